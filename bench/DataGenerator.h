@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+namespace tavrel {
+
+// Fills a home folder with repeatable, realistic data: the same seed and
+// scale always give the same rows. A new folder becomes a settled
+// single-user home (TAVREL.db, and User.db with the location settled).
+class DataGenerator
+{
+public:
+    struct Options
+    {
+        QString home;
+        int companies = 1000;
+        quint32 seed = 1;
+    };
+
+    struct Counts
+    {
+        int companies = 0;
+        int contacts = 0;
+        int callReports = 0;
+        int letters = 0;
+        int projects = 0;
+        int actionSteps = 0;
+        int competitorRows = 0;
+    };
+
+    static bool fill(const Options& options, Counts* counts, QString* error);
+};
+
+} // namespace tavrel

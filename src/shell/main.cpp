@@ -1,0 +1,56 @@
+#include "BlankDatabase.h"
+#include "CommandLine.h"
+#include "HomeFolder.h"
+#include "Version.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <cstdio>
+
+using namespace tavrel;
+
+namespace {
+void printLine(FILE* stream, const QString& text)
+{
+    std::fprintf(stream, "%s\n", text.toLocal8Bit().constData());
+}
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QString::fromLatin1(kProgramName));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(kProgramVersion));
+
+    const CommandLine options = CommandLine::parse(QCoreApplication::arguments());
+    switch (options.action) {
+    case CommandLine::Action::ShowVersion:
+        printLine(stdout, QStringLiteral("Tavrel %1").arg(QString::fromLatin1(kProgramVersion)));
+        return 0;
+    case CommandLine::Action::ShowHelp:
+        std::fputs(CommandLine::usage().toLocal8Bit().constData(), stdout);
+        return 0;
+    case CommandLine::Action::Error:
+        printLine(stderr, QStringLiteral("tavrel: %1").arg(options.error));
+        std::fputs(CommandLine::usage().toLocal8Bit().constData(), stderr);
+        return 2;
+    case CommandLine::Action::Run:
+        break;
+    }
+
+    const QString home = options.homeFolder.isEmpty() ? HomeFolder::defaultPath() : options.homeFolder;
+    QString error;
+    if (!HomeFolder::prepare(home, &error)) {
+        printLine(stderr, QStringLiteral("tavrel: the home folder cannot be used. %1").arg(error));
+        return 3;
+    }
+    HomeFolder::setCurrent(home);
+    if (!BlankDatabase::ensureHomeDatabases(&error)) {
+        printLine(stderr, QStringLiteral("tavrel: %1").arg(error));
+        return 4;
+    }
+    printLine(stdout, QStringLiteral("Tavrel %1 keeps its files in %2")
+                          .arg(QString::fromLatin1(kProgramVersion), QDir::toNativeSeparators(HomeFolder::current())));
+    return 0;
+}

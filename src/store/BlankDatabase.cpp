@@ -1,0 +1,104 @@
+#include "BlankDatabase.h"
+
+#include "Database.h"
+#include "HomeFolder.h"
+#include "PasswordHash.h"
+#include "SchemaDefinition.h"
+#include "Transaction.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <functional>
+
+namespace tavrel {
+
+namespace {
+
+bool buildFile(const QString& path, const std::function<bool(Database&)>& fill, QString* error)
+{
+    if (QFileInfo::exists(path)) {
+        *error = QStringLiteral("The file %1 already exists.").arg(path);
+        return false;
+    }
+    const QString partial = path + QStringLiteral(".partial");
+    QFile::remove(partial);
+    {
+        Database db;
+        if (!db.create(partial)) {
+            *error = db.lastError();
+            return false;
+        }
+        Transaction transaction(db);
+        if (!transaction.isActive() || !fill(db) || !transaction.commit()) {
+            *error = db.lastError();
+            db.close();
+            QFile::remove(partial);
+            return false;
+        }
+    }
+    if (!QFile::rename(partial, path)) {
+        *error = QStringLiteral("The file %1 cannot be written.").arg(path);
+        QFile::remove(partial);
+        return false;
+    }
+    return true;
+}
+
+bool createTables(Database& db, const QList<TableDefinition>& tables)
+{
+    for (const TableDefinition& t : tables)
+        if (!db.exec(SchemaDefinition::createTableSql(t)))
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool BlankDatabase::createShared(const QString& path, const BlankDatabaseSettings& settings, QString* error)
+{
+    QString ignored;
+    if (!error)
+        error = &ignored;
+    const QString passwordHash = PasswordHash::hash(settings.administratorPassword);
+    if (passwordHash.isEmpty()) {
+        *error = QStringLiteral("The administrator password could not be protected.");
+        return false;
+    }
+    return buildFile(
+        path,
+        [&](Database& db) {
+            return createTables(db, SchemaDefinition::sharedTables()) &&
+                   db.exec(QStringLiteral("INSERT INTO TABLE02 (TEXT01, TEXT02) VALUES ('', ?)"), {passwordHash});
+        },
+        error);
+}
+
+bool BlankDatabase::createUser(const QString& path, QString* error)
+{
+    QString ignored;
+    if (!error)
+        error = &ignored;
+    return buildFile(
+        path,
+        [](Database& db) {
+            // Every field of the company screen is shown until the user hides it.
+            return createTables(db, SchemaDefinition::userTables()) &&
+                   db.exec(QStringLiteral("INSERT INTO TABLE01 (TEXT01, TEXT02, TEXT03, TEXT04, TEXT05, TEXT06, "
+                                          "TEXT07, TEXT09, TEXT10) VALUES ('1', '1', '1', '1', '1', '1', '1', '', '0')")) &&
+                   db.exec(QStringLiteral("INSERT INTO TABLE02 (TEXT03, TEXT04) VALUES ('', '')"));
+        },
+        error);
+}
+
+bool BlankDatabase::ensureHomeDatabases(QString* error)
+{
+    if (!QFileInfo::exists(HomeFolder::blankDatabasePath()) &&
+        !createShared(HomeFolder::blankDatabasePath(), BlankDatabaseSettings{}, error))
+        return false;
+    if (!QFileInfo::exists(HomeFolder::userDatabasePath()) && !createUser(HomeFolder::userDatabasePath(), error))
+        return false;
+    return true;
+}
+
+} // namespace tavrel

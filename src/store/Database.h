@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariantList>
+
+struct sqlite3;
+class QSqlQuery;
+
+namespace tavrel {
+
+// One open database file. Opening never creates a file by accident: a missing
+// file is an error unless create() is asked for. Every connection gets the
+// Unicode-aware LIKE, and engine errors come back as readable text.
+class Database
+{
+public:
+    enum class OpenMode { Shared, Exclusive };
+
+    Database();
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    bool open(const QString& path, OpenMode mode = OpenMode::Shared);
+    bool create(const QString& path); // fails when the file exists
+    void close();
+
+    bool isOpen() const;
+    QString path() const { return m_path; }
+    QString fileName() const;
+    QSqlDatabase connection() const;
+    sqlite3* handle() const;
+
+    // Runs one statement with bound values; false with lastError() on failure.
+    bool exec(const QString& sql, const QVariantList& params = {});
+    // Runs a query and returns the first column of its first row (invalid when none).
+    QVariant scalar(const QString& sql, const QVariantList& params = {});
+    bool prepare(QSqlQuery& query, const QString& sql, const QVariantList& params = {});
+
+    QString lastError() const { return m_lastError; }
+    void setLastError(const QString& error) { m_lastError = error; }
+    // A readable description of an engine error on this file.
+    QString describe(const QString& engineText) const;
+
+    bool tableExists(const QString& table);
+    QStringList columnNames(const QString& table);
+
+    // How long a statement waits for another user's lock before it fails.
+    static void setBusyTimeout(int milliseconds);
+    static int busyTimeout();
+
+private:
+    bool openConnection(const QString& path, bool mustExist, OpenMode mode);
+
+    QString m_connectionName;
+    QString m_path;
+    QString m_lastError;
+};
+
+} // namespace tavrel

@@ -1,0 +1,638 @@
+#include "RecordSet.h"
+
+#include "Database.h"
+#include "DateText.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <sqlite3.h>
+
+namespace tavrel {
+
+namespace {
+
+constexpr int kCacheLimit = 2000;
+
+QSet<RecordSet*>& openRecordSets()
+{
+    static QSet<RecordSet*> sets;
+    return sets;
+}
+
+void storeAtProgramEnd()
+{
+    static bool connected = false;
+    if (connected || !QCoreApplication::instance())
+        return;
+    connected = true;
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, QCoreApplication::instance(),
+                     [] { RecordSet::storeAllPending(); });
+}
+
+QString quoteIdentifier(const QString& name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+QString unquoteIdentifier(QString name)
+{
+    if (name.size() >= 2 && ((name.startsWith('[') && name.endsWith(']')) ||
+                             (name.startsWith('"') && name.endsWith('"')) || (name.startsWith('`') && name.endsWith('`'))))
+        name = name.mid(1, name.size() - 2);
+    return name;
+}
+
+bool isEmptyValue(const QVariant& v)
+{
+    return v.isNull() || !v.isValid() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+}
+
+bool sameValue(const QVariant& a, const QVariant& b)
+{
+    if (isEmptyValue(a) || isEmptyValue(b))
+        return isEmptyValue(a) && isEmptyValue(b);
+    return a == b;
+}
+
+const QRegularExpression& selectStart()
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*SELECT\\s+(ALL\\s+)?"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
+// Results that have no row of the updatable table behind each line are read
+// whole and cannot be edited.
+bool needsWholeResult(const QString& sql)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*SELECT\\s+DISTINCT\\b|\\bGROUP\\s+BY\\b|\\bUNION\\b|\\bINTERSECT\\b|\\bEXCEPT\\b|\\bLIMIT\\b|"
+                       "\\b(COUNT|SUM|AVG|MIN|MAX|TOTAL|GROUP_CONCAT)\\s*\\("),
+        QRegularExpression::CaseInsensitiveOption);
+    return re.match(sql).hasMatch();
+}
+
+} // namespace
+
+RecordSet::RecordSet(Database* db, QObject* parent) : QObject(parent), m_db(db)
+{
+    openRecordSets().insert(this);
+    storeAtProgramEnd();
+}
+
+RecordSet::~RecordSet()
+{
+    close();
+    openRecordSets().remove(this);
+}
+
+bool RecordSet::storeAllPending()
+{
+    bool ok = true;
+    for (RecordSet* rs : openRecordSets())
+        ok = rs->storePending() && ok;
+    return ok;
+}
+
+void RecordSet::setRecordSource(const QString& tableOrQuery, const QVariantList& params)
+{
+    m_source = tableOrQuery.trimmed();
+    m_params = params;
+}
+
+void RecordSet::setUpdatableTable(const QString& table)
+{
+    m_table = table;
+    m_tableGiven = !table.isEmpty();
+}
+
+bool RecordSet::fail(const QString& error)
+{
+    m_lastError = error;
+    emit errorOccurred(error);
+    return false;
+}
+
+bool RecordSet::refresh()
+{
+    if (m_open && !storePending())
+        return false;
+    if (!m_db || !m_db->isOpen())
+        return fail(QStringLiteral("The database is not open."));
+    if (m_source.isEmpty())
+        return fail(QStringLiteral("The record source is empty."));
+
+    if (selectStart().match(m_source).hasMatch()) {
+        m_selectSql = m_source;
+        if (!m_tableGiven) {
+            static const QRegularExpression from(QStringLiteral("\\bFROM\\s+(\\[[^\\]]+\\]|\"[^\"]+\"|\\w+)"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+            const QRegularExpressionMatch m = from.match(m_source);
+            m_table = m.hasMatch() ? unquoteIdentifier(m.captured(1)) : QString();
+        }
+    } else {
+        const QString table = unquoteIdentifier(m_source);
+        m_selectSql = QStringLiteral("SELECT * FROM ") + quoteIdentifier(table);
+        if (!m_tableGiven)
+            m_table = table;
+    }
+
+    m_open = false;
+    m_cache.clear();
+    m_rowIds.clear();
+    m_eagerRows.clear();
+    m_pending.clear();
+    m_isNew = false;
+    m_position = -1;
+    if (!prepareStatements() || !loadRows()) {
+        m_columns.clear();
+        m_columnNames.clear();
+        m_current.clear();
+        emit rowsReset();
+        emit currentChanged();
+        return false;
+    }
+    m_open = true;
+    m_position = 0; // when empty, before-first and past-last at once
+    loadCurrent();
+    emit rowsReset();
+    emit currentChanged();
+    return true;
+}
+
+bool RecordSet::prepareStatements()
+{
+    m_columns.clear();
+    m_columnNames.clear();
+    m_fetch = SqliteStatement();
+    m_eager = needsWholeResult(m_selectSql) || m_table.isEmpty();
+
+    SqliteStatement described;
+    int firstColumn = 0;
+    if (!m_eager) {
+        // The query learns to name the row of the updatable table behind each
+        // line; one row is then read by that id.
+        const QRegularExpressionMatch m = selectStart().match(m_selectSql);
+        m_keyedSql = m_selectSql.left(m.capturedEnd()) + quoteIdentifier(m_table) +
+                     QStringLiteral(".rowid AS _rs_rowid, ") + m_selectSql.mid(m.capturedEnd());
+        m_fetch =
+            SqliteStatement(m_db->handle(), QStringLiteral("SELECT * FROM (%1) WHERE _rs_rowid = ?").arg(m_keyedSql));
+        if (m_fetch.isValid()) {
+            firstColumn = 1;
+        } else {
+            m_eager = true;
+        }
+    }
+    if (m_eager) {
+        described = SqliteStatement(m_db->handle(), m_selectSql);
+        if (!described.isValid())
+            return fail(m_db->describe(described.error()));
+    }
+    const SqliteStatement& source = m_eager ? described : m_fetch;
+    for (int i = firstColumn; i < source.columnCount(); ++i) {
+        Column c;
+        c.name = source.columnName(i);
+        c.kind = SchemaDefinition::kindOfDeclaredType(source.columnDeclaredType(i));
+        if (!m_eager && source.columnOriginTable(i).compare(m_table, Qt::CaseInsensitive) == 0)
+            c.originName = source.columnOriginName(i);
+        m_columns << c;
+        m_columnNames << c.name;
+    }
+    return true;
+}
+
+bool RecordSet::loadRows()
+{
+    if (m_eager) {
+        SqliteStatement all(m_db->handle(), m_selectSql);
+        if (!all.bindAll(m_params))
+            return fail(m_db->describe(all.error()));
+        while (all.next()) {
+            QVector<QVariant> row(m_columns.size());
+            for (int i = 0; i < m_columns.size(); ++i)
+                row[i] = fromStored(i, all.value(i));
+            m_eagerRows.push_back(std::move(row));
+        }
+        if (!all.error().isEmpty())
+            return fail(m_db->describe(all.error()));
+        return true;
+    }
+    SqliteStatement keyPass(m_db->handle(), QStringLiteral("SELECT _rs_rowid FROM (%1)").arg(m_keyedSql));
+    if (!keyPass.isValid() || !keyPass.bindAll(m_params))
+        return fail(m_db->describe(keyPass.error()));
+    while (keyPass.next())
+        m_rowIds.push_back(keyPass.int64(0));
+    if (!keyPass.error().isEmpty()) {
+        m_rowIds.clear();
+        return fail(m_db->describe(keyPass.error()));
+    }
+    return true;
+}
+
+bool RecordSet::close()
+{
+    if (!m_open)
+        return true;
+    if (!storePending())
+        return false;
+    m_open = false;
+    m_rowIds.clear();
+    m_eagerRows.clear();
+    m_cache.clear();
+    m_fetch = SqliteStatement();
+    m_current.clear();
+    m_position = -1;
+    emit rowsReset();
+    emit currentChanged();
+    return true;
+}
+
+int RecordSet::storedCount() const
+{
+    return m_eager ? static_cast<int>(m_eagerRows.size()) : static_cast<int>(m_rowIds.size());
+}
+
+int RecordSet::recordCount() const
+{
+    return m_open ? storedCount() + (m_isNew ? 1 : 0) : 0;
+}
+
+bool RecordSet::isBOF() const
+{
+    return recordCount() == 0 || m_position < 0;
+}
+
+bool RecordSet::isEOF() const
+{
+    return recordCount() == 0 || m_position >= recordCount();
+}
+
+bool RecordSet::hasCurrent() const
+{
+    return m_open && m_position >= 0 && m_position < recordCount();
+}
+
+int RecordSet::position() const
+{
+    return hasCurrent() ? m_position : -1;
+}
+
+bool RecordSet::moveFirst()
+{
+    return m_open && recordCount() > 0 && moveToPosition(0);
+}
+
+bool RecordSet::moveLast()
+{
+    return m_open && recordCount() > 0 && moveToPosition(recordCount() - 1);
+}
+
+bool RecordSet::moveNext()
+{
+    if (!m_open || isEOF())
+        return false;
+    return moveToPosition(m_position + 1);
+}
+
+bool RecordSet::movePrevious()
+{
+    if (!m_open || isBOF())
+        return false;
+    return moveToPosition(m_position - 1);
+}
+
+bool RecordSet::moveTo(int position)
+{
+    if (!m_open || position < 0 || position >= recordCount())
+        return false;
+    return moveToPosition(position);
+}
+
+bool RecordSet::moveToPosition(int position)
+{
+    if (!storePending())
+        return false;
+    m_position = qBound(-1, position, recordCount());
+    loadCurrent();
+    emit currentChanged();
+    return hasCurrent();
+}
+
+RecordSet::Bookmark RecordSet::bookmark() const
+{
+    if (!hasCurrent() || m_isNew)
+        return {};
+    return {m_eager ? m_position : m_rowIds[m_position], true};
+}
+
+bool RecordSet::moveToBookmark(const Bookmark& bookmark)
+{
+    if (!m_open || !bookmark.valid)
+        return false;
+    if (m_eager)
+        return moveTo(static_cast<int>(bookmark.rowId));
+    // A new row stored by this move keeps the positions of the others.
+    if (!storePending())
+        return false;
+    for (int i = 0; i < static_cast<int>(m_rowIds.size()); ++i)
+        if (m_rowIds[i] == bookmark.rowId)
+            return moveToPosition(i);
+    return fail(QStringLiteral("The row is no longer in the list."));
+}
+
+void RecordSet::loadCurrent()
+{
+    m_pending.clear();
+    m_current = QVector<QVariant>(m_columns.size());
+    if (!hasCurrent() || m_isNew)
+        return;
+    if (m_eager) {
+        m_current = m_eagerRows[m_position];
+    } else if (!fetchRow(m_rowIds[m_position], &m_current)) {
+        m_current = QVector<QVariant>(m_columns.size());
+    }
+}
+
+bool RecordSet::fetchRow(qint64 rowId, QVector<QVariant>* values) const
+{
+    const auto cached = m_cache.constFind(rowId);
+    if (cached != m_cache.constEnd()) {
+        *values = cached.value();
+        return true;
+    }
+    if (!m_fetch.isValid() || !m_fetch.bindAll(m_params) || !m_fetch.bind(m_params.size() + 1, rowId))
+        return false;
+    const bool found = m_fetch.next();
+    if (found) {
+        values->resize(m_columns.size());
+        for (int i = 0; i < m_columns.size(); ++i)
+            (*values)[i] = fromStored(i, m_fetch.value(i + 1));
+        if (m_cache.size() >= kCacheLimit)
+            m_cache.clear();
+        m_cache.insert(rowId, *values);
+    }
+    m_fetch.reset();
+    return found;
+}
+
+QVariant RecordSet::fromStored(int column, const QVariant& stored) const
+{
+    if (stored.isNull() || !stored.isValid())
+        return QVariant();
+    switch (m_columns[column].kind) {
+    case ColumnKind::Date:
+        if (stored.typeId() == QMetaType::QString) {
+            const QDate date = DateText::fromStored(stored.toString());
+            // Text that is not a date is handed back as it is, never lost.
+            return date.isValid() ? QVariant(date) : stored;
+        }
+        return stored;
+    case ColumnKind::Text:
+    case ColumnKind::Memo:
+        return stored.typeId() == QMetaType::QByteArray ? stored : QVariant(stored.toString());
+    case ColumnKind::Number:
+    case ColumnKind::Counter:
+        return stored;
+    }
+    return stored;
+}
+
+QVariant RecordSet::normalise(int column, const QVariant& value, QString* error) const
+{
+    if (value.isNull() || !value.isValid())
+        return QVariant();
+    const Column& c = m_columns[column];
+    switch (c.kind) {
+    case ColumnKind::Date: {
+        if (value.typeId() == QMetaType::QDate)
+            return value.toDate().isValid() ? value : QVariant();
+        if (value.typeId() == QMetaType::QDateTime)
+            return value.toDateTime().date();
+        const QString text = value.toString().trimmed();
+        if (text.isEmpty())
+            return QVariant();
+        const QDate date = DateText::fromDisplay(text);
+        if (!date.isValid()) {
+            *error = QStringLiteral("\"%1\" is not a date.").arg(text);
+            return {};
+        }
+        return date;
+    }
+    case ColumnKind::Number:
+    case ColumnKind::Counter: {
+        if (value.typeId() == QMetaType::Bool)
+            return qint64(value.toBool() ? 1 : 0);
+        if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
+            const double d = value.toDouble();
+            if (d != static_cast<double>(static_cast<qint64>(d))) {
+                *error = QStringLiteral("%1 is not a whole number.").arg(d);
+                return {};
+            }
+            return static_cast<qint64>(d);
+        }
+        const QString text = value.toString().trimmed();
+        if (text.isEmpty())
+            return QVariant();
+        bool ok = false;
+        const qint64 n = text.toLongLong(&ok);
+        if (!ok) {
+            *error = QStringLiteral("\"%1\" is not a whole number.").arg(text);
+            return {};
+        }
+        return n;
+    }
+    case ColumnKind::Text:
+    case ColumnKind::Memo:
+        if (value.typeId() == QMetaType::QDate)
+            return DateText::toDisplay(value.toDate());
+        return value.toString();
+    }
+    return value;
+}
+
+int RecordSet::columnIndex(const QString& column) const
+{
+    for (int i = 0; i < m_columnNames.size(); ++i)
+        if (m_columnNames.at(i).compare(column, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+ColumnKind RecordSet::columnKind(int column) const
+{
+    return column >= 0 && column < m_columns.size() ? m_columns[column].kind : ColumnKind::Text;
+}
+
+bool RecordSet::isWritable(const QString& column) const
+{
+    const int i = columnIndex(column);
+    return i >= 0 && !m_columns[i].originName.isEmpty() &&
+           m_columns[i].originName.compare(QLatin1String("rowid"), Qt::CaseInsensitive) != 0;
+}
+
+QVariant RecordSet::value(const QString& column) const
+{
+    return value(columnIndex(column));
+}
+
+QVariant RecordSet::value(int column) const
+{
+    if (!hasCurrent() || column < 0 || column >= m_current.size())
+        return QVariant();
+    const auto pending = m_pending.constFind(column);
+    return pending != m_pending.constEnd() ? pending.value() : m_current[column];
+}
+
+QVariant RecordSet::valueAt(int row, int column) const
+{
+    if (!m_open || row < 0 || row >= recordCount() || column < 0 || column >= m_columns.size())
+        return QVariant();
+    if (row == m_position)
+        return value(column);
+    if (m_eager)
+        return m_eagerRows[row][column];
+    QVector<QVariant> values;
+    return fetchRow(m_rowIds[row], &values) ? values[column] : QVariant();
+}
+
+bool RecordSet::setValue(const QString& column, const QVariant& value)
+{
+    if (!hasCurrent())
+        return fail(QStringLiteral("There is no current row to change."));
+    const int i = columnIndex(column);
+    if (i < 0)
+        return fail(QStringLiteral("There is no field %1.").arg(column));
+    if (!isWritable(column))
+        return fail(QStringLiteral("The field %1 cannot be changed here.").arg(column));
+    QString error;
+    const QVariant normalised = normalise(i, value, &error);
+    if (!error.isEmpty())
+        return fail(error);
+    if (sameValue(normalised, this->value(i)))
+        return true;
+    if (!m_isNew && sameValue(normalised, m_current[i]))
+        m_pending.remove(i);
+    else
+        m_pending.insert(i, normalised);
+    emit valueChanged(m_columnNames[i]);
+    return true;
+}
+
+bool RecordSet::storePending()
+{
+    if (!m_open || !hasPendingEdits())
+        return true;
+    if (!m_db || !m_db->isOpen())
+        return fail(QStringLiteral("The database is not open; the changes could not be stored."));
+    return m_isNew ? writeNewRow() : writeChanges();
+}
+
+bool RecordSet::writeNewRow()
+{
+    QStringList names, marks;
+    QVariantList values;
+    for (auto it = m_pending.constBegin(); it != m_pending.constEnd(); ++it) {
+        names << quoteIdentifier(m_columns[it.key()].originName);
+        marks << QStringLiteral("?");
+        values << it.value();
+    }
+    const QString sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteIdentifier(m_table))
+                                        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                              .arg(quoteIdentifier(m_table), names.join(", "), marks.join(", "));
+    SqliteStatement insert(m_db->handle(), sql);
+    if (!insert.isValid() || !insert.bindAll(values) || !insert.run())
+        return fail(m_db->describe(insert.error()));
+    const qint64 rowId = sqlite3_last_insert_rowid(m_db->handle());
+    m_rowIds.push_back(rowId);
+    m_isNew = false;
+    QVector<QVariant> stored;
+    if (fetchRow(rowId, &stored)) {
+        m_current = stored;
+    } else {
+        // The new row falls outside this record source; it stays listed
+        // until the next refresh, as it was typed.
+        for (auto it = m_pending.constBegin(); it != m_pending.constEnd(); ++it)
+            m_current[it.key()] = it.value();
+    }
+    m_pending.clear();
+    return true;
+}
+
+bool RecordSet::writeChanges()
+{
+    QStringList assignments;
+    QVariantList values;
+    for (auto it = m_pending.constBegin(); it != m_pending.constEnd(); ++it) {
+        if (sameValue(it.value(), m_current[it.key()]))
+            continue;
+        assignments << quoteIdentifier(m_columns[it.key()].originName) + QStringLiteral(" = ?");
+        values << it.value();
+    }
+    if (assignments.isEmpty()) {
+        m_pending.clear();
+        return true;
+    }
+    const qint64 rowId = m_rowIds[m_position];
+    values << rowId;
+    SqliteStatement update(m_db->handle(), QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                                               .arg(quoteIdentifier(m_table), assignments.join(", ")));
+    if (!update.isValid() || !update.bindAll(values) || !update.run())
+        return fail(m_db->describe(update.error()));
+    m_cache.remove(rowId);
+    if (sqlite3_changes(m_db->handle()) == 0) {
+        // The row was removed meanwhile; there is nothing left to store into.
+        m_pending.clear();
+        return fail(QStringLiteral("The row was deleted by another user; the changes to it could not be stored."));
+    }
+    for (auto it = m_pending.constBegin(); it != m_pending.constEnd(); ++it)
+        m_current[it.key()] = it.value();
+    m_pending.clear();
+    return true;
+}
+
+bool RecordSet::addNew()
+{
+    if (!m_open)
+        return fail(QStringLiteral("The list is not open."));
+    if (m_eager || m_table.isEmpty())
+        return fail(QStringLiteral("Rows cannot be added to this list."));
+    if (!storePending())
+        return false;
+    m_isNew = true;
+    m_position = storedCount();
+    m_pending.clear();
+    m_current = QVector<QVariant>(m_columns.size());
+    emit rowInserted(m_position);
+    emit currentChanged();
+    return true;
+}
+
+bool RecordSet::deleteCurrent()
+{
+    if (!hasCurrent())
+        return fail(QStringLiteral("There is no current row to delete."));
+    const int removed = m_position;
+    if (m_isNew) {
+        m_isNew = false;
+    } else {
+        if (m_eager)
+            return fail(QStringLiteral("Rows cannot be deleted from this list."));
+        const qint64 rowId = m_rowIds[m_position];
+        SqliteStatement del(m_db->handle(),
+                            QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteIdentifier(m_table)));
+        if (!del.isValid() || !del.bindAll({rowId}) || !del.run())
+            return fail(m_db->describe(del.error()));
+        m_cache.remove(rowId);
+        m_rowIds.erase(m_rowIds.begin() + m_position);
+    }
+    m_pending.clear();
+    emit rowRemoved(removed);
+    m_position = recordCount() == 0 ? 0 : qMin(removed, recordCount() - 1);
+    loadCurrent();
+    emit currentChanged();
+    return true;
+}
+
+} // namespace tavrel

@@ -1,0 +1,155 @@
+#pragma once
+
+#include "SchemaDefinition.h"
+#include "SqliteStatement.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QVariant>
+
+#include <vector>
+
+namespace tavrel {
+
+class Database;
+
+// The rows of a table or query as a screen sees them: one current row whose
+// fields are shown and edited, moves between rows, bookmarks, new and
+// deleted rows. Edits are kept until the record set moves, is refreshed or
+// closed, or the program ends, and then only the changed values are written.
+//
+// Only the row identities are held for the whole result; the values of a row
+// are read when it is shown, so memory does not grow with columns nobody
+// looks at.
+class RecordSet : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Bookmark
+    {
+        qint64 rowId = 0;
+        bool valid = false;
+        bool operator==(const Bookmark&) const = default;
+    };
+
+    explicit RecordSet(Database* db, QObject* parent = nullptr);
+    ~RecordSet() override;
+
+    Database* database() const { return m_db; }
+
+    // A table name, or a SELECT whose ? placeholders take params in order.
+    // Takes effect at the next refresh().
+    void setRecordSource(const QString& tableOrQuery, const QVariantList& params = {});
+    QString recordSource() const { return m_source; }
+    QVariantList parameters() const { return m_params; }
+    // The table edits are written to; by default the first table after FROM.
+    void setUpdatableTable(const QString& table);
+    QString updatableTable() const { return m_table; }
+
+    // Stores pending edits, runs the record source again and makes the first
+    // row current (none when the result is empty).
+    bool refresh();
+    // Stores pending edits and forgets the rows.
+    bool close();
+    bool isOpen() const { return m_open; }
+
+    bool moveFirst();
+    bool moveNext();
+    bool movePrevious();
+    bool moveLast();
+    bool moveTo(int position);
+
+    bool isBOF() const;
+    bool isEOF() const;
+    bool hasCurrent() const;
+    int recordCount() const;
+    int position() const; // 0-based; -1 when no row is current
+
+    Bookmark bookmark() const;
+    bool moveToBookmark(const Bookmark& bookmark);
+
+    // Appends a blank row and makes it current; it is stored at the next
+    // move, refresh or close, even when no field was filled in.
+    bool addNew();
+    bool isNewRow() const { return m_isNew; }
+    // Deletes the current row; the row that followed it becomes current.
+    bool deleteCurrent();
+    // Writes pending edits now (what a move does first).
+    bool storePending();
+    bool hasPendingEdits() const { return m_isNew || !m_pending.isEmpty(); }
+
+    QStringList columnNames() const { return m_columnNames; }
+    int columnIndex(const QString& column) const;
+    ColumnKind columnKind(int column) const;
+    bool isWritable(const QString& column) const;
+
+    // A field of the current row, with its pending edit; dates come back as
+    // QDate, numbers as qint64, text as QString, empty fields as null.
+    QVariant value(const QString& column) const;
+    QVariant value(int column) const;
+    bool setValue(const QString& column, const QVariant& value);
+    // A field of any row, for grids and pick lists.
+    QVariant valueAt(int row, int column) const;
+
+    QString lastError() const { return m_lastError; }
+
+    // Writes the pending edits of every open record set; runs when the
+    // program ends.
+    static bool storeAllPending();
+
+signals:
+    void currentChanged();
+    void valueChanged(const QString& column);
+    void rowsReset();
+    void rowInserted(int position);
+    void rowRemoved(int position);
+    void errorOccurred(const QString& error);
+
+private:
+    struct Column
+    {
+        QString name;
+        ColumnKind kind = ColumnKind::Text;
+        QString originName; // column of the updatable table; empty when not writable
+    };
+
+    bool fail(const QString& error);
+    bool prepareStatements();
+    bool loadRows();
+    bool moveToPosition(int position);
+    void loadCurrent();
+    bool fetchRow(qint64 rowId, QVector<QVariant>* values) const;
+    QVariant normalise(int column, const QVariant& value, QString* error) const;
+    QVariant fromStored(int column, const QVariant& stored) const;
+    bool writeNewRow();
+    bool writeChanges();
+    int storedCount() const;
+
+    Database* m_db;
+    QString m_source;
+    QVariantList m_params;
+    QString m_table;
+    bool m_tableGiven = false;
+    QString m_selectSql;
+    QString m_keyedSql; // the record source that also names each line's row id
+
+    bool m_open = false;
+    bool m_eager = false; // read-only results held whole (DISTINCT, GROUP BY, ...)
+    std::vector<qint64> m_rowIds;
+    std::vector<QVector<QVariant>> m_eagerRows;
+    QList<Column> m_columns;
+    QStringList m_columnNames;
+    mutable SqliteStatement m_fetch;
+    mutable QHash<qint64, QVector<QVariant>> m_cache;
+
+    int m_position = -1;
+    bool m_isNew = false;
+    QVector<QVariant> m_current;
+    QHash<int, QVariant> m_pending;
+    QString m_lastError;
+};
+
+} // namespace tavrel

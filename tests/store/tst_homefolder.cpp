@@ -1,0 +1,115 @@
+// The home folder on the command line: chosen, created, refused when unusable.
+#include "HomeFolder.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace tavrel;
+
+namespace {
+struct Run
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Run runTavrel(const QStringList& arguments, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(TAVREL_EXECUTABLE, arguments);
+    Run r;
+    if (!p.waitForFinished(60000))
+        return r;
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+    r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    r.err = QString::fromLocal8Bit(p.readAllStandardError());
+    return r;
+}
+} // namespace
+
+class TestHomeFolder : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void version()
+    {
+        const Run r = runTavrel({"--version"});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out.trimmed(), QString("Tavrel 7.2.0"));
+    }
+
+    void preparesGivenFolder()
+    {
+        QTemporaryDir dir;
+        const QString home = dir.filePath("nested/Home");
+        const Run r = runTavrel({"--home", home});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(r.out.contains(home));
+        QVERIFY(QFileInfo(home + "/Temp").isDir());
+        QVERIFY(QFileInfo(home + "/Temp.db").isFile());
+        QVERIFY(QFileInfo(home + "/User.db").isFile());
+        // A second start keeps what is there.
+        const QDateTime written = QFileInfo(home + "/User.db").lastModified();
+        QCOMPARE(runTavrel({"--home", home}).exitCode, 0);
+        QCOMPARE(QFileInfo(home + "/User.db").lastModified(), written);
+    }
+
+    void defaultFolderFollowsXdg()
+    {
+        QTemporaryDir dir;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_DATA_HOME", dir.path());
+        const Run r = runTavrel({}, env);
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(QFileInfo(dir.filePath("Tavrel/Temp")).isDir());
+        QVERIFY(r.out.contains(dir.filePath("Tavrel")));
+    }
+
+    void badHomeIsRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a file") << "file";
+        QTest::newRow("a read-only folder") << "readonly";
+        QTest::newRow("Temp is a file") << "tempfile";
+        QTest::newRow("missing argument") << "missing";
+    }
+
+    void badHomeIsRefused()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        QStringList args{"--home"};
+        if (kind == "file") {
+            QFile f(dir.filePath("afile"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            args << f.fileName();
+        } else if (kind == "readonly") {
+            const QString ro = dir.filePath("ro");
+            QVERIFY(QDir().mkpath(ro));
+            QFile::setPermissions(ro, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+            if (QFileInfo(ro).isWritable() && getuid() == 0) {
+                // root writes anywhere; a folder below a file is never writable.
+                QFile f(dir.filePath("plain"));
+                QVERIFY(f.open(QIODevice::WriteOnly));
+                args << f.fileName() + "/below";
+            } else {
+                args << ro + "/home";
+            }
+        } else if (kind == "tempfile") {
+            QFile f(dir.filePath("Temp"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            args << dir.path();
+        }
+        const Run r = runTavrel(args);
+        QVERIFY2(r.exitCode > 0, qPrintable(QString::number(r.exitCode)));
+        QVERIFY(!r.err.trimmed().isEmpty());
+        QVERIFY(r.err.startsWith("tavrel: "));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHomeFolder)
+#include "tst_homefolder.moc"

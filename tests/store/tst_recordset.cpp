@@ -1,0 +1,471 @@
+// Record sets: moves, bookmarks, new and deleted rows, when edits are stored,
+// bound widgets, pick lists and grids, and engine errors.
+#include "Database.h"
+#include "FieldBinder.h"
+#include "GridModel.h"
+#include "HomeFolder.h"
+#include "PickListModel.h"
+#include "RecordSet.h"
+#include "TestHome.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTextEdit>
+#include <QtTest>
+
+using namespace tavrel;
+using namespace tavrel::test;
+
+class TestRecordSet : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestHome> m_home;
+    std::unique_ptr<Database> m_db;
+
+    void addCompanies(const QStringList& names, const QString& state = "Company", const QString& person = "Ann")
+    {
+        for (const QString& n : names)
+            QVERIFY(m_db->exec("INSERT INTO TABLE01 (TEXT01, TEXT18, TEXT20) VALUES (?, ?, ?)", {n, person, state}));
+    }
+
+    QString storedName(qint64 key)
+    {
+        return m_db->scalar("SELECT TEXT01 FROM TABLE01 WHERE AUTONUMBER = ?", {key}).toString();
+    }
+
+    // The active companies ordered by name, first row current.
+    void openActive(RecordSet& rs)
+    {
+        rs.setRecordSource("SELECT * FROM TABLE01 WHERE TEXT20 = ? ORDER BY TEXT01", {"Company"});
+        QVERIFY2(rs.refresh(), qPrintable(rs.lastError()));
+    }
+
+private slots:
+    void init()
+    {
+        Database::setBusyTimeout(100);
+        m_home = std::make_unique<TestHome>();
+        QVERIFY2(m_home->isValid(), qPrintable(m_home->error()));
+        m_db = std::make_unique<Database>();
+        QVERIFY2(m_db->open(HomeFolder::sharedDatabasePath()), qPrintable(m_db->lastError()));
+    }
+
+    void cleanup()
+    {
+        m_db.reset();
+        m_home.reset();
+    }
+
+    void movesPositionAndCount()
+    {
+        addCompanies({"Cobalt", "Acme", "Birch", "Dune"});
+        addCompanies({"Aardvark Archive"}, "Archive");
+        RecordSet rs(m_db.get());
+        openActive(rs);
+        QCOMPARE(rs.recordCount(), 4);
+        QCOMPARE(rs.position(), 0);
+        QVERIFY(!rs.isBOF());
+        QCOMPARE(rs.value("TEXT01").toString(), QString("Acme"));
+        QVERIFY(rs.moveNext());
+        QCOMPARE(rs.value("TEXT01").toString(), QString("Birch"));
+        QVERIFY(rs.moveLast());
+        QCOMPARE(rs.value("TEXT01").toString(), QString("Dune"));
+        QCOMPARE(rs.position(), 3);
+        QVERIFY(!rs.moveNext());
+        QVERIFY(rs.isEOF());
+        QVERIFY(!rs.hasCurrent());
+        QCOMPARE(rs.position(), -1);
+        QVERIFY(rs.movePrevious());
+        QCOMPARE(rs.value("TEXT01").toString(), QString("Dune"));
+        QVERIFY(rs.moveFirst());
+        QVERIFY(!rs.movePrevious());
+        QVERIFY(rs.isBOF());
+        QVERIFY(!rs.isEOF());
+        QVERIFY(rs.moveTo(2));
+        QCOMPARE(rs.value("TEXT01").toString(), QString("Cobalt"));
+    }
+
+    void emptyResult()
+    {
+        RecordSet rs(m_db.get());
+        openActive(rs);
+        QCOMPARE(rs.recordCount(), 0);
+        QVERIFY(rs.isBOF());
+        QVERIFY(rs.isEOF());
+        QVERIFY(!rs.hasCurrent());
+        QVERIFY(!rs.value("TEXT01").isValid());
+        QVERIFY(!rs.moveFirst());
+        QVERIFY(!rs.setValue("TEXT01", "x"));
+        QVERIFY(!rs.deleteCurrent());
+        QCOMPARE(rs.columnNames().size(), 27);
+    }
+
+    void editsStoredAtMoveRefreshCloseNotBefore_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("move next") << "next";
+        QTest::newRow("move previous") << "previous";
+        QTest::newRow("move to bookmark") << "bookmark";
+        QTest::newRow("refresh") << "refresh";
+        QTest::newRow("close") << "close";
+        QTest::newRow("destroyed with its screen") << "destroy";
+    }
+
+    void editsStoredAtMoveRefreshCloseNotBefore()
+    {
+        QFETCH(QString, how);
+        addCompanies({"Acme", "Birch", "Cobalt"});
+        auto rs = std::make_unique<RecordSet>(m_db.get());
+        openActive(*rs);
+        QVERIFY(rs->moveNext()); // Birch
+        const RecordSet::Bookmark birch = rs->bookmark();
+        const qint64 key = rs->value("AUTONUMBER").toLongLong();
+        QVERIFY(rs->setValue("TEXT01", "Birch & Sons"));
+        QVERIFY(rs->setValue("MEMO01", "Visited twice"));
+        QCOMPARE(rs->value("TEXT01").toString(), QString("Birch & Sons"));
+        // Not stored before the record set leaves the row.
+        QCOMPARE(storedName(key), QString("Birch"));
+        QVERIFY(rs->hasPendingEdits());
+
+        if (how == "next")
+            QVERIFY(rs->moveNext());
+        else if (how == "previous")
+            QVERIFY(rs->movePrevious());
+        else if (how == "bookmark")
+            QVERIFY(rs->moveToBookmark(birch));
+        else if (how == "refresh")
+            QVERIFY(rs->refresh());
+        else if (how == "close")
+            QVERIFY(rs->close());
+        else
+            rs.reset();
+
+        QCOMPARE(storedName(key), QString("Birch & Sons"));
+        QCOMPARE(m_db->scalar("SELECT MEMO01 FROM TABLE01 WHERE AUTONUMBER = ?", {key}).toString(),
+                 QString("Visited twice"));
+        if (rs)
+            QVERIFY(!rs->hasPendingEdits());
+    }
+
+    void onlyChangedValuesAreWritten()
+    {
+        addCompanies({"Acme"});
+        RecordSet rs(m_db.get());
+        openActive(rs);
+        // Another user changes the city meanwhile; our edit of the name must not
+        // write our stale copy of the city back.
+        QVERIFY(m_db->exec("UPDATE TABLE01 SET TEXT08 = 'Lyon'"));
+        QVERIFY(rs.setValue("TEXT01", "Acme SA"));
+        QVERIFY(rs.setValue("TEXT08", QVariant())); // unchanged: it was empty when read
+        QVERIFY(rs.refresh());
+        QCOMPARE(m_db->scalar("SELECT TEXT01 || '/' || TEXT08 FROM TABLE01").toString(), QString("Acme SA/Lyon"));
+
+        // Setting a field to its own value changes nothing and marks nothing.
+        QVERIFY(rs.setValue("TEXT01", "Acme SA"));
+        QVERIFY(!rs.hasPendingEdits());
+        // Editing back to the stored value leaves nothing to write.
+        QVERIFY(rs.setValue("TEXT01", "Other"));
+        QVERIFY(rs.setValue("TEXT01", "Acme SA"));
+        QVERIFY(!rs.hasPendingEdits());
+    }
+
+    void newRowStoredAtNextMove()
+    {
+        addCompanies({"Acme", "Birch"});
+        RecordSet rs(m_db.get());
+        openActive(rs);
+        QSignalSpy current(&rs, &RecordSet::currentChanged);
+        QVERIFY(rs.addNew());
+        QCOMPARE(current.count(), 1);
+        QVERIFY(rs.isNewRow());
+        QCOMPARE(rs.recordCount(), 3);
+        QCOMPARE(rs.position(), 2);
+        QVERIFY(rs.setValue("TEXT01", "Zenith"));
+        QVERIFY(rs.setValue("DATE03", QDate(2026, 12, 13)));
+        QCOMPARE(m_db->scalar("SELECT count(*) FROM TABLE01").toInt(), 2);
+        QVERIFY(rs.moveFirst());
+        QCOMPARE(m_db->scalar("SELECT count(*) FROM TABLE01").toInt(), 3);
+        QCOMPARE(m_db->scalar("SELECT TEXT20 || ' ' || DATE03 FROM TABLE01 WHERE TEXT01 = 'Zenith'").toString(),
+                 QString("Company 2026-12-13"));
+        // Still listed, at the end, with the key the engine gave it.
+        QCOMPARE(rs.recordCount(), 3);
+        QVERIFY(rs.moveLast());
+        QCOMPARE(rs.value("TEXT01").toString(), QString("Zenith"));
+        QVERIFY(rs.value("AUTONUMBER").toLongLong() > 0);
+
+        // A new row left blank is stored too, as a blank row.
+        QVERIFY(rs.addNew());
+        QVERIFY(rs.refresh());
+        QCOMPARE(m_db->scalar("SELECT count(*) FROM TABLE01 WHERE TEXT01 IS NULL").toInt(), 1);
+    }
+
+    void deleteBookmarkAndPosition()
+    {
+        addCompanies({"Acme", "Birch", "Cobalt", "Dune"});
+        RecordSet rs(m_db.get());
+        openActive(rs);
+        QVERIFY(rs.moveTo(3));
+        const RecordSet::Bookmark dune = rs.bookmark();
+        QVERIFY(dune.valid);
+        QVERIFY(rs.moveTo(1));
+        QVERIFY(rs.deleteCurrent());
+        QCOMPARE(m_db->scalar("SELECT count(*) FROM TABLE01 WHERE TEXT01 = 'Birch'").toInt(), 0);
+        QCOMPARE(rs.recordCount(), 3);
+        QCOMPARE(rs.position(), 1);
+        QCOMPARE(rs.value("TEXT01").toString(), QString("Cobalt"));
+        QVERIFY(rs.moveToBookmark(dune));
+        QCOMPARE(rs.position(), 2);
+        QCOMPARE(rs.value("TEXT01").toString(), QString("Dune"));
+        // Deleting the last row makes the one before it current.
+        QVERIFY(rs.deleteCurrent());
+        QCOMPARE(rs.value("TEXT01").toString(), QString("Cobalt"));
+        QVERIFY(!rs.moveToBookmark(dune));
+        // Deleting an unsaved new row only forgets it.
+        QVERIFY(rs.addNew());
+        QVERIFY(rs.deleteCurrent());
+        QCOMPARE(m_db->scalar("SELECT count(*) FROM TABLE01").toInt(), 2);
+        QCOMPARE(rs.recordCount(), 2);
+    }
+
+    void valuesRoundTripAsTyped_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("apostrophe") << "O'Brien's Bakery";
+        QTest::newRow("percent and underscore") << "100% Fresh_Foods";
+        QTest::newRow("sql text") << "x'); DROP TABLE TABLE01; --";
+        QTest::newRow("double quotes") << "The \"Best\" Co";
+        QTest::newRow("unicode") << "Müller & Søn Ωmega 東京";
+    }
+
+    void valuesRoundTripAsTyped()
+    {
+        QFETCH(QString, text);
+        addCompanies({"Acme"});
+        RecordSet rs(m_db.get());
+        openActive(rs);
+        QVERIFY(rs.setValue("TEXT01", text));
+        QVERIFY(rs.setValue("TEXT18", text));
+        QVERIFY(rs.refresh());
+        // Found again by the same text given as a value.
+        RecordSet mine(m_db.get());
+        mine.setRecordSource("SELECT * FROM TABLE01 WHERE TEXT20 = 'Company' AND TEXT18 = ? ORDER BY TEXT01", {text});
+        QVERIFY2(mine.refresh(), qPrintable(mine.lastError()));
+        QCOMPARE(mine.recordCount(), 1);
+        QCOMPARE(mine.value("TEXT01").toString(), text);
+        QVERIFY(m_db->tableExists("TABLE01"));
+    }
+
+    void unicodeLikeIgnoresCase()
+    {
+        addCompanies({"MÜLLER GmbH", "Straße AG", "ÉCOLE Lyon", "Acme"});
+        RecordSet rs(m_db.get());
+        rs.setRecordSource("SELECT * FROM TABLE01 WHERE TEXT01 LIKE ? ORDER BY TEXT01", {"%müller%"});
+        QVERIFY(rs.refresh());
+        QCOMPARE(rs.recordCount(), 1);
+        QCOMPARE(rs.value("TEXT01").toString(), QString("MÜLLER GmbH"));
+        rs.setRecordSource("SELECT * FROM TABLE01 WHERE TEXT01 LIKE ? ORDER BY TEXT01", {"école%"});
+        QVERIFY(rs.refresh());
+        QCOMPARE(rs.recordCount(), 1);
+    }
+
+    void joinEditsGoToOneTable()
+    {
+        addCompanies({"Acme"});
+        const qint64 key = m_db->scalar("SELECT AUTONUMBER FROM TABLE01").toLongLong();
+        QVERIFY(m_db->exec("INSERT INTO TABLE03 (NUMBER01, TEXT02, TEXT03) VALUES (?, 'Jo', 'Smith')", {key}));
+        RecordSet rs(m_db.get());
+        rs.setRecordSource("SELECT TABLE03.*, TABLE01.TEXT01 AS CompanyName, TABLE03.TEXT02 || ' ' || TABLE03.TEXT03 "
+                           "AS FullName FROM TABLE03 INNER JOIN TABLE01 ON TABLE03.NUMBER01 = TABLE01.AUTONUMBER "
+                           "ORDER BY TABLE03.TEXT02");
+        rs.setUpdatableTable("TABLE03");
+        QVERIFY2(rs.refresh(), qPrintable(rs.lastError()));
+        QCOMPARE(rs.value("FullName").toString(), QString("Jo Smith"));
+        QCOMPARE(rs.value("CompanyName").toString(), QString("Acme"));
+        QVERIFY(rs.isWritable("TEXT05"));
+        QVERIFY(!rs.isWritable("CompanyName"));
+        QVERIFY(!rs.isWritable("FullName"));
+        QVERIFY(!rs.setValue("CompanyName", "Changed"));
+        QVERIFY(rs.setValue("TEXT05", "jo@acme.example"));
+        QVERIFY(rs.refresh());
+        QCOMPARE(m_db->scalar("SELECT TEXT05 FROM TABLE03").toString(), QString("jo@acme.example"));
+        QCOMPARE(storedName(key), QString("Acme"));
+    }
+
+    void wholeResultQueriesAreReadOnly()
+    {
+        addCompanies({"Acme", "Birch"}, "Company", "Ann");
+        addCompanies({"Cobalt"}, "Company", "Bob");
+        RecordSet rs(m_db.get());
+        rs.setRecordSource("SELECT DISTINCT TEXT18 FROM TABLE01 ORDER BY TEXT18");
+        QVERIFY(rs.refresh());
+        QCOMPARE(rs.recordCount(), 2);
+        QCOMPARE(rs.valueAt(1, 0).toString(), QString("Bob"));
+        QVERIFY(!rs.setValue("TEXT18", "x"));
+        QVERIFY(!rs.addNew());
+    }
+
+    void badQueryAndLockedFileGiveErrors()
+    {
+        RecordSet rs(m_db.get());
+        QSignalSpy errors(&rs, &RecordSet::errorOccurred);
+        rs.setRecordSource("SELECT * FROM NO_SUCH_TABLE");
+        QVERIFY(!rs.refresh());
+        QVERIFY(rs.lastError().contains("NO_SUCH_TABLE"));
+        QCOMPARE(errors.count(), 1);
+        QCOMPARE(rs.recordCount(), 0);
+
+        addCompanies({"Acme"});
+        openActive(rs);
+        QVERIFY(rs.setValue("TEXT01", "Acme Ltd"));
+        // Another program holds the file exclusively.
+        Database other;
+        QVERIFY(other.open(HomeFolder::sharedDatabasePath()));
+        QVERIFY(other.exec("BEGIN EXCLUSIVE"));
+        QVERIFY(!rs.moveNext());
+        QVERIFY2(rs.lastError().contains("in use by another user"), qPrintable(rs.lastError()));
+        // Nothing was lost: the edit is still pending and stored once the file is free.
+        QVERIFY(rs.hasPendingEdits());
+        QVERIFY(other.exec("ROLLBACK"));
+        QVERIFY(rs.refresh());
+        QCOMPARE(m_db->scalar("SELECT TEXT01 FROM TABLE01").toString(), QString("Acme Ltd"));
+
+        Database missing;
+        QVERIFY(!missing.open(m_home->file("nothing.db")));
+        QVERIFY(missing.lastError().contains("does not exist"));
+        QVERIFY(!QFile::exists(m_home->file("nothing.db")));
+        QFile notDb(m_home->file("notes.db"));
+        QVERIFY(notDb.open(QIODevice::WriteOnly));
+        notDb.write(QByteArray("These are not the droids you are looking for.").repeated(100));
+        notDb.close();
+        Database garbage;
+        QVERIFY(!garbage.open(notDb.fileName()));
+        QVERIFY2(garbage.lastError().contains("not a Tavrel database"), qPrintable(garbage.lastError()));
+    }
+
+    void badValuesAreRefused()
+    {
+        addCompanies({"Acme"});
+        RecordSet rs(m_db.get());
+        openActive(rs);
+        QVERIFY(!rs.setValue("NUMBER01", "weekly"));
+        QVERIFY(!rs.setValue("DATE01", "someday"));
+        QVERIFY(!rs.hasPendingEdits());
+        QVERIFY(rs.setValue("NUMBER01", " 32767 "));
+        QVERIFY(rs.setValue("DATE01", "2026-03-04"));
+        QVERIFY(rs.refresh());
+        QCOMPARE(rs.value("NUMBER01").toLongLong(), 32767LL);
+        QCOMPARE(rs.value("DATE01").toDate(), QDate(2026, 3, 4));
+    }
+
+    void editsStoredAtProgramEnd()
+    {
+        addCompanies({"Acme"});
+        QProcess helper;
+        helper.start(QUIT_HELPER, {HomeFolder::sharedDatabasePath()});
+        QVERIFY(helper.waitForFinished(30000));
+        QCOMPARE(helper.exitCode(), 0);
+        QCOMPARE(m_db->scalar("SELECT TEXT01 FROM TABLE01").toString(), QString("Acme (stored at exit)"));
+    }
+
+    void boundWidgets()
+    {
+        addCompanies({"Acme", "Birch"});
+        RecordSet rs(m_db.get());
+        openActive(rs);
+        FieldBinder binder(&rs);
+        QLineEdit name, visited, frequency;
+        QTextEdit notes;
+        QVERIFY(binder.bind(&name, "TEXT01"));
+        QVERIFY(binder.bind(&visited, "DATE01"));
+        QVERIFY(binder.bind(&frequency, "NUMBER01"));
+        QVERIFY(binder.bind(&notes, "MEMO01", "plainText"));
+        QCOMPARE(name.text(), QString("Acme"));
+
+        name.setFocus();
+        name.selectAll();
+        QTest::keyClicks(&name, "Acme Holdings");
+        frequency.setText("14");
+        notes.setPlainText("Likes early meetings");
+        visited.setText("2026-11-30");
+        QCOMPARE(storedName(rs.value("AUTONUMBER").toLongLong()), QString("Acme"));
+        QVERIFY(rs.moveNext());
+        QCOMPARE(name.text(), QString("Birch"));
+        QCOMPARE(frequency.text(), QString());
+        QCOMPARE(m_db->scalar("SELECT TEXT01 || '|' || NUMBER01 || '|' || MEMO01 || '|' || DATE01 FROM TABLE01 "
+                              "WHERE TEXT01 LIKE 'acme%'")
+                     .toString(),
+                 QString("Acme Holdings|14|Likes early meetings|2026-11-30"));
+
+        // A code change of the field shows in the widget at once.
+        QVERIFY(rs.setValue("TEXT01", "Birch Brothers"));
+        QCOMPARE(name.text(), QString("Birch Brothers"));
+    }
+
+    void checkBoxWritesOneAndZero()
+    {
+        Database user;
+        QVERIFY(user.open(HomeFolder::userDatabasePath()));
+        RecordSet rs(&user);
+        rs.setRecordSource("TABLE01");
+        QVERIFY(rs.refresh());
+        FieldBinder binder(&rs);
+        QCheckBox frequency, category;
+        frequency.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frequency));
+        QVERIFY(binder.bind(&frequency, "TEXT01"));
+        QVERIFY(binder.bind(&category, "TEXT02"));
+        QVERIFY(frequency.isChecked());
+        QTest::mouseClick(&frequency, Qt::LeftButton);
+        QVERIFY(!frequency.isChecked());
+        QVERIFY(rs.refresh());
+        QCOMPARE(user.scalar("SELECT TEXT01 || TEXT02 FROM TABLE01").toString(), QString("01"));
+        QVERIFY(!frequency.isChecked());
+        QVERIFY(category.isChecked());
+    }
+
+    void pickListAndGrid()
+    {
+        for (const QString& v : {"Pacific", "Atlantic", "Indian"})
+            QVERIFY(m_db->exec("INSERT INTO MT08 (TEXT01) VALUES (?)", {v}));
+        addCompanies({"Acme"});
+        RecordSet regions(m_db.get());
+        regions.setRecordSource("SELECT MT08.TEXT01 FROM MT08 ORDER BY MT08.TEXT01");
+        QVERIFY(regions.refresh());
+        PickListModel list(&regions, "TEXT01");
+        QCOMPARE(list.rowCount(), 3);
+        QCOMPARE(list.data(list.index(0)).toString(), QString("Atlantic"));
+
+        RecordSet companies(m_db.get());
+        openActive(companies);
+        FieldBinder binder(&companies);
+        QComboBox region;
+        region.setModel(&list);
+        region.setCurrentIndex(-1);
+        QVERIFY(binder.bind(&region, "TEXT09"));
+        region.setCurrentIndex(2);
+        QVERIFY(companies.refresh());
+        QCOMPARE(m_db->scalar("SELECT TEXT09 FROM TABLE01").toString(), QString("Pacific"));
+
+        RecordSet steps(m_db.get());
+        QVERIFY(m_db->exec("INSERT INTO TABLE07 (NUMBER01, NUMBER02, DATE01, MEMO01) VALUES (1, 1, '2026-01-05', 'Call')"));
+        steps.setRecordSource("SELECT DATE01 AS [Date], MEMO01 AS [Action Taken] FROM TABLE07 ORDER BY DATE01");
+        QVERIFY(steps.refresh());
+        GridModel grid(&steps);
+        QCOMPARE(grid.columnCount(), 2);
+        QCOMPARE(grid.headerData(0, Qt::Horizontal).toString(), QString("Date"));
+        QCOMPARE(grid.headerData(1, Qt::Horizontal).toString(), QString("Action Taken"));
+        QCOMPARE(grid.data(grid.index(0, 1)).toString(), QString("Call"));
+        QCOMPARE(grid.data(grid.index(0, 0), Qt::EditRole).toDate(), QDate(2026, 1, 5));
+        QSignalSpy reset(&grid, &QAbstractItemModel::modelReset);
+        QVERIFY(steps.addNew());
+        QCOMPARE(grid.rowCount(), 2);
+        QVERIFY(steps.refresh());
+        QCOMPARE(reset.count(), 1);
+    }
+};
+
+QTEST_MAIN(TestRecordSet)
+#include "tst_recordset.moc"
