@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "HomeFolder.h"
 #include "PasswordHash.h"
+#include "ReplicationSchema.h"
 #include "SchemaDefinition.h"
 #include "Transaction.h"
 
@@ -53,6 +54,20 @@ bool createTables(Database& db, const QList<TableDefinition>& tables)
     return true;
 }
 
+// Every change is tracked from the first row on, so that a single user's
+// database can later become a team's master without losing history.
+bool installReplication(const QString& path, QString* error)
+{
+    Database db;
+    if (!db.open(path) || !ReplicationSchema::install(db)) {
+        *error = db.lastError();
+        db.close();
+        QFile::remove(path);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool BlankDatabase::createShared(const QString& path, const BlankDatabaseSettings& settings, QString* error)
@@ -71,7 +86,8 @@ bool BlankDatabase::createShared(const QString& path, const BlankDatabaseSetting
             return createTables(db, SchemaDefinition::sharedTables()) &&
                    db.exec(QStringLiteral("INSERT INTO TABLE02 (TEXT01, TEXT02) VALUES ('', ?)"), {passwordHash});
         },
-        error);
+        error) &&
+           installReplication(path, error);
 }
 
 bool BlankDatabase::createUser(const QString& path, QString* error)

@@ -544,7 +544,16 @@ bool RecordSet::writeNewRow()
     SqliteStatement insert(m_db->handle(), sql);
     if (!insert.isValid() || !insert.bindAll(values) || !insert.run())
         return fail(m_db->describe(insert.error()));
-    const qint64 rowId = sqlite3_last_insert_rowid(m_db->handle());
+    qint64 rowId = sqlite3_last_insert_rowid(m_db->handle());
+    // In a replicable database a counter key given by the engine may be moved
+    // into this file's own key range; the row then lives under its new key.
+    if (m_db->scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE rowid = ?").arg(quoteIdentifier(m_table)), {rowId})
+            .toInt() == 0) {
+        const QVariant moved =
+            m_db->scalar(QStringLiteral("SELECT last FROM _sync_keys WHERE tbl = ?"), {m_table});
+        if (moved.isValid())
+            rowId = moved.toLongLong();
+    }
     m_rowIds.push_back(rowId);
     m_isNew = false;
     QVector<QVariant> stored;

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+namespace tavrel {
+
+class Database;
+
+// What one synchronisation did.
+struct SyncReport
+{
+    int sent = 0;      // rows the replica sent to the master
+    int received = 0;  // rows the replica received
+    int conflicts = 0; // conflicts written to the log
+};
+
+// Replication of the shared database: a master kept on a file server and a
+// replica on every laptop, synchronised in both directions on demand.
+class Replication
+{
+public:
+    // Gives the open database the property "Replicable" = "T" and the
+    // bookkeeping replication needs; harmless when already done.
+    static bool makeReplicable(Database& db, QString* error);
+    static bool isReplicable(Database& db);
+    static QString property(Database& db, const QString& name);
+
+    // A full replica of the open, replicable database at path, with the
+    // description "Replica of " + the master's full path and an identity and
+    // key range of its own. A file already at path is first moved to the
+    // Temp folder beside it, so nothing unsynchronised is lost.
+    static bool copyReplica(Database& master, const QString& path, QString* error, QString* backupPath = nullptr);
+
+    // One exchange in both directions. The master file is never edited in
+    // place: under a lock file, a local copy takes the replica's changes, is
+    // checked, and replaces the master in one rename. Each side is either
+    // untouched or fully updated, whatever happens meanwhile.
+    static bool synchronise(const QString& replicaPath, const QString& masterPath, SyncReport* report, QString* error);
+
+    // Integrity and replication state of a database file, as readable lines.
+    static bool check(const QString& path, QString* report);
+};
+
+} // namespace tavrel

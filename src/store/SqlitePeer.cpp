@@ -1,0 +1,365 @@
+#include "SqlitePeer.h"
+
+#include "Database.h"
+#include "ReplicationSchema.h"
+
+#include <QCryptographicHash>
+
+#include <sqlite3.h>
+
+namespace tavrel {
+
+namespace {
+
+QString quoteName(const QString& name)
+{
+    return QLatin1Char('"') + QString(name).replace('"', "\"\"") + QLatin1Char('"');
+}
+
+QString conflictRowId(const ConflictRecord& c)
+{
+    const QByteArray key = QStringLiteral("%1|%2|%3|%4|%5|%6")
+                               .arg(c.rowUuid, c.column)
+                               .arg(c.stampA.version)
+                               .arg(c.stampA.replica)
+                               .arg(c.stampB.version)
+                               .arg(c.stampB.replica)
+                               .toUtf8();
+    return QStringLiteral("conflict:") +
+           QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex());
+}
+
+} // namespace
+
+SqlitePeer::SqlitePeer(Database& db) : m_db(db) {}
+
+bool SqlitePeer::fail(const QString& error)
+{
+    m_error = error;
+    return false;
+}
+
+bool SqlitePeer::failStatement(const SqliteStatement& statement)
+{
+    return fail(m_db.describe(statement.error()));
+}
+
+SqliteStatement& SqlitePeer::statement(const QString& sql)
+{
+    auto it = m_statements.find(sql);
+    if (it != m_statements.end())
+        return **it;
+    m_owned.push_back(std::make_unique<SqliteStatement>(m_db.handle(), sql));
+    m_statements.insert(sql, m_owned.back().get());
+    return *m_owned.back();
+}
+
+const QStringList& SqlitePeer::columns(const QString& table)
+{
+    auto it = m_columns.find(table);
+    if (it == m_columns.end())
+        it = m_columns.insert(table, ReplicationSchema::columnsOf(m_db, table));
+    return *it;
+}
+
+QString SqlitePeer::replicaId()
+{
+    return m_db.scalar(QStringLiteral("SELECT replica FROM _sync_state")).toString();
+}
+
+qint64 SqlitePeer::changeCounter()
+{
+    return m_db.scalar(QStringLiteral("SELECT seq FROM _sync_state")).toLongLong();
+}
+
+qint64 SqlitePeer::receivedFrom(const QString& peer)
+{
+    return m_db.scalar(QStringLiteral("SELECT IFNULL((SELECT received FROM _sync_peers WHERE peer = ?), 0)"), {peer})
+        .toLongLong();
+}
+
+bool SqlitePeer::readRow(const QString& table, qint64 rowId, QMap<QString, ColumnChange>* values, const Stamp& stamp)
+{
+    SqliteStatement& read = statement(QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(quoteName(table)));
+    if (!read.isValid() || !read.bindAll({rowId}))
+        return failStatement(read);
+    if (!read.next()) {
+        read.reset();
+        return fail(QStringLiteral("A row of %1 is missing from its bookkeeping.").arg(table));
+    }
+    for (int i = 0; i < read.columnCount(); ++i)
+        values->insert(read.columnName(i), ColumnChange{read.value(i), stamp});
+    read.reset();
+    return true;
+}
+
+bool SqlitePeer::collectChangesFor(const QString& peer, qint64 since, ChangeSet* changes)
+{
+    // Rows made or deleted since then.
+    SqliteStatement rows(m_db.handle(),
+                         QStringLiteral("SELECT uuid, tbl, rid, deleted, version, replica FROM _sync_rows "
+                                        "WHERE changed > ? AND src IS NOT ? ORDER BY changed"));
+    if (!rows.bindAll({since, peer.isEmpty() ? QVariant() : QVariant(peer)}))
+        return failStatement(rows);
+    SqliteStatement clocks(m_db.handle(), QStringLiteral("SELECT col, version, replica FROM _sync_clock WHERE uuid = ?"));
+    while (rows.next()) {
+        RowChange change;
+        change.uuid = rows.value(0).toString();
+        change.table = rows.value(1).toString();
+        change.deleted = rows.int64(3) != 0;
+        change.stamp = {rows.int64(4), rows.value(5).toString()};
+        if (!change.deleted) {
+            change.whole = true;
+            if (!readRow(change.table, rows.int64(2), &change.columns, change.stamp))
+                return false;
+            clocks.bindAll({change.uuid});
+            while (clocks.next()) {
+                auto it = change.columns.find(clocks.value(0).toString());
+                if (it != change.columns.end())
+                    it->stamp = {clocks.int64(1), clocks.value(2).toString()};
+            }
+        }
+        changes->add(std::move(change));
+    }
+    if (!rows.error().isEmpty())
+        return failStatement(rows);
+
+    // Columns changed since then in rows that were already there.
+    SqliteStatement columnsChanged(
+        m_db.handle(), QStringLiteral("SELECT c.uuid, r.tbl, r.rid, r.version, r.replica, c.col, c.version, c.replica "
+                                      "FROM _sync_clock c JOIN _sync_rows r ON r.uuid = c.uuid "
+                                      "WHERE c.changed > ? AND c.src IS NOT ? AND r.deleted = 0 AND "
+                                      "(r.changed <= ? OR r.src IS ?) ORDER BY c.uuid"));
+    const QVariant peerValue = peer.isEmpty() ? QVariant() : QVariant(peer);
+    if (!columnsChanged.bindAll({since, peerValue, since, peerValue}))
+        return failStatement(columnsChanged);
+    RowChange partial;
+    QMap<QString, ColumnChange> current;
+    auto flush = [&]() {
+        if (!partial.uuid.isEmpty())
+            changes->add(std::move(partial));
+        partial = RowChange();
+    };
+    while (columnsChanged.next()) {
+        const QString uuid = columnsChanged.value(0).toString();
+        if (uuid != partial.uuid) {
+            flush();
+            partial.uuid = uuid;
+            partial.table = columnsChanged.value(1).toString();
+            partial.stamp = {columnsChanged.int64(3), columnsChanged.value(4).toString()};
+            current.clear();
+            if (!readRow(partial.table, columnsChanged.int64(2), &current, partial.stamp))
+                return false;
+        }
+        const QString column = columnsChanged.value(5).toString();
+        if (current.contains(column))
+            partial.columns.insert(column, ColumnChange{current.value(column).value,
+                                                        {columnsChanged.int64(6), columnsChanged.value(7).toString()}});
+    }
+    if (!columnsChanged.error().isEmpty())
+        return failStatement(columnsChanged);
+    flush();
+    return true;
+}
+
+bool SqlitePeer::begin()
+{
+    if (!m_db.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return fail(m_db.lastError());
+    m_inTransaction = true;
+    return true;
+}
+
+bool SqlitePeer::commit()
+{
+    if (!m_inTransaction)
+        return fail(QStringLiteral("No exchange is open."));
+    if (!m_db.exec(QStringLiteral("COMMIT")))
+        return fail(m_db.lastError());
+    m_inTransaction = false;
+    return true;
+}
+
+void SqlitePeer::rollback()
+{
+    if (!m_inTransaction)
+        return;
+    m_db.exec(QStringLiteral("ROLLBACK"));
+    m_inTransaction = false;
+}
+
+bool SqlitePeer::apply(const ChangeSet& changes, const QList<ConflictRecord>& conflicts, const QString& peer,
+                       qint64 peerCounter)
+{
+    // Triggers stand aside while the peer's changes are written: they keep
+    // their own stamps, and all get one new local change number.
+    if (!m_db.exec(QStringLiteral("UPDATE _sync_state SET applying = 1, seq = seq + 1")))
+        return fail(m_db.lastError());
+    const qint64 seq = changeCounter();
+    for (const RowChange& change : changes.rows())
+        if (!applyRow(change, peer, seq))
+            return false;
+    for (const ConflictRecord& conflict : conflicts)
+        if (!writeConflict(conflict, seq))
+            return false;
+    if (!m_db.exec(QStringLiteral("INSERT INTO _sync_peers (peer, received) VALUES (?, ?) ON CONFLICT (peer) "
+                                  "DO UPDATE SET received = excluded.received"),
+                   {peer, peerCounter}) ||
+        !m_db.exec(QStringLiteral("UPDATE _sync_state SET applying = 0, clock = max(clock, ?) + 1"),
+                   {changes.highestVersion()}))
+        return fail(m_db.lastError());
+    return true;
+}
+
+bool SqlitePeer::applyRow(const RowChange& change, const QString& peer, qint64 seq)
+{
+    SqliteStatement& local =
+        statement(QStringLiteral("SELECT rid, deleted, version, replica FROM _sync_rows WHERE uuid = ?"));
+    local.bindAll({change.uuid});
+    const bool known = local.next();
+    const qint64 rowId = known ? local.int64(0) : 0;
+    const bool deletedHere = known && local.int64(1) != 0;
+    const Stamp rowStamp = known ? Stamp{local.int64(2), local.value(3).toString()} : Stamp{};
+    local.reset();
+
+    if (change.deleted) {
+        if (deletedHere)
+            return true;
+        if (known) {
+            SqliteStatement& del = statement(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteName(change.table)));
+            if (!del.bindAll({rowId}) || !del.run())
+                return failStatement(del);
+            SqliteStatement& mark = statement(QStringLiteral(
+                "UPDATE _sync_rows SET deleted = 1, rid = NULL, version = ?, replica = ?, changed = ?, src = ? "
+                "WHERE uuid = ?"));
+            if (!mark.bindAll({change.stamp.version, change.stamp.replica, seq, peer, change.uuid}) || !mark.run())
+                return failStatement(mark);
+            return true;
+        }
+        SqliteStatement& tomb = statement(QStringLiteral(
+            "INSERT INTO _sync_rows (uuid, tbl, rid, deleted, version, replica, changed, src) VALUES (?, ?, NULL, 1, ?, ?, ?, ?)"));
+        if (!tomb.bindAll({change.uuid, change.table, change.stamp.version, change.stamp.replica, seq, peer}) ||
+            !tomb.run())
+            return failStatement(tomb);
+        return true;
+    }
+    if (deletedHere)
+        return true; // a delete beats an edit
+    if (!known)
+        return insertRow(change, peer, seq);
+    return mergeColumns(change, rowId, rowStamp, peer, seq);
+}
+
+bool SqlitePeer::insertRow(const RowChange& change, const QString& peer, qint64 seq)
+{
+    const QStringList& known = columns(change.table);
+    if (known.isEmpty())
+        return fail(QStringLiteral("The table %1 is missing.").arg(change.table));
+    if (ReplicationSchema::hasCounter(change.table) && change.columns.contains(QStringLiteral("AUTONUMBER"))) {
+        const QVariant key = change.columns.value(QStringLiteral("AUTONUMBER")).value;
+        SqliteStatement& taken = statement(
+            QStringLiteral("SELECT count(*) FROM %1 WHERE AUTONUMBER = ?").arg(quoteName(change.table)));
+        taken.bindAll({key});
+        const bool collision = taken.next() && taken.int64(0) > 0;
+        taken.reset();
+        if (collision)
+            return fail(QStringLiteral("The key %1 of table %2 is used by two different rows; the databases were not "
+                                       "changed. Restore the replica from the master and synchronise again.")
+                            .arg(key.toString(), change.table));
+    }
+    QStringList names, marks;
+    QVariantList values;
+    for (auto it = change.columns.constBegin(); it != change.columns.constEnd(); ++it) {
+        if (!known.contains(it.key()))
+            continue;
+        names << quoteName(it.key());
+        marks << QStringLiteral("?");
+        values << it->value;
+    }
+    SqliteStatement& insert = statement(names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteName(change.table))
+                                                        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                                              .arg(quoteName(change.table), names.join(','), marks.join(',')));
+    if (!insert.isValid() || !insert.bindAll(values) || !insert.run())
+        return failStatement(insert);
+    const qint64 rowId = sqlite3_last_insert_rowid(m_db.handle());
+    SqliteStatement& row = statement(QStringLiteral(
+        "INSERT INTO _sync_rows (uuid, tbl, rid, deleted, version, replica, changed, src) VALUES (?, ?, ?, 0, ?, ?, ?, ?)"));
+    if (!row.bindAll({change.uuid, change.table, rowId, change.stamp.version, change.stamp.replica, seq, peer}) ||
+        !row.run())
+        return failStatement(row);
+    SqliteStatement& clock = statement(QStringLiteral(
+        "INSERT INTO _sync_clock (uuid, col, version, replica, changed, src) VALUES (?, ?, ?, ?, ?, ?) "
+        "ON CONFLICT (uuid, col) DO UPDATE SET version = excluded.version, replica = excluded.replica, "
+        "changed = excluded.changed, src = excluded.src"));
+    for (auto it = change.columns.constBegin(); it != change.columns.constEnd(); ++it) {
+        if (it->stamp == change.stamp)
+            continue;
+        if (!clock.bindAll({change.uuid, it.key(), it->stamp.version, it->stamp.replica, seq, peer}) || !clock.run())
+            return failStatement(clock);
+    }
+    return true;
+}
+
+bool SqlitePeer::mergeColumns(const RowChange& change, qint64 rowId, const Stamp& rowStamp, const QString& peer,
+                              qint64 seq)
+{
+    SqliteStatement& localClock =
+        statement(QStringLiteral("SELECT version, replica FROM _sync_clock WHERE uuid = ? AND col = ?"));
+    SqliteStatement& clock = statement(QStringLiteral(
+        "INSERT INTO _sync_clock (uuid, col, version, replica, changed, src) VALUES (?, ?, ?, ?, ?, ?) "
+        "ON CONFLICT (uuid, col) DO UPDATE SET version = excluded.version, replica = excluded.replica, "
+        "changed = excluded.changed, src = excluded.src"));
+    const QStringList& known = columns(change.table);
+    QStringList assignments;
+    QVariantList values;
+    for (auto it = change.columns.constBegin(); it != change.columns.constEnd(); ++it) {
+        if (!known.contains(it.key()))
+            continue;
+        localClock.bindAll({change.uuid, it.key()});
+        const Stamp mine = localClock.next() ? Stamp{localClock.int64(0), localClock.value(1).toString()} : rowStamp;
+        localClock.reset();
+        if (!(mine < it->stamp))
+            continue;
+        assignments << quoteName(it.key()) + QStringLiteral(" = ?");
+        values << it->value;
+        if (!clock.bindAll({change.uuid, it.key(), it->stamp.version, it->stamp.replica, seq, peer}) || !clock.run())
+            return failStatement(clock);
+    }
+    if (assignments.isEmpty())
+        return true;
+    values << rowId;
+    SqliteStatement update(m_db.handle(), QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                                              .arg(quoteName(change.table), assignments.join(QStringLiteral(", "))));
+    if (!update.isValid() || !update.bindAll(values) || !update.run())
+        return failStatement(update);
+    // A counter key that changed moves the row; its bookkeeping follows.
+    if (change.columns.contains(QStringLiteral("AUTONUMBER")) && ReplicationSchema::hasCounter(change.table)) {
+        SqliteStatement& follow = statement(QStringLiteral("UPDATE _sync_rows SET rid = ? WHERE uuid = ?"));
+        if (!follow.bindAll({change.columns.value(QStringLiteral("AUTONUMBER")).value, change.uuid}) || !follow.run())
+            return failStatement(follow);
+    }
+    return true;
+}
+
+bool SqlitePeer::writeConflict(const ConflictRecord& conflict, qint64 seq)
+{
+    const QString uuid = conflictRowId(conflict);
+    if (m_db.scalar(QStringLiteral("SELECT count(*) FROM _sync_rows WHERE uuid = ?"), {uuid}).toInt() > 0)
+        return true;
+    if (!m_db.exec(QStringLiteral("INSERT INTO _sync_conflicts (ConflictTime, TableName, RowUuid, ColumnName, Kind, "
+                                  "ValueA, VersionA, ReplicaA, ValueB, VersionB, ReplicaB, Winner) "
+                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {conflict.time, conflict.table, conflict.rowUuid,
+                    conflict.column, conflict.kind, conflict.valueA, conflict.stampA.version, conflict.stampA.replica,
+                    conflict.valueB, conflict.stampB.version, conflict.stampB.replica, conflict.winner}))
+        return fail(m_db.lastError());
+    const qint64 rowId = sqlite3_last_insert_rowid(m_db.handle());
+    const Stamp stamp = qMax(conflict.stampA, conflict.stampB);
+    if (!m_db.exec(QStringLiteral("INSERT INTO _sync_rows (uuid, tbl, rid, deleted, version, replica, changed, src) "
+                                  "VALUES (?, '_sync_conflicts', ?, 0, ?, ?, ?, ?)"),
+                   {uuid, rowId, stamp.version, stamp.replica, seq, QVariant()}))
+        return fail(m_db.lastError());
+    return true;
+}
+
+} // namespace tavrel

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "SqliteStatement.h"
+#include "SyncPeer.h"
+
+#include <QHash>
+#include <QStringList>
+
+namespace tavrel {
+
+class Database;
+
+// A replica (or a master) kept in a SQLite file with the bookkeeping of
+// ReplicationSchema.
+class SqlitePeer : public SyncPeer
+{
+public:
+    explicit SqlitePeer(Database& db);
+
+    QString replicaId() override;
+    qint64 changeCounter() override;
+    qint64 receivedFrom(const QString& peer) override;
+    // Changes since the counter, leaving out what came from the given peer.
+    bool collectChangesFor(const QString& peer, qint64 since, ChangeSet* changes);
+    bool collectChanges(qint64 since, ChangeSet* changes) override { return collectChangesFor({}, since, changes); }
+
+    bool begin() override;
+    bool apply(const ChangeSet& changes, const QList<ConflictRecord>& conflicts, const QString& peer,
+               qint64 peerCounter) override;
+    bool commit() override;
+    void rollback() override;
+    QString error() const override { return m_error; }
+
+private:
+    bool fail(const QString& error);
+    bool failStatement(const SqliteStatement& statement);
+    SqliteStatement& statement(const QString& sql);
+    const QStringList& columns(const QString& table);
+    bool readRow(const QString& table, qint64 rowId, QMap<QString, ColumnChange>* columns, const Stamp& stamp);
+    bool applyRow(const RowChange& change, const QString& peer, qint64 seq);
+    bool insertRow(const RowChange& change, const QString& peer, qint64 seq);
+    bool mergeColumns(const RowChange& change, qint64 rowId, const Stamp& rowStamp, const QString& peer, qint64 seq);
+    // Both sides write the same log row, so it is sent on like any other row.
+    bool writeConflict(const ConflictRecord& conflict, qint64 seq);
+
+    Database& m_db;
+    QHash<QString, QStringList> m_columns;
+    QHash<QString, SqliteStatement*> m_statements;
+    std::vector<std::unique_ptr<SqliteStatement>> m_owned;
+    bool m_inTransaction = false;
+    QString m_error;
+};
+
+} // namespace tavrel
