@@ -7,6 +7,7 @@
 #include "Transaction.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
@@ -320,6 +321,8 @@ bool Replication::synchronise(const QString& replicaPath, const QString& masterP
         *error = QStringLiteral("The replica and the master are the same file.");
         return false;
     }
+    QElapsedTimer total;
+    total.start();
     QLockFile lock(master + QStringLiteral(".lock"));
     lock.setStaleLockTime(0); // only a lock whose owner has died is broken
     if (!lock.tryLock(10000)) {
@@ -364,6 +367,8 @@ bool Replication::synchronise(const QString& replicaPath, const QString& masterP
         *error = QStringLiteral("The database %1 is not a replica.").arg(replica);
         return false;
     }
+    QElapsedTimer exchange;
+    exchange.start();
     SqlitePeer local(replicaDb), remote(copyDb);
     auto failWith = [&](const QString& text) {
         *error = text;
@@ -391,6 +396,7 @@ bool Replication::synchronise(const QString& replicaPath, const QString& masterP
         return failWith(local.error());
     if (!remote.apply(toMaster, conflicts, localId, localCounter))
         return failWith(remote.error());
+    const qint64 exchangeTime = exchange.elapsed();
     crashPoint("applied");
     if (!remote.commit())
         return failWith(remote.error());
@@ -428,6 +434,8 @@ bool Replication::synchronise(const QString& replicaPath, const QString& masterP
     report->sent = toMaster.size();
     report->received = toReplica.size();
     report->conflicts = static_cast<int>(conflicts.size());
+    report->exchangeMilliseconds = exchangeTime;
+    report->totalMilliseconds = total.elapsed();
     return true;
 }
 

@@ -12,6 +12,10 @@ struct SyncReport
     int sent = 0;      // rows the replica sent to the master
     int received = 0;  // rows the replica received
     int conflicts = 0; // conflicts written to the log
+    // Time spent finding and applying the changes, and in all (the rest is
+    // copying, checking and replacing the master file).
+    qint64 exchangeMilliseconds = 0;
+    qint64 totalMilliseconds = 0;
 };
 
 // Replication of the shared database: a master kept on a file server and a

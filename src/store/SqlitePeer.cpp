@@ -134,7 +134,6 @@ bool SqlitePeer::collectChangesFor(const QString& peer, qint64 since, ChangeSet*
     if (!columnsChanged.bindAll({since, peerValue, since, peerValue}))
         return failStatement(columnsChanged);
     RowChange partial;
-    QMap<QString, ColumnChange> current;
     auto flush = [&]() {
         if (!partial.uuid.isEmpty())
             changes->add(std::move(partial));
@@ -147,14 +146,17 @@ bool SqlitePeer::collectChangesFor(const QString& peer, qint64 since, ChangeSet*
             partial.uuid = uuid;
             partial.table = columnsChanged.value(1).toString();
             partial.stamp = {columnsChanged.int64(3), columnsChanged.value(4).toString()};
-            current.clear();
-            if (!readRow(partial.table, columnsChanged.int64(2), &current, partial.stamp))
-                return false;
         }
         const QString column = columnsChanged.value(5).toString();
-        if (current.contains(column))
-            partial.columns.insert(column, ColumnChange{current.value(column).value,
-                                                        {columnsChanged.int64(6), columnsChanged.value(7).toString()}});
+        if (!columns(partial.table).contains(column))
+            continue;
+        SqliteStatement& read = statement(
+            QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(quoteName(column), quoteName(partial.table)));
+        if (!read.bindAll({columnsChanged.int64(2)}))
+            return failStatement(read);
+        if (read.next())
+            partial.columns.insert(column, ColumnChange{read.value(0), {columnsChanged.int64(6), columnsChanged.value(7).toString()}});
+        read.reset();
     }
     if (!columnsChanged.error().isEmpty())
         return failStatement(columnsChanged);
@@ -328,8 +330,10 @@ bool SqlitePeer::mergeColumns(const RowChange& change, qint64 rowId, const Stamp
     if (assignments.isEmpty())
         return true;
     values << rowId;
-    SqliteStatement update(m_db.handle(), QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                                              .arg(quoteName(change.table), assignments.join(QStringLiteral(", "))));
+    // Prepared once per table and set of columns: an update of a table with
+    // triggers is costly to compile.
+    SqliteStatement& update = statement(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                                            .arg(quoteName(change.table), assignments.join(QStringLiteral(", "))));
     if (!update.isValid() || !update.bindAll(values) || !update.run())
         return failStatement(update);
     // A counter key that changed moves the row; its bookkeeping follows.

@@ -1,0 +1,475 @@
+// Replication with real database files: replicas, two-way exchange, conflicts,
+// keys that never collide, killed exchanges and convergence.
+#include "Database.h"
+#include "HomeFolder.h"
+#include "RecordSet.h"
+#include "Replication.h"
+#include "SchemaDefinition.h"
+#include "TestHome.h"
+
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QtTest>
+
+using namespace tavrel;
+using namespace tavrel::test;
+
+namespace {
+
+// The user data of a file, table by table, in a fixed order; the hidden
+// bookkeeping is left out, and so are the row ids of tables without a key,
+// which each file numbers by itself.
+QStringList dump(const QString& path)
+{
+    Database db;
+    if (!db.open(path))
+        return {QStringLiteral("cannot open ") + path};
+    QStringList out;
+    for (const TableDefinition& t : SchemaDefinition::sharedTables()) {
+        QSqlQuery q(db.connection());
+        q.exec(QStringLiteral("SELECT * FROM %1").arg(t.name));
+        QStringList rows;
+        while (q.next()) {
+            QStringList cells;
+            for (int i = 0; i < q.record().count(); ++i)
+                cells << (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
+            rows << t.name + QLatin1Char(':') + cells.join(QLatin1Char('|'));
+        }
+        rows.sort();
+        out << rows;
+    }
+    return out;
+}
+
+int conflictCount(const QString& path)
+{
+    Database db;
+    db.open(path);
+    return db.scalar("SELECT count(*) FROM _sync_conflicts").toInt();
+}
+
+bool exec(const QString& path, const QString& sql, const QVariantList& params = {})
+{
+    Database db;
+    if (!db.open(path) || !db.exec(sql, params)) {
+        qWarning("%s", qPrintable(db.lastError()));
+        return false;
+    }
+    return true;
+}
+
+QVariant scalar(const QString& path, const QString& sql, const QVariantList& params = {})
+{
+    Database db;
+    db.open(path);
+    return db.scalar(sql, params);
+}
+
+QString integrity(const QString& path)
+{
+    return scalar(path, "PRAGMA integrity_check").toString();
+}
+
+} // namespace
+
+class TestReplication : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestHome> m_home;
+    QString m_master;
+
+    QString makeReplica(const QString& name)
+    {
+        const QString path = m_home->file(name);
+        Database master;
+        if (!master.open(m_master, Database::OpenMode::Exclusive))
+            return {};
+        QString error;
+        if (!Replication::makeReplicable(master, &error) || !Replication::copyReplica(master, path, &error)) {
+            qWarning("%s", qPrintable(error));
+            return {};
+        }
+        return path;
+    }
+
+    bool sync(const QString& replica, SyncReport* report = nullptr)
+    {
+        QString error;
+        const bool ok = Replication::synchronise(replica, m_master, report, &error);
+        if (!ok)
+            qWarning("%s", qPrintable(error));
+        return ok;
+    }
+
+    void seedCompanies()
+    {
+        QVERIFY(exec(m_master, "INSERT INTO TABLE01 (TEXT01, TEXT08, TEXT18) VALUES ('Acme', 'Lyon', 'Ann'), "
+                               "('Birch', 'Graz', 'Bob'), ('Cobalt', 'Cork', 'Ann')"));
+        QVERIFY(exec(m_master, "INSERT INTO MT08 (TEXT01) VALUES ('Pacific'), ('Atlantic')"));
+    }
+
+    qint64 keyOf(const QString& path, const QString& name)
+    {
+        return scalar(path, "SELECT AUTONUMBER FROM TABLE01 WHERE TEXT01 = ?", {name}).toLongLong();
+    }
+
+private slots:
+    void init()
+    {
+        m_home = std::make_unique<TestHome>();
+        QVERIFY2(m_home->isValid(), qPrintable(m_home->error()));
+        m_master = HomeFolder::sharedDatabasePath();
+        seedCompanies();
+    }
+
+    void cleanup() { m_home.reset(); }
+
+    void replicaIsAnExactCopyWithItsOwnIdentity()
+    {
+        const QString r1 = makeReplica("r1.db");
+        const QString r2 = makeReplica("r2.db");
+        QVERIFY(!r1.isEmpty() && !r2.isEmpty());
+        QCOMPARE(dump(r1), dump(m_master));
+        Database db;
+        QVERIFY(db.open(r1));
+        QVERIFY(Replication::isReplicable(db));
+        QCOMPARE(Replication::property(db, "Description"), QString("Replica of ") + QFileInfo(m_master).absoluteFilePath());
+        const QString id1 = db.scalar("SELECT replica FROM _sync_state").toString();
+        QCOMPARE(db.scalar("SELECT number FROM _sync_state").toInt(), 1);
+        QCOMPARE(scalar(r2, "SELECT number FROM _sync_state").toInt(), 2);
+        QVERIFY(id1 != scalar(r2, "SELECT replica FROM _sync_state").toString());
+        QVERIFY(id1 != scalar(m_master, "SELECT replica FROM _sync_state").toString());
+
+        // Making a replicable database replicable again changes nothing.
+        Database master;
+        QVERIFY(master.open(m_master));
+        QString error;
+        QVERIFY(Replication::makeReplicable(master, &error));
+        QCOMPARE(Replication::property(master, "Replicable"), QString("T"));
+        QCOMPARE(master.scalar("SELECT count(*) FROM _sync_props WHERE name = 'Replicable'").toInt(), 1);
+    }
+
+    void existingFileIsKeptAsBackup()
+    {
+        const QString target = m_home->file("TAVREL-copy.db");
+        QVERIFY(exec(m_master, "UPDATE TABLE01 SET TEXT08 = 'Before'"));
+        QVERIFY(!makeReplica("TAVREL-copy.db").isEmpty());
+        QVERIFY(exec(target, "INSERT INTO TABLE01 (TEXT01) VALUES ('Unsynchronised work')"));
+        Database master;
+        QVERIFY(master.open(m_master, Database::OpenMode::Exclusive));
+        QString error, backup;
+        QVERIFY(Replication::copyReplica(master, target, &error, &backup));
+        QVERIFY(backup.startsWith(m_home->file("Temp/")));
+        QCOMPARE(scalar(backup, "SELECT count(*) FROM TABLE01 WHERE TEXT01 = 'Unsynchronised work'").toInt(), 1);
+        QCOMPARE(scalar(target, "SELECT count(*) FROM TABLE01 WHERE TEXT01 = 'Unsynchronised work'").toInt(), 0);
+    }
+
+    void sameColumnConvergesWithOneConflict()
+    {
+        const QString r1 = makeReplica("r1.db"), r2 = makeReplica("r2.db");
+        QVERIFY(exec(r1, "UPDATE TABLE01 SET TEXT08 = 'Paris' WHERE TEXT01 = 'Acme'"));
+        QVERIFY(exec(r2, "UPDATE TABLE01 SET TEXT08 = 'Rome' WHERE TEXT01 = 'Acme'"));
+        // Different columns of the same row merge without a conflict.
+        QVERIFY(exec(r1, "UPDATE TABLE01 SET TEXT10 = '0123 4567' WHERE TEXT01 = 'Birch'"));
+        QVERIFY(exec(r2, "UPDATE TABLE01 SET TEXT11 = '0123 4568' WHERE TEXT01 = 'Birch'"));
+        SyncReport report;
+        QVERIFY(sync(r1, &report));
+        QCOMPARE(report.conflicts, 0);
+        QVERIFY(sync(r2, &report));
+        QCOMPARE(report.conflicts, 1);
+        QVERIFY(sync(r1));
+        QVERIFY(sync(r2));
+        QCOMPARE(dump(r1), dump(m_master));
+        QCOMPARE(dump(r2), dump(m_master));
+        const QString city = scalar(m_master, "SELECT TEXT08 FROM TABLE01 WHERE TEXT01 = 'Acme'").toString();
+        QVERIFY(city == "Paris" || city == "Rome");
+        QCOMPARE(scalar(m_master, "SELECT TEXT10 || '/' || TEXT11 FROM TABLE01 WHERE TEXT01 = 'Birch'").toString(),
+                 QString("0123 4567/0123 4568"));
+        for (const QString& f : {m_master, r1, r2}) {
+            QCOMPARE(conflictCount(f), 1);
+            QCOMPARE(scalar(f, "SELECT ColumnName || ':' || ValueA || ':' || ValueB FROM _sync_conflicts").toString(),
+                     QString("TEXT08:Rome:Paris"));
+        }
+    }
+
+    void editAgainstDeleteDeleteWins()
+    {
+        const QString r1 = makeReplica("r1.db"), r2 = makeReplica("r2.db");
+        QVERIFY(exec(r1, "UPDATE TABLE01 SET MEMO01 = 'Important note' WHERE TEXT01 = 'Cobalt'"));
+        QVERIFY(exec(r2, "DELETE FROM TABLE01 WHERE TEXT01 = 'Cobalt'"));
+        QVERIFY(sync(r1));
+        QVERIFY(sync(r2));
+        QVERIFY(sync(r1));
+        for (const QString& f : {m_master, r1, r2}) {
+            QCOMPARE(scalar(f, "SELECT count(*) FROM TABLE01 WHERE TEXT01 = 'Cobalt'").toInt(), 0);
+            QCOMPARE(scalar(f, "SELECT Kind FROM _sync_conflicts").toString(), QString("edit against delete"));
+            // The lost edit stays readable in the log.
+            QVERIFY(scalar(f, "SELECT ValueA || ValueB FROM _sync_conflicts").toString().contains("Important note"));
+        }
+        QCOMPARE(dump(r1), dump(r2));
+    }
+
+    void offlineAdditionsGetDistinctKeys()
+    {
+        const QString r1 = makeReplica("r1.db"), r2 = makeReplica("r2.db");
+        // Each laptop adds a company with a contact, a project and an action
+        // step through the screens' record sets.
+        for (const QString& replica : {r1, r2, m_master}) {
+            Database db;
+            QVERIFY(db.open(replica));
+            RecordSet companies(&db);
+            companies.setRecordSource("SELECT * FROM TABLE01 WHERE TEXT20 = 'Company' ORDER BY TEXT01");
+            QVERIFY(companies.refresh());
+            QVERIFY(companies.addNew());
+            const QString name = "New from " + QFileInfo(replica).fileName();
+            QVERIFY(companies.setValue("TEXT01", name));
+            QVERIFY(companies.moveFirst());
+            QVERIFY(companies.moveLast());
+            QCOMPARE(companies.value("TEXT01").toString(), name);
+            const qint64 key = companies.value("AUTONUMBER").toLongLong();
+            QVERIFY(key > 0);
+            QVERIFY(db.exec("INSERT INTO TABLE03 (NUMBER01, TEXT02, TEXT03) VALUES (?, 'Jo', ?)", {key, name}));
+            RecordSet projects(&db);
+            projects.setRecordSource("SELECT * FROM TABLE06 WHERE NUMBER01 = ?", {key});
+            QVERIFY(projects.refresh());
+            QVERIFY(projects.addNew());
+            QVERIFY(projects.setValue("NUMBER01", key));
+            QVERIFY(projects.setValue("TEXT02", name));
+            QVERIFY(projects.refresh());
+            const qint64 project = projects.value("AUTONUMBER").toLongLong();
+            QVERIFY(project > 0);
+            QVERIFY(db.exec("INSERT INTO TABLE07 (NUMBER01, NUMBER02, MEMO01) VALUES (?, ?, ?)", {project, key, name}));
+        }
+        QVERIFY(keyOf(r1, "New from r1.db") != keyOf(r2, "New from r2.db"));
+        QVERIFY(keyOf(r1, "New from r1.db") >> 32 == 1);
+        QVERIFY(keyOf(r2, "New from r2.db") >> 32 == 2);
+        QVERIFY(sync(r1));
+        QVERIFY(sync(r2));
+        QVERIFY(sync(r1));
+        QCOMPARE(dump(r1), dump(m_master));
+        QCOMPARE(dump(r2), dump(m_master));
+        QCOMPARE(scalar(m_master, "SELECT count(DISTINCT AUTONUMBER) FROM TABLE01").toInt(), 6);
+        // Every child still points at its own parent.
+        QCOMPARE(scalar(m_master, "SELECT count(*) FROM TABLE03 c JOIN TABLE01 p ON c.NUMBER01 = p.AUTONUMBER "
+                                  "WHERE c.TEXT03 = p.TEXT01").toInt(), 3);
+        QCOMPARE(scalar(m_master, "SELECT count(*) FROM TABLE07 s JOIN TABLE06 p ON s.NUMBER01 = p.AUTONUMBER "
+                                  "JOIN TABLE01 c ON s.NUMBER02 = c.AUTONUMBER AND p.NUMBER01 = c.AUTONUMBER "
+                                  "WHERE s.MEMO01 = c.TEXT01 AND p.TEXT02 = c.TEXT01").toInt(), 3);
+        // Keys received from other replicas do not move a replica's own range.
+        QVERIFY(exec(r1, "INSERT INTO TABLE01 (TEXT01) VALUES ('Later')"));
+        QCOMPARE(keyOf(r1, "Later") >> 32, 1);
+        QVERIFY(exec(m_master, "INSERT INTO TABLE01 (TEXT01) VALUES ('Later on master')"));
+        QVERIFY(keyOf(m_master, "Later on master") < (qint64(1) << 32));
+    }
+
+    void repeatingChangesNothing()
+    {
+        const QString r1 = makeReplica("r1.db");
+        QVERIFY(exec(r1, "UPDATE TABLE01 SET TEXT08 = 'Paris'"));
+        QVERIFY(sync(r1));
+        const QStringList master = dump(m_master), replica = dump(r1);
+        SyncReport report;
+        QVERIFY(sync(r1, &report));
+        QVERIFY(sync(r1, &report));
+        QCOMPARE(report.sent, 0);
+        QCOMPARE(report.received, 0);
+        QCOMPARE(report.conflicts, 0);
+        QCOMPARE(dump(m_master), master);
+        QCOMPARE(dump(r1), replica);
+    }
+
+    void pickListValuesMergeAndRenamesEndAsOneName()
+    {
+        const QString r1 = makeReplica("r1.db"), r2 = makeReplica("r2.db");
+        // The same value added on two laptops becomes one row.
+        QVERIFY(exec(r1, "INSERT INTO MT08 (TEXT01) VALUES ('Nordic')"));
+        QVERIFY(exec(r2, "INSERT INTO MT08 (TEXT01) VALUES ('Nordic')"));
+        // One laptop renames a value the other keeps using.
+        QVERIFY(exec(r1, "UPDATE MT08 SET TEXT01 = 'Pacific Rim' WHERE TEXT01 = 'Pacific'"));
+        QVERIFY(exec(r2, "UPDATE TABLE01 SET TEXT09 = 'Pacific' WHERE TEXT01 = 'Acme'"));
+        QVERIFY(sync(r1));
+        QVERIFY(sync(r2));
+        QVERIFY(sync(r1));
+        for (const QString& f : {m_master, r1, r2})
+            QCOMPARE(scalar(f, "SELECT group_concat(TEXT01, ',') FROM (SELECT TEXT01 FROM MT08 ORDER BY TEXT01)")
+                         .toString(),
+                     QString("Atlantic,Nordic,Pacific Rim"));
+        // Renamed on both sides at once: one name wins everywhere.
+        QVERIFY(exec(r1, "UPDATE MT08 SET TEXT01 = 'North' WHERE TEXT01 = 'Nordic'"));
+        QVERIFY(exec(r2, "UPDATE MT08 SET TEXT01 = 'Norden' WHERE TEXT01 = 'Nordic'"));
+        QVERIFY(sync(r1));
+        QVERIFY(sync(r2));
+        QVERIFY(sync(r1));
+        QCOMPARE(dump(r1), dump(r2));
+        QCOMPARE(scalar(m_master, "SELECT count(*) FROM MT08").toInt(), 3);
+    }
+
+    void threeReplicasRandomWorkEndIdentical_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        for (quint32 seed : {11u, 42u, 2026u})
+            QTest::newRow(qPrintable(QString("seed %1").arg(seed))) << seed;
+    }
+
+    void threeReplicasRandomWorkEndIdentical()
+    {
+        QFETCH(quint32, seed);
+        QRandomGenerator random(seed);
+        const QStringList replicas = {makeReplica("r1.db"), makeReplica("r2.db"), makeReplica("r3.db")};
+        const QStringList cities = {"Lyon", "Graz", "Cork", "Porto", "Malmö"};
+        for (int step = 0; step < 120; ++step) {
+            const QString r = replicas.at(random.bounded(3));
+            Database db;
+            QVERIFY(db.open(r));
+            const qint64 some = db.scalar("SELECT AUTONUMBER FROM TABLE01 ORDER BY random() LIMIT 1").toLongLong();
+            switch (random.bounded(8)) {
+            case 0:
+                QVERIFY(db.exec("INSERT INTO TABLE01 (TEXT01, TEXT08) VALUES (?, ?)",
+                                {QString("Co %1-%2").arg(seed).arg(step), cities.at(random.bounded(5))}));
+                break;
+            case 1:
+            case 2:
+                QVERIFY(db.exec("UPDATE TABLE01 SET TEXT08 = ? WHERE AUTONUMBER = ?",
+                                {cities.at(random.bounded(5)), some}));
+                break;
+            case 3:
+                QVERIFY(db.exec("INSERT INTO TABLE03 (NUMBER01, TEXT02) VALUES (?, ?)", {some, QString::number(step)}));
+                break;
+            case 4:
+                QVERIFY(db.exec("DELETE FROM TABLE03 WHERE rowid = (SELECT rowid FROM TABLE03 ORDER BY random() LIMIT 1)"));
+                break;
+            case 5:
+                QVERIFY(db.exec("UPDATE MT08 SET TEXT01 = TEXT01 || '+' WHERE rowid = "
+                                "(SELECT rowid FROM MT08 ORDER BY random() LIMIT 1)"));
+                break;
+            case 6:
+                QVERIFY(db.exec("DELETE FROM TABLE01 WHERE AUTONUMBER = ? AND TEXT01 LIKE 'Co %'", {some}));
+                break;
+            default:
+                db.close();
+                QVERIFY(sync(r));
+            }
+        }
+        for (int round = 0; round < 2; ++round)
+            for (const QString& r : replicas)
+                QVERIFY(sync(r));
+        const QStringList master = dump(m_master);
+        for (const QString& r : replicas)
+            QCOMPARE(dump(r), master);
+        QCOMPARE(dump(replicas.at(0)).size(), master.size());
+    }
+
+    void killedExchangeIsAllOrNothing_data()
+    {
+        QTest::addColumn<QString>("point");
+        for (const char* p : {"copied", "applied", "checked", "replaced", "committed"})
+            QTest::newRow(p) << QString(p);
+    }
+
+    void killedExchangeIsAllOrNothing()
+    {
+        QFETCH(QString, point);
+        const QString r1 = makeReplica("r1.db");
+        QVERIFY(exec(r1, "UPDATE TABLE01 SET TEXT08 = 'Paris' WHERE TEXT01 = 'Acme'"));
+        QVERIFY(exec(r1, "INSERT INTO TABLE01 (TEXT01) VALUES ('From the laptop')"));
+        QVERIFY(exec(m_master, "UPDATE TABLE01 SET TEXT08 = 'Rome' WHERE TEXT01 = 'Acme'"));
+        QVERIFY(exec(m_master, "DELETE FROM TABLE01 WHERE TEXT01 = 'Birch'"));
+        const QStringList masterBefore = dump(m_master), replicaBefore = dump(r1);
+
+        // The same exchange, undisturbed, on copies of both files.
+        const QString refMaster = m_home->file("ref/TAVREL.db"), refReplica = m_home->file("ref/r1.db");
+        QVERIFY(QDir().mkpath(m_home->file("ref")));
+        QVERIFY(QFile::copy(m_master, refMaster));
+        QVERIFY(QFile::copy(r1, refReplica));
+        QString error;
+        QVERIFY2(Replication::synchronise(refReplica, refMaster, nullptr, &error), qPrintable(error));
+        const QStringList expected = dump(refMaster);
+        QCOMPARE(dump(refReplica), expected);
+
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TAVREL_SYNC_CRASH_AT", point);
+        child.setProcessEnvironment(env);
+        child.start(TAVREL_ADMIN, {"sync", "--master", m_master, "--replica", r1});
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+        QCOMPARE(integrity(m_master), QString("ok"));
+        QCOMPARE(integrity(r1), QString("ok"));
+        const QStringList masterNow = dump(m_master), replicaNow = dump(r1);
+        QVERIFY2(masterNow == masterBefore || masterNow == expected, "the master is half changed");
+        QVERIFY2(replicaNow == replicaBefore || replicaNow == expected, "the replica is half changed");
+
+        QVERIFY(sync(r1));
+        QCOMPARE(dump(m_master), expected);
+        QCOMPARE(dump(r1), expected);
+    }
+
+    void heldMasterRefusesReplicaCreation()
+    {
+        Database holder;
+        QVERIFY(holder.open(m_master, Database::OpenMode::Exclusive));
+        Database::setBusyTimeout(200);
+        Database master;
+        QVERIFY(!master.open(m_master, Database::OpenMode::Exclusive));
+        QVERIFY2(master.lastError().contains("in use by another user"), qPrintable(master.lastError()));
+
+        QProcess child;
+        child.start(TAVREL_ADMIN, {"make-replica", "--master", m_master, "--replica", m_home->file("r9.db")});
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitCode(), 1);
+        QVERIFY(QString::fromLocal8Bit(child.readAllStandardError()).contains("in use by another user"));
+        QVERIFY(!QFile::exists(m_home->file("r9.db")));
+        Database::setBusyTimeout(3000);
+    }
+
+    void bookkeepingNeverShows()
+    {
+        const QString r1 = makeReplica("r1.db");
+        QVERIFY(exec(r1, "UPDATE TABLE01 SET TEXT08 = 'Paris'"));
+        QVERIFY(sync(r1));
+        Database db;
+        QVERIFY(db.open(r1));
+        for (const TableDefinition& t : SchemaDefinition::sharedTables()) {
+            RecordSet rs(&db);
+            rs.setRecordSource(t.name);
+            QVERIFY(rs.refresh());
+            QStringList expected;
+            for (const ColumnDefinition& c : t.columns)
+                expected << c.name;
+            QCOMPARE(rs.columnNames(), expected);
+        }
+    }
+
+    void adminCommands()
+    {
+        const QString r1 = makeReplica("r1.db");
+        QVERIFY(exec(r1, "UPDATE TABLE01 SET TEXT08 = 'Paris' WHERE TEXT01 = 'Acme'"));
+        QProcess sync;
+        sync.start(TAVREL_ADMIN, {"sync", "--master", m_master, "--replica", r1});
+        QVERIFY(sync.waitForFinished(60000));
+        QCOMPARE(sync.exitCode(), 0);
+        QCOMPARE(QString::fromLocal8Bit(sync.readAllStandardOutput()).trimmed(),
+                 QString("sent 1 rows, received 0 rows, 0 conflicts"));
+        QProcess check;
+        check.start(TAVREL_ADMIN, {"check", r1});
+        QVERIFY(check.waitForFinished(60000));
+        QCOMPARE(check.exitCode(), 0);
+        const QString out = QString::fromLocal8Bit(check.readAllStandardOutput());
+        QVERIFY(out.contains("integrity: ok"));
+        QVERIFY(out.contains("replicable: yes"));
+        QVERIFY(out.contains("Replica of "));
+
+        QProcess bad;
+        bad.start(TAVREL_ADMIN, {"sync", "--master", m_home->file("missing.db"), "--replica", r1});
+        QVERIFY(bad.waitForFinished(60000));
+        QCOMPARE(bad.exitCode(), 1);
+        QVERIFY(QString::fromLocal8Bit(bad.readAllStandardError()).contains("cannot be found"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReplication)
+#include "tst_replication.moc"
