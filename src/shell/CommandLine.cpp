@@ -9,6 +9,8 @@ CommandLine CommandLine::parse(const QStringList& arguments)
         const QString& arg = arguments.at(i);
         if (arg == QLatin1String("--version") || arg == QLatin1String("-v")) {
             result.action = Action::ShowVersion;
+        } else if (arg == QLatin1String("--prepare")) {
+            result.action = Action::Prepare;
         } else if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
             result.action = Action::ShowHelp;
         } else if (arg == QLatin1String("--home")) {
@@ -37,9 +39,10 @@ CommandLine CommandLine::parse(const QStringList& arguments)
 
 QString CommandLine::usage()
 {
-    return QStringLiteral("Usage: tavrel [--home DIR] [--version]\n"
+    return QStringLiteral("Usage: tavrel [--home DIR] [--prepare] [--version]\n"
                           "  --home DIR   keep Tavrel's databases and files in DIR\n"
                           "               (default: $XDG_DATA_HOME/Tavrel, normally ~/.local/share/Tavrel)\n"
+                          "  --prepare    make the home folder and its databases, say where it is, and end\n"
                           "  --version    print the version and end\n");
 }
 

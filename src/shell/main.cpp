@@ -1,9 +1,10 @@
 #include "BlankDatabase.h"
 #include "CommandLine.h"
 #include "HomeFolder.h"
+#include "StartUp.h"
 #include "Version.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 
 #include <cstdio>
@@ -11,19 +12,26 @@
 using namespace tavrel;
 
 namespace {
+
 void printLine(FILE* stream, const QString& text)
 {
     std::fprintf(stream, "%s\n", text.toLocal8Bit().constData());
 }
+
+QStringList argumentsOf(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QString::fromLatin1(kProgramName));
-    QCoreApplication::setApplicationVersion(QString::fromLatin1(kProgramVersion));
-
-    const CommandLine options = CommandLine::parse(QCoreApplication::arguments());
+    // Read before any window system is needed, so --version works anywhere.
+    const CommandLine options = CommandLine::parse(argumentsOf(argc, argv));
     switch (options.action) {
     case CommandLine::Action::ShowVersion:
         printLine(stdout, QStringLiteral("Tavrel %1").arg(QString::fromLatin1(kProgramVersion)));
@@ -36,6 +44,7 @@ int main(int argc, char* argv[])
         std::fputs(CommandLine::usage().toLocal8Bit().constData(), stderr);
         return 2;
     case CommandLine::Action::Run:
+    case CommandLine::Action::Prepare:
         break;
     }
 
@@ -52,5 +61,14 @@ int main(int argc, char* argv[])
     }
     printLine(stdout, QStringLiteral("Tavrel %1 keeps its files in %2")
                           .arg(QString::fromLatin1(kProgramVersion), QDir::toNativeSeparators(HomeFolder::current())));
-    return 0;
+    if (options.action == CommandLine::Action::Prepare)
+        return 0;
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QString::fromLatin1(kProgramName));
+    QApplication::setApplicationVersion(QString::fromLatin1(kProgramVersion));
+    // The program ends when the main menu closes, not with its last window.
+    QApplication::setQuitOnLastWindowClosed(false);
+    StartUp::begin();
+    return app.exec();
 }

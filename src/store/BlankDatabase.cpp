@@ -118,3 +118,18 @@ bool BlankDatabase::ensureHomeDatabases(QString* error)
 }
 
 } // namespace tavrel
+
+namespace tavrel {
+
+bool BlankDatabase::isSharedDatabase(Database& db, QString* error)
+{
+    for (const TableDefinition& t : SchemaDefinition::sharedTables()) {
+        if (!db.tableExists(t.name)) {
+            *error = QStringLiteral("%1 is not a Tavrel database: the table %2 is missing.").arg(db.path(), t.name);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace tavrel

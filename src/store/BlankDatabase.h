@@ -4,6 +4,8 @@
 
 namespace tavrel {
 
+class Database;
+
 // What a new, empty shared database starts with.
 struct BlankDatabaseSettings
 {
@@ -24,6 +26,9 @@ public:
     static bool createShared(const QString& path, const BlankDatabaseSettings& settings, QString* error);
     // The local settings database with its two settings rows.
     static bool createUser(const QString& path, QString* error);
+
+    // True when the open file holds the tables of a Tavrel shared database.
+    static bool isSharedDatabase(Database& db, QString* error);
 
     // Temp.db and User.db in the current home folder, each only when missing.
     static bool ensureHomeDatabases(QString* error);

@@ -46,7 +46,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString home = dir.filePath("nested/Home");
-        const Run r = runTavrel({"--home", home});
+        const Run r = runTavrel({"--prepare", "--home", home});
         QCOMPARE(r.exitCode, 0);
         QVERIFY(r.out.contains(home));
         QVERIFY(QFileInfo(home + "/Temp").isDir());
@@ -54,7 +54,7 @@ private slots:
         QVERIFY(QFileInfo(home + "/User.db").isFile());
         // A second start keeps what is there.
         const QDateTime written = QFileInfo(home + "/User.db").lastModified();
-        QCOMPARE(runTavrel({"--home", home}).exitCode, 0);
+        QCOMPARE(runTavrel({"--prepare", "--home", home}).exitCode, 0);
         QCOMPARE(QFileInfo(home + "/User.db").lastModified(), written);
     }
 
@@ -63,7 +63,7 @@ private slots:
         QTemporaryDir dir;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_DATA_HOME", dir.path());
-        const Run r = runTavrel({}, env);
+        const Run r = runTavrel({"--prepare"}, env);
         QCOMPARE(r.exitCode, 0);
         QVERIFY(QFileInfo(dir.filePath("Tavrel/Temp")).isDir());
         QVERIFY(r.out.contains(dir.filePath("Tavrel")));
@@ -82,7 +82,7 @@ private slots:
     {
         QFETCH(QString, kind);
         QTemporaryDir dir;
-        QStringList args{"--home"};
+        QStringList args{"--prepare", "--home"};
         if (kind == "file") {
             QFile f(dir.filePath("afile"));
             QVERIFY(f.open(QIODevice::WriteOnly));

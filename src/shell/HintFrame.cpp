@@ -1,0 +1,89 @@
+#include "HintFrame.h"
+
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace tavrel {
+
+HintFrame::HintFrame(QWidget* screen) : QObject(screen), m_screen(screen)
+{
+    m_frame = new QGroupBox(QStringLiteral("Help"), screen);
+    m_frame->setObjectName(QStringLiteral("FrameHelp"));
+    m_label = new QLabel(m_frame);
+    m_label->setObjectName(QStringLiteral("LabelHelp"));
+    m_label->setWordWrap(true);
+    m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_label->setTextFormat(Qt::PlainText);
+    auto* layout = new QVBoxLayout(m_frame);
+    layout->addWidget(m_label);
+    // The frame keeps its place in the layout while hidden, so the screen
+    // does not jump when a hint comes and goes.
+    QSizePolicy policy = m_frame->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    m_frame->setSizePolicy(policy);
+    m_frame->hide();
+}
+
+void HintFrame::setHint(QWidget* control, const QString& text)
+{
+    setHint(control, [text] { return text; });
+}
+
+void HintFrame::setHint(QWidget* control, std::function<QString()> text)
+{
+    m_hints.insert(control, std::move(text));
+    control->installEventFilter(this);
+    connect(control, &QObject::destroyed, this, [this, control] { m_hints.remove(control); });
+}
+
+QString HintFrame::hintOf(QWidget* control) const
+{
+    const auto it = m_hints.constFind(control);
+    return it == m_hints.constEnd() ? QString() : (*it)();
+}
+
+void HintFrame::watch()
+{
+    m_screen->installEventFilter(this);
+    m_screen->setMouseTracking(true);
+    const QList<QWidget*> all = m_screen->findChildren<QWidget*>();
+    for (QWidget* w : all)
+        if (w != m_frame && !m_frame->isAncestorOf(w))
+            w->installEventFilter(this);
+}
+
+void HintFrame::showHint(QWidget* control)
+{
+    m_label->setText(hintOf(control));
+    m_frame->show();
+}
+
+void HintFrame::hide()
+{
+    m_frame->hide();
+}
+
+bool HintFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::Enter && event->type() != QEvent::MouseMove)
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget == m_frame || m_frame->isAncestorOf(widget))
+        return false;
+    // The nearest control with a hint, from the widget under the mouse up to
+    // the screen; none means the bare window.
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        if (m_hints.contains(w)) {
+            showHint(w);
+            return false;
+        }
+        if (w == m_screen)
+            break;
+    }
+    hide();
+    return false;
+}
+
+} // namespace tavrel

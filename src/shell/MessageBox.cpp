@@ -1,0 +1,106 @@
+#include "MessageBox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <deque>
+
+namespace tavrel {
+
+namespace {
+
+struct Script
+{
+    bool scripted = false;
+    std::deque<MessageBox::Answer> answers;
+    QStringList shown;
+};
+
+Script& script()
+{
+    static Script s;
+    return s;
+}
+
+MessageBox::Answer show(QWidget* parent, QMessageBox::Icon icon, const QString& text, const QString& title,
+                        bool askYesNo)
+{
+    Script& s = script();
+    if (s.scripted) {
+        s.shown << text;
+        if (s.answers.empty())
+            return askYesNo ? MessageBox::Yes : MessageBox::Ok;
+        const MessageBox::Answer a = s.answers.front();
+        s.answers.pop_front();
+        return a;
+    }
+    QMessageBox box(icon, title, text, askYesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
+    // A busy pointer must not stay over a question waiting for the user.
+    const bool busy = QApplication::overrideCursor() != nullptr;
+    if (busy)
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+    const int result = box.exec();
+    if (busy)
+        QApplication::restoreOverrideCursor();
+    switch (result) {
+    case QMessageBox::Yes:
+        return MessageBox::Yes;
+    case QMessageBox::No:
+        return MessageBox::No;
+    case QMessageBox::Cancel:
+        return MessageBox::Cancel;
+    default:
+        return MessageBox::Ok;
+    }
+}
+
+} // namespace
+
+MessageBox::Answer MessageBox::information(QWidget* parent, const QString& text, const QString& title)
+{
+    return show(parent, QMessageBox::Information, text, title, false);
+}
+
+MessageBox::Answer MessageBox::warning(QWidget* parent, const QString& text, const QString& title)
+{
+    return show(parent, QMessageBox::Warning, text, title, false);
+}
+
+MessageBox::Answer MessageBox::critical(QWidget* parent, const QString& text, const QString& title)
+{
+    return show(parent, QMessageBox::Critical, text, title, false);
+}
+
+MessageBox::Answer MessageBox::question(QWidget* parent, const QString& text, const QString& title)
+{
+    return show(parent, QMessageBox::Question, text, title, true);
+}
+
+void MessageBox::setScripted(bool scripted)
+{
+    script().scripted = scripted;
+}
+
+void MessageBox::setNextAnswer(Answer answer)
+{
+    script().scripted = true;
+    script().answers.push_back(answer);
+}
+
+QStringList MessageBox::shownTexts()
+{
+    return script().shown;
+}
+
+QString MessageBox::lastText()
+{
+    return script().shown.isEmpty() ? QString() : script().shown.last();
+}
+
+void MessageBox::clearShown()
+{
+    script().shown.clear();
+    script().answers.clear();
+}
+
+} // namespace tavrel

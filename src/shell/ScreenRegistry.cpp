@@ -1,0 +1,124 @@
+#include "ScreenRegistry.h"
+
+#include <QGuiApplication>
+
+namespace tavrel {
+
+ScreenRegistry& ScreenRegistry::instance()
+{
+    static ScreenRegistry registry;
+    return registry;
+}
+
+void ScreenRegistry::registerScreen(const QString& name, Factory factory)
+{
+    m_factories.insert(name, std::move(factory));
+}
+
+bool ScreenRegistry::isRegistered(const QString& name) const
+{
+    return m_factories.contains(name);
+}
+
+QWidget* ScreenRegistry::screen(const QString& name)
+{
+    if (QWidget* w = loaded(name))
+        return w;
+    const auto factory = m_factories.constFind(name);
+    if (factory == m_factories.constEnd())
+        return nullptr;
+    QWidget* w = (*factory)();
+    if (!w)
+        return nullptr;
+    if (w->objectName().isEmpty())
+        w->setObjectName(name);
+    // Closing a screen's window unloads it.
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    m_screens.insert(name, w);
+    emit loadedScreen(name);
+    return w;
+}
+
+bool ScreenRegistry::isLoaded(const QString& name) const
+{
+    return loaded(name) != nullptr;
+}
+
+bool ScreenRegistry::isVisible(const QString& name) const
+{
+    QWidget* w = loaded(name);
+    return w && w->isVisible();
+}
+
+QWidget* ScreenRegistry::loaded(const QString& name) const
+{
+    const auto it = m_screens.constFind(name);
+    return it == m_screens.constEnd() ? nullptr : it->data();
+}
+
+bool ScreenRegistry::show(const QString& name)
+{
+    QWidget* w = screen(name);
+    if (!w)
+        return false;
+    w->show();
+    // Window systems without stacking (tests run offscreen) warn on raise().
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        w->raise();
+    w->activateWindow();
+    return true;
+}
+
+void ScreenRegistry::hide(const QString& name)
+{
+    if (QWidget* w = loaded(name))
+        w->hide();
+}
+
+void ScreenRegistry::unload(const QString& name)
+{
+    QPointer<QWidget> w = loaded(name);
+    m_screens.remove(name);
+    if (!w)
+        return;
+    w->close();
+    // Deleted once the event that asked for it has been handled: a screen may
+    // unload itself from its own handler.
+    if (w)
+        w->deleteLater();
+}
+
+void ScreenRegistry::unloadAll()
+{
+    const QStringList names = m_screens.keys();
+    for (const QString& name : names)
+        unload(name);
+}
+
+void ScreenRegistry::registerAction(const QString& action, std::function<void()> run)
+{
+    m_actions.insert(action, std::move(run));
+}
+
+bool ScreenRegistry::hasAction(const QString& action) const
+{
+    return m_actions.contains(action);
+}
+
+bool ScreenRegistry::run(const QString& action)
+{
+    const auto it = m_actions.constFind(action);
+    if (it == m_actions.constEnd())
+        return false;
+    (*it)();
+    return true;
+}
+
+void ScreenRegistry::reset()
+{
+    unloadAll();
+    m_factories.clear();
+    m_actions.clear();
+}
+
+} // namespace tavrel

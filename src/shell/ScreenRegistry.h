@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+namespace tavrel {
+
+// Owns the single instance of each screen: a screen is made on first use,
+// shown and hidden as its behaviour says, and unloaded (closed and deleted,
+// which stores its pending edits). Menu entries and navigation run named
+// actions, which each screen registers when it joins the program; an action
+// nobody registered does nothing.
+class ScreenRegistry : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Factory = std::function<QWidget*()>;
+
+    static ScreenRegistry& instance();
+
+    void registerScreen(const QString& name, Factory factory);
+    bool isRegistered(const QString& name) const;
+
+    // The screen, made when not loaded yet; nullptr when nobody registered it.
+    QWidget* screen(const QString& name);
+    template <typename T> T* screenAs(const QString& name) { return qobject_cast<T*>(screen(name)); }
+    bool isLoaded(const QString& name) const;
+    bool isVisible(const QString& name) const;
+    QWidget* loaded(const QString& name) const;
+
+    bool show(const QString& name);
+    void hide(const QString& name);
+    void unload(const QString& name);
+    void unloadAll();
+
+    void registerAction(const QString& action, std::function<void()> run);
+    bool hasAction(const QString& action) const;
+    bool run(const QString& action);
+
+    // Forgets every registration (tests).
+    void reset();
+
+signals:
+    void loadedScreen(const QString& name);
+
+private:
+    QHash<QString, Factory> m_factories;
+    QHash<QString, QPointer<QWidget>> m_screens;
+    QHash<QString, std::function<void()>> m_actions;
+};
+
+} // namespace tavrel

@@ -1,0 +1,61 @@
+#include "Databases.h"
+
+#include "Database.h"
+#include "HomeFolder.h"
+
+#include <memory>
+
+namespace tavrel {
+
+namespace {
+
+std::unique_ptr<Database>& sharedSlot()
+{
+    static std::unique_ptr<Database> db;
+    return db;
+}
+
+std::unique_ptr<Database>& userSlot()
+{
+    static std::unique_ptr<Database> db;
+    return db;
+}
+
+Database* openInto(std::unique_ptr<Database>& slot, const QString& path, QString* error)
+{
+    if (slot && slot->isOpen() && slot->path() == path)
+        return slot.get();
+    auto db = std::make_unique<Database>();
+    if (!db->open(path)) {
+        if (error)
+            *error = db->lastError();
+        return nullptr;
+    }
+    slot = std::move(db);
+    return slot.get();
+}
+
+} // namespace
+
+Database* Databases::shared(QString* error)
+{
+    return openInto(sharedSlot(), HomeFolder::sharedDatabasePath(), error);
+}
+
+Database* Databases::user(QString* error)
+{
+    return openInto(userSlot(), HomeFolder::userDatabasePath(), error);
+}
+
+void Databases::closeShared()
+{
+    sharedSlot().reset();
+}
+
+void Databases::closeAll()
+{
+    sharedSlot().reset();
+    userSlot().reset();
+}
+
+} // namespace tavrel
