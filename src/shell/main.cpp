@@ -1,5 +1,6 @@
 #include "BlankDatabase.h"
 #include "CommandLine.h"
+#include "CompaniesModule.h"
 #include "HomeFolder.h"
 #include "StartUp.h"
 #include "Version.h"
@@ -69,6 +70,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(QString::fromLatin1(kProgramVersion));
     // The program ends when the main menu closes, not with its last window.
     QApplication::setQuitOnLastWindowClosed(false);
+    registerCompanyScreens();
     StartUp::begin();
     return app.exec();
 }

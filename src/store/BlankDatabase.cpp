@@ -46,10 +46,13 @@ bool buildFile(const QString& path, const std::function<bool(Database&)>& fill, 
     return true;
 }
 
-bool createTables(Database& db, const QList<TableDefinition>& tables)
+bool createTables(Database& db, const QList<TableDefinition>& tables, const QStringList& indexes = {})
 {
     for (const TableDefinition& t : tables)
         if (!db.exec(SchemaDefinition::createTableSql(t)))
+            return false;
+    for (const QString& index : indexes)
+        if (!db.exec(index))
             return false;
     return true;
 }
@@ -83,7 +86,7 @@ bool BlankDatabase::createShared(const QString& path, const BlankDatabaseSetting
     return buildFile(
         path,
         [&](Database& db) {
-            return createTables(db, SchemaDefinition::sharedTables()) &&
+            return createTables(db, SchemaDefinition::sharedTables(), SchemaDefinition::sharedIndexSql()) &&
                    db.exec(QStringLiteral("INSERT INTO TABLE02 (TEXT01, TEXT02) VALUES ('', ?)"), {passwordHash});
         },
         error) &&

@@ -56,14 +56,14 @@ FieldBinder::FieldBinder(RecordSet* records, QObject* parent) : QObject(parent),
     connect(records, &RecordSet::valueChanged, this, &FieldBinder::onValueChanged);
 }
 
-bool FieldBinder::bind(QObject* widget, const QString& column, const QByteArray& property)
+bool FieldBinder::bind(QObject* widget, const QString& column, const QByteArray& property, Acceptor accept)
 {
     if (!widget)
         return false;
     const QMetaProperty meta = findProperty(widget, property);
     if (!meta.isValid())
         return false;
-    Binding binding{widget, column, meta.name()};
+    Binding binding{widget, column, meta.name(), std::move(accept)};
     m_bindings.append(binding);
     // A generic property has no typed signal, so the notify signal is joined by
     // its meta-method.
@@ -129,7 +129,8 @@ void FieldBinder::onWidgetEdited()
     if (m_showing)
         return;
     QObject* widget = sender();
-    for (const Binding& b : std::as_const(m_bindings)) {
+    const QList<Binding> bindings = m_bindings; // an acceptor may change the widget again
+    for (const Binding& b : bindings) {
         if (b.widget != widget)
             continue;
         const QMetaObject* meta = widget->metaObject();
@@ -137,8 +138,11 @@ void FieldBinder::onWidgetEdited()
         const int column = m_records->columnIndex(b.column);
         if (!m_records->hasCurrent() || column < 0 || !m_records->isWritable(b.column))
             continue;
+        const QVariant edited = fromWidget(property.read(widget), m_records->columnKind(column));
+        if (b.accept && !b.accept(edited))
+            continue;
         m_showing = true;
-        m_records->setValue(b.column, fromWidget(property.read(widget), m_records->columnKind(column)));
+        m_records->setValue(b.column, edited);
         m_showing = false;
     }
 }

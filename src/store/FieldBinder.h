@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 namespace tavrel {
 
 class RecordSet;
@@ -20,9 +22,13 @@ class FieldBinder : public QObject
 public:
     explicit FieldBinder(RecordSet* records, QObject* parent = nullptr);
 
+    // Decides whether an edit may go to the record set; a refused edit is
+    // not stored (the screen tells the user why).
+    using Acceptor = std::function<bool(const QVariant&)>;
+
     // Binds the widget's user property (or the named one) to a column.
     // A check box bound to a text column stores "1" and "0".
-    bool bind(QObject* widget, const QString& column, const QByteArray& property = {});
+    bool bind(QObject* widget, const QString& column, const QByteArray& property = {}, Acceptor accept = {});
     void unbind(QObject* widget);
 
     // Shows the current row's values again in every bound widget.
@@ -40,6 +46,7 @@ private:
         QPointer<QObject> widget;
         QString column;
         QByteArray property;
+        Acceptor accept;
     };
 
     void show(const Binding& binding);

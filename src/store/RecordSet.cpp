@@ -645,3 +645,37 @@ bool RecordSet::deleteCurrent()
 }
 
 } // namespace tavrel
+
+namespace tavrel {
+
+int RecordSet::findFirst(const QString& column, const QString& prefix)
+{
+    const int index = columnIndex(column);
+    if (!m_open || index < 0)
+        return -1;
+    if (m_eager) {
+        for (int row = 0; row < static_cast<int>(m_eagerRows.size()); ++row)
+            if (m_eagerRows[row][index].toString().startsWith(prefix, Qt::CaseInsensitive))
+                return row;
+        return -1;
+    }
+    QString pattern = prefix;
+    pattern.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+        .replace(QLatin1Char('%'), QLatin1String("\\%"))
+        .replace(QLatin1Char('_'), QLatin1String("\\_"));
+    SqliteStatement find(m_db->handle(), QStringLiteral("SELECT _rs_rowid FROM (%1) WHERE %2 LIKE ? ESCAPE '\\' LIMIT 1")
+                                             .arg(m_keyedSql, quoteIdentifier(m_columnNames[index])));
+    if (!find.isValid() || !find.bindAll(m_params + QVariantList{pattern + QLatin1Char('%')})) {
+        fail(m_db->describe(find.error()));
+        return -1;
+    }
+    if (!find.next())
+        return -1;
+    const qint64 rowId = find.int64(0);
+    for (int row = 0; row < static_cast<int>(m_rowIds.size()); ++row)
+        if (m_rowIds[row] == rowId)
+            return row;
+    return -1;
+}
+
+} // namespace tavrel

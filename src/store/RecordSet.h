@@ -93,6 +93,9 @@ public:
     bool setValue(const QString& column, const QVariant& value);
     // A field of any row, for grids and pick lists.
     QVariant valueAt(int row, int column) const;
+    // The position of the first row, in the list's order, whose column starts
+    // with the text (case ignored); -1 when none. Type-ahead in long lists.
+    int findFirst(const QString& column, const QString& prefix);
 
     QString lastError() const { return m_lastError; }
 

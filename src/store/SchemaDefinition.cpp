@@ -157,4 +157,16 @@ QString SchemaDefinition::createTableSql(const TableDefinition& table)
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(table.name, columns.join(QStringLiteral(", ")));
 }
 
+QStringList SchemaDefinition::sharedIndexSql()
+{
+    QStringList sql = {
+        QStringLiteral("CREATE INDEX IF NOT EXISTS TABLE01_STATE_NAME ON TABLE01 (TEXT20, TEXT01 COLLATE NOCASE)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS TABLE01_STATE_PERSON_NAME ON TABLE01 (TEXT20, TEXT18, TEXT01 COLLATE NOCASE)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS TABLE07_PROJECT ON TABLE07 (NUMBER01)"),
+    };
+    for (const char* table : {"TABLE03", "TABLE05", "TABLE06", "TABLE08", "TABLE09", "TABLE10"})
+        sql << QStringLiteral("CREATE INDEX IF NOT EXISTS %1_COMPANY ON %1 (NUMBER01)").arg(QLatin1String(table));
+    return sql;
+}
+
 } // namespace tavrel

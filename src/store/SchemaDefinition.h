@@ -37,6 +37,9 @@ public:
     static ColumnKind kindOfDeclaredType(const QString& declaredType);
 
     static QString createTableSql(const TableDefinition& table);
+    // Indexes behind the lists every screen opens: companies by state, sales
+    // person and name, and the rows of one company or project.
+    static QStringList sharedIndexSql();
 };
 
 } // namespace tavrel

@@ -1,0 +1,80 @@
+// The company screen with 100,000 companies: opening "All Companies" with the
+// picker filled, and one tick of its 100 ms timer, which must not grow with
+// the number of companies.
+#include "CompaniesModule.h"
+#include "DataGenerator.h"
+#include "Databases.h"
+#include "FormCompanies.h"
+#include "HomeFolder.h"
+#include "MessageBox.h"
+#include "RecordSet.h"
+#include "ScreenRegistry.h"
+#include "StartUp.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+using namespace tavrel;
+
+namespace {
+
+FormCompanies* companiesScreen(int companies)
+{
+    static QTemporaryDir dir;
+    static int made = 0;
+    if (made != companies) {
+        DataGenerator::Options options;
+        options.home = dir.filePath(QString::number(companies));
+        options.companies = companies;
+        options.seed = 11;
+        QString error;
+        if (!DataGenerator::fill(options, nullptr, &error))
+            qFatal("%s", qPrintable(error));
+        ScreenRegistry::instance().reset();
+        Databases::closeAll();
+        HomeFolder::setCurrent(options.home);
+        StartUp::registerShellScreens();
+        registerCompanyScreens();
+        made = companies;
+    }
+    return ScreenRegistry::instance().screenAs<FormCompanies>(QStringLiteral("FormCompanies"));
+}
+
+void BM_OpenAllCompanies(benchmark::State& state)
+{
+    FormCompanies* screen = companiesScreen(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        screen->OpenCompanies();
+        benchmark::DoNotOptimize(screen->companyName());
+    }
+    state.counters["companies"] = screen->companies()->recordCount();
+    state.counters["picker_rows"] = screen->findChild<QComboBox*>(QStringLiteral("DBComboSelect"))->count();
+}
+
+void BM_TimerTick(benchmark::State& state)
+{
+    FormCompanies* screen = companiesScreen(static_cast<int>(state.range(0)));
+    screen->OpenCompanies();
+    for (auto _ : state)
+        screen->refreshDerived();
+}
+
+} // namespace
+
+BENCHMARK(BM_OpenAllCompanies)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TimerTick)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    MessageBox::setScripted(true);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    ScreenRegistry::instance().reset();
+    return 0;
+}

@@ -1,0 +1,28 @@
+#include "CompaniesModule.h"
+
+#include "FormCompanies.h"
+#include "FormDetails.h"
+#include "FormFields.h"
+#include "ScreenRegistry.h"
+
+namespace tavrel {
+
+void registerCompanyScreens()
+{
+    ScreenRegistry& screens = ScreenRegistry::instance();
+    screens.registerScreen(QStringLiteral("FormCompanies"), [] { return new FormCompanies; });
+    screens.registerScreen(QStringLiteral("FormDetails"), [] { return new FormDetails; });
+    screens.registerScreen(QStringLiteral("FormFields"), [] { return new FormFields; });
+    screens.registerAction(QStringLiteral("OpenCompanies"), [] {
+        if (auto* companies = ScreenRegistry::instance().screenAs<FormCompanies>(QStringLiteral("FormCompanies")))
+            companies->OpenCompanies();
+    });
+    screens.registerAction(QStringLiteral("OpenArchive"), [] {
+        if (auto* companies = ScreenRegistry::instance().screenAs<FormCompanies>(QStringLiteral("FormCompanies")))
+            companies->OpenArchive();
+    });
+    screens.registerAction(QStringLiteral("ShowFields"),
+                           [] { ScreenRegistry::instance().show(QStringLiteral("FormFields")); });
+}
+
+} // namespace tavrel

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QWidget>
+
+class QCheckBox;
+class QLineEdit;
+
+namespace tavrel {
+
+class RecordSet;
+
+// "Select Fields...": which of seven optional company fields this
+// workstation shows. The company screen reads the settings from here.
+class FormFields : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit FormFields(QWidget* parent = nullptr);
+
+    // The setting of field n (1 to 7) as stored: "1", "0", or anything else.
+    QString setting(int n) const;
+    // Ticks the boxes whose setting is "1"; the others stay as they are.
+    void showSettings();
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void accept();
+
+    RecordSet* m_settings = nullptr;
+    QList<QLineEdit*> m_fields;
+    QList<QCheckBox*> m_checks;
+};
+
+} // namespace tavrel

@@ -1,0 +1,149 @@
+#include "RecordScreen.h"
+
+#include "HintFrame.h"
+#include "ProgramEnd.h"
+#include "ScreenRegistry.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QToolBar>
+
+namespace tavrel {
+
+namespace {
+
+struct ToolbarKey
+{
+    const char* key;
+    int keyCode;
+    Qt::KeyboardModifiers modifiers;
+};
+
+const ToolbarKey kToolbarKeys[] = {
+    {"Copy", Qt::Key_C, Qt::ControlModifier},  {"Cut", Qt::Key_X, Qt::ControlModifier},
+    {"Delete", Qt::Key_Delete, Qt::NoModifier}, {"Undo", Qt::Key_Z, Qt::ControlModifier},
+    {"Paste", Qt::Key_V, Qt::ControlModifier},
+};
+
+// The toolbar acts on the field that has the focus, as the keys would.
+void sendToFocus(int key, Qt::KeyboardModifiers modifiers)
+{
+    QWidget* target = QApplication::focusWidget();
+    if (!target)
+        return;
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QApplication::sendEvent(target, &press);
+    QApplication::sendEvent(target, &release);
+}
+
+} // namespace
+
+const QList<RecordScreen::Navigation>& RecordScreen::navigation()
+{
+    static const QList<Navigation> list = {
+        {"CommandF2", "COMPANIES F2", Qt::Key_F2, "ShowCompanies"},
+        {"CommandF3", "CONTACTS F3", Qt::Key_F3, "ShowContacts"},
+        {"CommandF4", "ACTIVITIES F4", Qt::Key_F4, "ShowActivities"},
+        {"CommandF5", "PROJECTS F5", Qt::Key_F5, "ShowProjects"},
+        {"CommandF6", "COMPETITION F6", Qt::Key_F6, "ShowCompetitors"},
+        {"CommandF7", "ATTACHMENTS F7", Qt::Key_F7, "ShowAttachments"},
+        {"CommandF8", "SALES F8", Qt::Key_F8, "ShowSales"},
+        {"CommandF9", "REPORTS F9", Qt::Key_F9, "ShowCallReports"},
+        {"CommandF10", "MS-OUTLOOK F10", Qt::Key_F10, "ShowOutlook"},
+    };
+    return list;
+}
+
+RecordScreen::RecordScreen(const QString& name, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(name);
+    setAttribute(Qt::WA_DeleteOnClose);
+    m_hints = new HintFrame(this);
+
+    m_toolbar = new QToolBar(this);
+    m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
+    for (const ToolbarKey& k : kToolbarKeys) {
+        QAction* action = m_toolbar->addAction(QString::fromLatin1(k.key));
+        action->setObjectName(QString::fromLatin1(k.key));
+        const int code = k.keyCode;
+        const Qt::KeyboardModifiers modifiers = k.modifiers;
+        connect(action, &QAction::triggered, this, [code, modifiers] { sendToFocus(code, modifiers); });
+    }
+    m_toolbar->hide();
+
+    m_navigation = new QWidget(this);
+    m_navigation->setObjectName(QStringLiteral("NavigationBar"));
+    auto* row = new QHBoxLayout(m_navigation);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(3);
+    for (const Navigation& n : navigation()) {
+        auto* button = new QPushButton(QString::fromLatin1(n.caption), m_navigation);
+        button->setObjectName(QString::fromLatin1(n.button));
+        button->setFocusPolicy(Qt::NoFocus);
+        const int key = n.key;
+        connect(button, &QPushButton::clicked, this, [this, key] { runKey(key); });
+        row->addWidget(button);
+    }
+
+    m_help = new QPushButton(QStringLiteral("Help"), this);
+    m_help->setObjectName(QStringLiteral("CommandHelp"));
+    m_exit = new QPushButton(QStringLiteral("Exit"), this);
+    m_exit->setObjectName(QStringLiteral("CommandExit"));
+    m_exit->setToolTip(QStringLiteral("Exit Application"));
+    m_hints->setHint(m_help, QStringLiteral("Tavrel Help"));
+    m_hints->setHint(m_exit, QStringLiteral("Exit and close the program."));
+    connect(m_help, &QPushButton::clicked, this, [] { ScreenRegistry::instance().run(QStringLiteral("ShowHelp")); });
+    connect(m_exit, &QPushButton::clicked, this, [] { ProgramEnd::request(); });
+}
+
+QString RecordScreen::actionForKey(int key) const
+{
+    for (const Navigation& n : navigation())
+        if (n.key == key)
+            return QString::fromLatin1(n.action);
+    return {};
+}
+
+void RecordScreen::runKey(int key)
+{
+    const QString action = actionForKey(key);
+    if (!action.isEmpty())
+        ScreenRegistry::instance().run(action);
+}
+
+void RecordScreen::finishBuilding()
+{
+    m_hints->watch();
+    installEventFilter(this);
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
+}
+
+bool RecordScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key >= Qt::Key_F2 && key <= Qt::Key_F10) {
+            runKey(key);
+            return true;
+        }
+    } else if (event->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+        ScreenRegistry::instance().run(QStringLiteral("ShowHelp"));
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void RecordScreen::closeEvent(QCloseEvent* event)
+{
+    // Closing the visible screen of a company returns to the main menu.
+    ScreenRegistry::instance().show(QStringLiteral("FormMenu"));
+    QWidget::closeEvent(event);
+}
+
+} // namespace tavrel

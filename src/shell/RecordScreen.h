@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QWidget>
+
+class QHBoxLayout;
+class QPushButton;
+class QToolBar;
+
+namespace tavrel {
+
+class HintFrame;
+
+// What every screen of one company shares: the nine navigation buttons and
+// the keys F2 to F10 (seen before the screen's controls), F1 and Help for the
+// manual, Exit, the editing toolbar, the hint frame, and the main menu shown
+// again when the screen is closed.
+class RecordScreen : public QWidget
+{
+    Q_OBJECT
+
+public:
+    RecordScreen(const QString& name, QWidget* parent = nullptr);
+
+    HintFrame* hints() const { return m_hints; }
+    QToolBar* editToolbar() const { return m_toolbar; }
+    QWidget* navigationBar() const { return m_navigation; }
+    QPushButton* helpButton() const { return m_help; }
+    QPushButton* exitButton() const { return m_exit; }
+
+    // The navigation procedure a function key runs on this screen.
+    virtual QString actionForKey(int key) const;
+
+    // The names, captions and keys of the navigation buttons.
+    struct Navigation
+    {
+        const char* button;
+        const char* caption;
+        int key;
+        const char* action;
+    };
+    static const QList<Navigation>& navigation();
+
+protected:
+    // Call once the screen's own controls exist: watches them for keys and hints.
+    void finishBuilding();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void runKey(int key);
+
+    HintFrame* m_hints;
+    QToolBar* m_toolbar;
+    QWidget* m_navigation;
+    QPushButton* m_help;
+    QPushButton* m_exit;
+};
+
+} // namespace tavrel

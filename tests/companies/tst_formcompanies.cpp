@@ -1,0 +1,468 @@
+// The company screen as a user drives it, with the database checked after
+// every edit is stored.
+#include "Clock.h"
+#include "CompaniesModule.h"
+#include "Database.h"
+#include "Databases.h"
+#include "Desktop.h"
+#include "FormCompanies.h"
+#include "FormDetails.h"
+#include "FormFields.h"
+#include "HomeFolder.h"
+#include "MessageBox.h"
+#include "RecordSet.h"
+#include "ScreenPrinter.h"
+#include "ScreenRegistry.h"
+#include "StartUp.h"
+#include "TestHome.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPdfDocument>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolBar>
+#include <QtTest>
+
+using namespace tavrel;
+using namespace tavrel::test;
+
+class TestFormCompanies : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestHome> m_home;
+    RecordingDesktop m_desktop;
+    const QDate m_today{2026, 12, 13};
+
+    FormCompanies* screen() { return ScreenRegistry::instance().screenAs<FormCompanies>("FormCompanies"); }
+
+    template <typename T = QWidget> T* control(const char* name)
+    {
+        T* c = screen()->findChild<T*>(name);
+        if (!c)
+            qWarning("no control %s", name);
+        return c;
+    }
+
+    Database& shared() { return *Databases::shared(); }
+
+    void addCompany(const QString& name, const QString& state = "Company", const QString& person = "Ann Keller",
+                    const QVariant& visited = {}, const QVariant& frequency = {}, const QVariant& overdue = 0)
+    {
+        QVERIFY(shared().exec("INSERT INTO TABLE01 (TEXT01, TEXT20, TEXT18, DATE01, NUMBER01, NUMBER02, DATE03, "
+                              "TEXT06, TEXT07, TEXT08, MEMO01) VALUES (?, ?, ?, ?, ?, ?, '2024-05-02', "
+                              "'12 Mill Lane', 'Unit 4', 'Leeds', 'Likes early meetings')",
+                              {name, state, person, visited, frequency, overdue}));
+    }
+
+    QVariant stored(const QString& name, const QString& column)
+    {
+        return shared().scalar(QString("SELECT %1 FROM TABLE01 WHERE TEXT01 = ?").arg(column), {name});
+    }
+
+    void setUser(const QString& column, const QString& table, const QString& value)
+    {
+        QVERIFY(Databases::user()->exec(QString("UPDATE %1 SET %2 = ?").arg(table, column), {value}));
+    }
+
+    void open(bool archive = false)
+    {
+        QVERIFY(ScreenRegistry::instance().run(archive ? "OpenArchive" : "OpenCompanies"));
+        QVERIFY(QTest::qWaitForWindowExposed(screen()));
+    }
+
+    // Leaves the current row so its edits are stored.
+    void storeEdits() { QVERIFY(screen()->companies()->refresh()); }
+
+    void activate()
+    {
+        QApplication::setActiveWindow(screen());
+        QTRY_VERIFY(screen()->isActiveWindow());
+    }
+
+private slots:
+    void init()
+    {
+        m_home = std::make_unique<TestHome>();
+        QVERIFY2(m_home->isValid(), qPrintable(m_home->error()));
+        Clock::setFixed(QDateTime(m_today, QTime(9, 30)));
+        MessageBox::setScripted(true);
+        MessageBox::clearShown();
+        Desktop::setHandOff(&m_desktop);
+        m_desktop.opened.clear();
+        ScreenRegistry::instance().reset();
+        StartUp::registerShellScreens();
+        registerCompanyScreens();
+        setUser("TEXT03", "TABLE02", "All Companies");
+        for (const char* person : {"Ann Keller", "Dana O'Neill", "Bob Marsh"})
+            QVERIFY(shared().exec("INSERT INTO MT12 (TEXT01) VALUES (?)", {QString(person)}));
+        for (const char* region : {"Atlantic", "Pacific"})
+            QVERIFY(shared().exec("INSERT INTO MT08 (TEXT01) VALUES (?)", {QString(region)}));
+    }
+
+    void cleanup()
+    {
+        ScreenRegistry::instance().reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Databases::closeAll();
+        Desktop::setHandOff(nullptr);
+        Clock::clearFixed();
+        m_home.reset();
+    }
+
+    void listsAreSortedByNameAndFollowTheUser()
+    {
+        addCompany("birch Foods");
+        addCompany("Acme Ltd");
+        addCompany("Cobalt Mining", "Company", "Dana O'Neill");
+        addCompany("Aardvark Archive", "Archive");
+        open();
+        QCOMPARE(screen()->companies()->recordCount(), 3);
+        auto* picker = control<QComboBox>("DBComboSelect");
+        QCOMPARE(picker->itemText(0), QString("Acme Ltd"));
+        QCOMPARE(picker->itemText(1), QString("birch Foods"));
+        QCOMPARE(screen()->companyName(), QString("Acme Ltd"));
+        QVERIFY(picker->hasFocus());
+        QVERIFY(control<QPushButton>("CommandArchive")->isVisible());
+        QVERIFY(!control<QPushButton>("CommandUnarchive")->isVisible());
+        screen()->refreshDerived();
+        QCOMPARE(screen()->windowTitle(), QString("Active Companies - Acme Ltd"));
+
+        // A name with an apostrophe works like any other.
+        setUser("TEXT03", "TABLE02", "Dana O'Neill");
+        open();
+        QCOMPARE(screen()->companies()->recordCount(), 1);
+        QCOMPARE(screen()->companyName(), QString("Cobalt Mining"));
+        screen()->refreshDerived();
+        QCOMPARE(screen()->windowTitle(), QString("Active Companies [Dana O'Neill] - Cobalt Mining"));
+
+        open(true);
+        QCOMPARE(screen()->companies()->recordCount(), 0);
+        QVERIFY(control<QPushButton>("CommandUnarchive")->isVisible());
+        setUser("TEXT03", "TABLE02", "All Companies");
+        open(true);
+        QCOMPARE(screen()->companyName(), QString("Aardvark Archive"));
+        screen()->refreshDerived();
+        QCOMPARE(screen()->windowTitle(), QString("Archived Companies - Aardvark Archive"));
+    }
+
+    void emptyDatabaseGivesEmptyLists()
+    {
+        open();
+        QCOMPARE(screen()->companies()->recordCount(), 0);
+        QCOMPARE(screen()->companyKey(), 0);
+        QCOMPARE(screen()->companyName(), QString());
+        screen()->refreshDerived();
+        QTest::mouseClick(control<QPushButton>("CommandArchive"), Qt::LeftButton);
+        QVERIFY(MessageBox::shownTexts().isEmpty());
+        // All Companies with nothing current does not rebuild the list.
+        QTest::mouseClick(control<QRadioButton>("Option1"), Qt::LeftButton);
+        QCOMPARE(screen()->companies()->recordCount(), 0);
+    }
+
+    void daysOverdue_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<int>("visitedDaysAgo"); // -1: never visited
+        QTest::addColumn<QVariant>("frequency");
+        QTest::addColumn<int>("storedBefore");
+        QTest::addColumn<int>("expected");
+        QTest::addColumn<bool>("labelShown");
+        QTest::newRow("10 days, every 7: 3 overdue") << "Company" << 10 << QVariant(7) << 0 << 3 << true;
+        QTest::newRow("10 days, every 10: not overdue") << "Company" << 10 << QVariant(10) << 4 << 0 << false;
+        QTest::newRow("archived: never overdue") << "Archive" << 10 << QVariant(7) << 3 << 0 << false;
+        QTest::newRow("no visit: left as it is") << "Company" << -1 << QVariant(7) << 5 << 5 << false;
+        QTest::newRow("frequency 0: left as it is") << "Company" << 10 << QVariant(0) << 5 << 5 << false;
+        QTest::newRow("no frequency: left as it is") << "Company" << 10 << QVariant() << 5 << 5 << false;
+    }
+
+    void daysOverdue()
+    {
+        QFETCH(QString, state);
+        QFETCH(int, visitedDaysAgo);
+        QFETCH(QVariant, frequency);
+        QFETCH(int, storedBefore);
+        QFETCH(int, expected);
+        QFETCH(bool, labelShown);
+        const QVariant visited = visitedDaysAgo < 0 ? QVariant() : QVariant(m_today.addDays(-visitedDaysAgo));
+        addCompany("Harbour Hotels", state, "Ann Keller", visited, frequency, storedBefore);
+        open(state == "Archive");
+        screen()->refreshDerived();
+        QCOMPARE(control<QLabel>("LabelOverdue")->isVisible(), labelShown);
+        QCOMPARE(control<QLabel>("LabelOverdue")->text(), QString("Harbour Hotels is overdue for a visit!"));
+        // A value that did not change leaves the row untouched.
+        QCOMPARE(screen()->companies()->hasPendingEdits(), expected != storedBefore);
+        storeEdits();
+        QCOMPARE(stored("Harbour Hotels", "NUMBER02").toInt(), expected);
+        if (visitedDaysAgo >= 0)
+            QVERIFY(control<QLabel>("LabelDateLastVisited")->text().startsWith("Harbour Hotels was last visited on "));
+    }
+
+    void archiveAsksAndUnarchiveDoesNot()
+    {
+        addCompany("Acme Ltd");
+        addCompany("Birch Foods");
+        open();
+        MessageBox::setNextAnswer(MessageBox::No);
+        QTest::mouseClick(control<QPushButton>("CommandArchive"), Qt::LeftButton);
+        QCOMPARE(MessageBox::lastText(), QString("Are you sure you want to send Acme Ltd to the archives?"));
+        QCOMPARE(stored("Acme Ltd", "TEXT20").toString(), QString("Company"));
+        QCOMPARE(screen()->companies()->recordCount(), 2);
+
+        MessageBox::setNextAnswer(MessageBox::Yes);
+        QTest::mouseClick(control<QPushButton>("CommandArchive"), Qt::LeftButton);
+        QCOMPARE(stored("Acme Ltd", "TEXT20").toString(), QString("Archive"));
+        QCOMPARE(screen()->companies()->recordCount(), 1);
+
+        open(true);
+        MessageBox::clearShown();
+        QTest::mouseClick(control<QPushButton>("CommandUnarchive"), Qt::LeftButton);
+        QVERIFY(MessageBox::shownTexts().isEmpty());
+        QCOMPARE(stored("Acme Ltd", "TEXT20").toString(), QString("Company"));
+        QCOMPARE(screen()->companies()->recordCount(), 0);
+    }
+
+    void editingShowsPickListsAndStoresEdits()
+    {
+        addCompany("Acme Ltd");
+        open();
+        QVERIFY(control<QLineEdit>("TEXT08")->isReadOnly());
+        QVERIFY(!control<QToolBar>("Toolbar1")->isVisible());
+        QVERIFY(!control("DBCombo09")->isVisible());
+        QTest::mouseClick(control<QPushButton>("CommandEdit"), Qt::LeftButton);
+        QVERIFY(screen()->isEditing());
+        QVERIFY(!control<QLineEdit>("TEXT08")->isReadOnly());
+        QVERIFY(control<QToolBar>("Toolbar1")->isVisible());
+        QVERIFY(control("DBCombo09")->isVisible());
+        QVERIFY(!control("TEXT09")->isVisible());
+        auto* region = control<QComboBox>("DBCombo09");
+        region->setCurrentIndex(region->findText("Pacific"));
+        emit region->activated(region->currentIndex());
+        QCOMPARE(control<QLineEdit>("TEXT09")->text(), QString("Pacific"));
+        auto* city = control<QLineEdit>("TEXT08");
+        city->selectAll();
+        QTest::keyClicks(city, "Lyon");
+        QCOMPARE(stored("Acme Ltd", "TEXT08").toString(), QString("Leeds")); // not before the move
+        QTest::mouseClick(control<QPushButton>("CommandEdit"), Qt::LeftButton);
+        QVERIFY(!screen()->isEditing());
+        QVERIFY(control("TEXT09")->isVisible());
+        storeEdits();
+        QCOMPARE(stored("Acme Ltd", "TEXT09 || '/' || TEXT08").toString(), QString("Pacific/Lyon"));
+    }
+
+    void newWhileEditingLeavesTheNewRowLocked()
+    {
+        addCompany("Acme Ltd");
+        open();
+        QTest::mouseClick(control<QPushButton>("CommandEdit"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>("CommandNew"), Qt::LeftButton);
+        QVERIFY(!screen()->isEditing());
+        QVERIFY(screen()->companies()->isNewRow());
+        QCOMPARE(control<QLabel>("LabelEntered")->text().left(11), QString("Entered on "));
+        QTest::mouseClick(control<QPushButton>("CommandEdit"), Qt::LeftButton);
+        auto* name = control<QLineEdit>("TEXT01");
+        name->setFocus();
+        QTest::keyClicks(name, "Zenith Packaging");
+        storeEdits();
+        QCOMPARE(stored("Zenith Packaging", "TEXT20 || ' ' || DATE03").toString(), QString("Company 2026-12-13"));
+    }
+
+    void visitFrequencyIsChecked_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QVariant>("stored");
+        QTest::newRow("14") << "14" << false << QVariant(14);
+        QTest::newRow("largest") << "32767" << false << QVariant(32767);
+        QTest::newRow("too large") << "32768" << true << QVariant(30);
+        QTest::newRow("words") << "weekly" << true << QVariant(30);
+        QTest::newRow("fraction") << "7.5" << true << QVariant(30);
+        QTest::newRow("emptied becomes 0") << "" << false << QVariant(0);
+    }
+
+    void visitFrequencyIsChecked()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, refused);
+        QFETCH(QVariant, stored);
+        addCompany("Acme Ltd", "Company", "Ann Keller", {}, 30);
+        open();
+        QTest::mouseClick(control<QPushButton>("CommandEdit"), Qt::LeftButton);
+        // Pasted in one go.
+        control<QLineEdit>("NUMBER01")->setText(typed);
+        QCOMPARE(MessageBox::shownTexts().contains("Please enter a number"), refused);
+        storeEdits();
+        QCOMPARE(this->stored("Acme Ltd", "NUMBER01"), stored);
+    }
+
+    void displaySettingsHideFields()
+    {
+        addCompany("Acme Ltd");
+        setUser("TEXT07", "TABLE01", "0"); // sales manager
+        setUser("TEXT02", "TABLE01", "");  // category: neither shown nor hidden
+        setUser("TEXT01", "TABLE01", "0"); // visit frequency
+        open();
+        activate();
+        QVERIFY(!control("LabelSalesManager")->isVisible());
+        QVERIFY(!control("Text19")->isVisible());
+        QVERIFY(!control("LabelVisit")->isVisible());
+        QVERIFY(!control("NUMBER01")->isVisible());
+        QVERIFY(!control("CommandReminder")->isVisible());
+        QVERIFY(control("LabelCategory")->isVisible());
+        QVERIFY(control("TEXT15")->isVisible());
+        QTest::mouseClick(control<QPushButton>("CommandEdit"), Qt::LeftButton);
+        QVERIFY(!control("DBCombo13")->isVisible());
+        QVERIFY(!control("DBCombo02")->isVisible());
+        QVERIFY(control("DBCombo12")->isVisible());
+        QTest::mouseClick(control<QPushButton>("CommandEdit"), Qt::LeftButton);
+        QVERIFY(!control("Text19")->isVisible());
+    }
+
+    void memoZoomWritesBackWhileLocked()
+    {
+        addCompany("Acme Ltd");
+        open();
+        QVERIFY(!screen()->isEditing());
+        QTest::mouseClick(control<QPushButton>("CommandZoom1"), Qt::LeftButton);
+        auto* details = ScreenRegistry::instance().screenAs<FormDetails>("FormDetails");
+        QVERIFY(details && details->isVisible());
+        QCOMPARE(details->windowTitle(), QString("Acme Ltd - Notes"));
+        QCOMPARE(details->column(), QString("MEMO01"));
+        auto* text = details->findChild<QPlainTextEdit*>("Text1");
+        QCOMPARE(text->toPlainText(), QString("Likes early meetings"));
+        text->setPlainText("Prefers calls after lunch.\nNew buyer from March.");
+        details->close();
+        QCOMPARE(control<QPlainTextEdit>("MEMO01")->toPlainText(), QString("Prefers calls after lunch.\nNew buyer from March."));
+        storeEdits();
+        QCOMPARE(stored("Acme Ltd", "MEMO01").toString(), QString("Prefers calls after lunch.\nNew buyer from March."));
+    }
+
+    void fieldDisplayChoiceWritesOneAndZero()
+    {
+        setUser("TEXT02", "TABLE01", "");
+        QVERIFY(ScreenRegistry::instance().run("ShowFields"));
+        auto* fields = ScreenRegistry::instance().screenAs<FormFields>("FormFields");
+        QCOMPARE(fields->windowTitle(), QString("Select Fields..."));
+        QVERIFY(fields->findChild<QCheckBox*>("Check1")->isChecked());
+        QVERIFY(!fields->findChild<QCheckBox*>("Check2")->isChecked());
+        QTest::mouseClick(fields->findChild<QCheckBox*>("Check7"), Qt::LeftButton);
+        QTest::mouseClick(fields->findChild<QPushButton*>("CommandOK"), Qt::LeftButton);
+        QVERIFY(!fields->isVisible());
+        QVERIFY(ScreenRegistry::instance().isVisible("FormMenu"));
+        QCOMPARE(Databases::user()->scalar("SELECT TEXT01||TEXT02||TEXT03||TEXT04||TEXT05||TEXT06||TEXT07 FROM TABLE01")
+                     .toString(),
+                 QString("1011110"));
+    }
+
+    void myCompaniesAndAllCompanies()
+    {
+        addCompany("Acme Ltd", "Company", "Ann Keller");
+        addCompany("Birch Foods", "Company", "Bob Marsh");
+        open();
+        QCOMPARE(screen()->companies()->recordCount(), 2);
+        QTest::mouseClick(control<QRadioButton>("Option2"), Qt::LeftButton);
+        auto* names = control<QComboBox>("DBComboName");
+        QVERIFY(names->isVisible());
+        names->setCurrentIndex(names->findText("Bob Marsh"));
+        emit names->activated(names->currentIndex());
+        QVERIFY(!names->isVisible());
+        QCOMPARE(screen()->companies()->recordCount(), 1);
+        QCOMPARE(screen()->companyName(), QString("Birch Foods"));
+        QCOMPARE(Databases::user()->scalar("SELECT TEXT03 FROM TABLE02").toString(), QString("Bob Marsh"));
+        QTest::mouseClick(control<QRadioButton>("Option1"), Qt::LeftButton);
+        QCOMPARE(screen()->companies()->recordCount(), 2);
+        QCOMPARE(Databases::user()->scalar("SELECT TEXT03 FROM TABLE02").toString(), QString("All Companies"));
+    }
+
+    void pickerTypeAheadAndOtherScreens()
+    {
+        for (const char* name : {"Acme Ltd", "Birch Foods", "Birchwood Dairy", "Cobalt Mining", "Müller GmbH"})
+            addCompany(name);
+        open();
+        auto* picker = control<QComboBox>("DBComboSelect");
+        picker->lineEdit()->clear();
+        QTest::keyClicks(picker->lineEdit(), "birchw");
+        QCOMPARE(picker->lineEdit()->text(), QString("Birchwood Dairy"));
+        QCOMPARE(screen()->companyName(), QString("Acme Ltd")); // not yet chosen
+        QTest::keyClick(picker->lineEdit(), Qt::Key_Return);
+        QCOMPARE(screen()->companyName(), QString("Birchwood Dairy"));
+        picker->lineEdit()->clear();
+        QTest::keyClicks(picker->lineEdit(), "MÜL");
+        QTest::keyClick(picker->lineEdit(), Qt::Key_Return);
+        QCOMPARE(screen()->companyName(), QString("Müller GmbH"));
+
+        // Another screen's picker makes a company current here.
+        QVERIFY(screen()->makeCurrent("Cobalt Mining"));
+        QCOMPARE(picker->currentText(), QString("Cobalt Mining"));
+        const qint64 acme = stored("Acme Ltd", "AUTONUMBER").toLongLong();
+        QVERIFY(screen()->makeCurrentKey(acme));
+        QCOMPARE(screen()->companyKey(), acme);
+        QCOMPARE(screen()->companyKind(), QString("Company"));
+        QCOMPARE(screen()->userSetting(), QString("All Companies"));
+        QVERIFY(!screen()->makeCurrent("Nobody Inc"));
+    }
+
+    void mapWebsiteAndPrint()
+    {
+        addCompany("Acme Ltd");
+        open();
+        QTest::mouseClick(control<QPushButton>("CommandMap"), Qt::LeftButton);
+        QCOMPARE(m_desktop.opened.size(), 1);
+        QVERIFY(QUrl::fromPercentEncoding(m_desktop.opened.first().toEncoded()).contains("12 Mill Lane, Unit 4, Leeds"));
+        // An empty web site opens nothing; an address opens the browser.
+        QTest::mouseDClick(control<QLineEdit>("TEXT12"), Qt::LeftButton);
+        QCOMPARE(m_desktop.opened.size(), 1);
+        control<QLineEdit>("TEXT12")->setText("www.acme.example");
+        QTest::mouseDClick(control<QLineEdit>("TEXT12"), Qt::LeftButton);
+        QCOMPARE(m_desktop.opened.last(), QUrl("http://www.acme.example"));
+
+        const QString pdf = m_home->file("Temp/company.pdf");
+        ScreenPrinter::setNextPdfFile(pdf);
+        QTest::mouseClick(control<QPushButton>("CommandPrint"), Qt::LeftButton);
+        QPdfDocument document;
+        QCOMPARE(document.load(pdf), QPdfDocument::Error::None);
+        QCOMPARE(document.pageCount(), 1);
+        const QSizeF page = document.pagePointSize(0);
+        QVERIFY2(page.width() > page.height(), "printed in landscape");
+    }
+
+    void appointmentColourAndClock()
+    {
+        addCompany("Acme Ltd");
+        QVERIFY(shared().exec("UPDATE TABLE01 SET TEXT21 = 'A new appointment has been made.'"));
+        open();
+        screen()->refreshDerived();
+        QVERIFY(control<QLineEdit>("TextAppointment")->styleSheet().contains("green"));
+        QVERIFY(control<QLabel>("LabelDateandTime")->text().endsWith("09:30:00"));
+        QCOMPARE(control<QLabel>("LabelEntered")->text().left(24), QString("Acme Ltd was entered on "));
+        // The timer keeps the main menu hidden while the screen is up.
+        ScreenRegistry::instance().show("FormMenu");
+        screen()->refreshDerived();
+        QVERIFY(!ScreenRegistry::instance().isVisible("FormMenu"));
+    }
+
+    void screenshotsForReview()
+    {
+        const QString folder = qEnvironmentVariable("TAVREL_SCREENSHOTS");
+        if (folder.isEmpty())
+            QSKIP("set TAVREL_SCREENSHOTS to a folder to keep screenshots");
+        addCompany("Northwind Logistics Ltd", "Company", "Ann Keller", m_today.addDays(-40), 30);
+        QVERIFY(shared().exec("UPDATE TABLE01 SET TEXT02 = 'AC100231', TEXT03 = 'P.O. Box 4471', TEXT04 = 'Leeds', "
+                              "TEXT05 = 'LS1 4AP', TEXT09 = 'Atlantic', TEXT10 = '0113 496 0000', TEXT11 = '0113 496 0001', "
+                              "TEXT12 = 'www.northwind.example', TEXT13 = 'Industrial', TEXT14 = 'North', "
+                              "TEXT15 = 'A - Key Account', TEXT17 = 'Customer', TEXT19 = 'Margaret Hale', "
+                              "MEMO02 = 'Regional distributor of packaging and cleaning supplies.'"));
+        open();
+        screen()->refreshDerived();
+        screen()->grab().save(folder + "/companies-locked.png");
+        QTest::mouseClick(control<QPushButton>("CommandEdit"), Qt::LeftButton);
+        screen()->grab().save(folder + "/companies-editing.png");
+    }
+};
+
+QTEST_MAIN(TestFormCompanies)
+#include "tst_formcompanies.moc"
