@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QStringList>
 
 #include <sqlite3.h>
@@ -309,6 +310,18 @@ bool DataGenerator::fill(const Options& options, Counts* counts, QString* error)
         return false;
     }
     return true;
+}
+
+QString DataGenerator::temporaryHome(int companies, quint32 seed)
+{
+    static QTemporaryDir dir;
+    const QString home = dir.filePath(QStringLiteral("%1-%2").arg(companies).arg(seed));
+    if (!QFileInfo::exists(home + QStringLiteral("/TAVREL.db"))) {
+        QString error;
+        if (!fill({home, companies, seed}, nullptr, &error))
+            qFatal("data generator: %s", qPrintable(error));
+    }
+    return home;
 }
 
 } // namespace tavrel

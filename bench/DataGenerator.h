@@ -29,6 +29,10 @@ public:
     };
 
     static bool fill(const Options& options, Counts* counts, QString* error);
+
+    // A home folder with the given number of companies, made once per process
+    // in a temporary folder (benchmarks); ends the process on failure.
+    static QString temporaryHome(int companies, quint32 seed);
 };
 
 } // namespace tavrel

@@ -13,7 +13,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -23,19 +22,12 @@ namespace {
 
 FormCompanies* companiesScreen(int companies)
 {
-    static QTemporaryDir dir;
     static int made = 0;
     if (made != companies) {
-        DataGenerator::Options options;
-        options.home = dir.filePath(QString::number(companies));
-        options.companies = companies;
-        options.seed = 11;
-        QString error;
-        if (!DataGenerator::fill(options, nullptr, &error))
-            qFatal("%s", qPrintable(error));
+        const QString home = DataGenerator::temporaryHome(companies, 11);
         ScreenRegistry::instance().reset();
         Databases::closeAll();
-        HomeFolder::setCurrent(options.home);
+        HomeFolder::setCurrent(home);
         StartUp::registerShellScreens();
         registerCompanyScreens();
         made = companies;

@@ -20,19 +20,7 @@ const char* kAllActive = "SELECT * FROM TABLE01 WHERE TEXT20 = 'Company' ORDER B
 
 QString benchHome(int companies)
 {
-    static QTemporaryDir dir;
-    static int filled = 0;
-    if (filled != companies) {
-        DataGenerator::Options options;
-        options.home = dir.filePath(QString::number(companies));
-        options.companies = companies;
-        options.seed = 7;
-        QString error;
-        if (!DataGenerator::fill(options, nullptr, &error))
-            qFatal("data generator: %s", qPrintable(error));
-        filled = companies;
-    }
-    return dir.filePath(QString::number(companies));
+    return DataGenerator::temporaryHome(companies, 7);
 }
 
 void BM_RecordSetOpenAllActive(benchmark::State& state)
