@@ -14,6 +14,7 @@ packages=(
     libsodium-dev
     libbenchmark-dev
     xvfb xauth
+    fonts-dejavu-core fontconfig
 )
 
 missing=()

@@ -3,6 +3,7 @@
 #include "FormCompanies.h"
 #include "FormDetails.h"
 #include "FormFields.h"
+#include "ModuleButtons.h"
 #include "ScreenRegistry.h"
 
 namespace tavrel {
@@ -20,6 +21,11 @@ void registerCompanyScreens()
     screens.registerAction(QStringLiteral("OpenArchive"), [] {
         if (auto* companies = ScreenRegistry::instance().screenAs<FormCompanies>(QStringLiteral("FormCompanies")))
             companies->OpenArchive();
+    });
+    // The company screen's F3 opens the correspondence and at once the contacts.
+    screens.registerAction(QStringLiteral("CompanyContacts"), [] {
+        ModuleButtons::show(QStringLiteral("ShowActivities"));
+        ModuleButtons::show(QStringLiteral("ShowContacts"));
     });
     screens.registerAction(QStringLiteral("ShowFields"),
                            [] { ScreenRegistry::instance().show(QStringLiteral("FormFields")); });

@@ -786,6 +786,11 @@ void FormCompanies::refreshDerived()
     }
 }
 
+QString FormCompanies::actionForKey(int key) const
+{
+    return key == Qt::Key_F3 ? QStringLiteral("CompanyContacts") : RecordScreen::actionForKey(key);
+}
+
 void FormCompanies::changeEvent(QEvent* event)
 {
     RecordScreen::changeEvent(event);

@@ -51,6 +51,9 @@ public:
     // The memo zoom writes its text back here, locked or not.
     void writeMemo(const QString& column, const QString& text);
 
+    // F3 here opens the correspondence and then the contacts.
+    QString actionForKey(int key) const override;
+
     // One tick of the 100 ms timer: labels, days overdue, caption, clock.
     void refreshDerived();
     // Hides the fields whose display setting is "0".

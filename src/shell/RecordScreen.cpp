@@ -99,6 +99,7 @@ RecordScreen::RecordScreen(const QString& name, QWidget* parent) : QWidget(paren
     m_hints->setHint(m_exit, QStringLiteral("Exit and close the program."));
     connect(m_help, &QPushButton::clicked, this, [] { ScreenRegistry::instance().run(QStringLiteral("ShowHelp")); });
     connect(m_exit, &QPushButton::clicked, this, [] { ProgramEnd::request(); });
+    installEventFilter(this);
 }
 
 QString RecordScreen::actionForKey(int key) const
@@ -119,7 +120,6 @@ void RecordScreen::runKey(int key)
 void RecordScreen::finishBuilding()
 {
     m_hints->watch();
-    installEventFilter(this);
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
 }

@@ -27,6 +27,14 @@ public:
     QPushButton* helpButton() const { return m_help; }
     QPushButton* exitButton() const { return m_exit; }
 
+    // Reads the current company from the company screen and re-queries
+    // the screen's own rows; false with a reason when that fails.
+    virtual bool Load(QString* error)
+    {
+        Q_UNUSED(error);
+        return true;
+    }
+
     // The navigation procedure a function key runs on this screen.
     virtual QString actionForKey(int key) const;
 

@@ -1,7 +1,9 @@
 #include "StartUp.h"
 
+#include "FormHelp.h"
 #include "FormMenu.h"
 #include "FormReplica.h"
+#include "ModuleButtons.h"
 #include "ScreenRegistry.h"
 
 namespace tavrel {
@@ -11,6 +13,10 @@ void StartUp::registerShellScreens()
     ScreenRegistry& screens = ScreenRegistry::instance();
     screens.registerScreen(QStringLiteral("FormMenu"), [] { return new FormMenu; });
     screens.registerScreen(QStringLiteral("FormReplica"), [] { return new FormReplica; });
+    screens.registerScreen(QStringLiteral("FormHelp"), [] { return new FormHelp; });
+    screens.registerAction(QStringLiteral("ShowHelp"),
+                           [] { ScreenRegistry::instance().show(QStringLiteral("FormHelp")); });
+    ModuleButtons::registerProcedures();
 }
 
 void StartUp::begin()

@@ -1,6 +1,7 @@
 #include "BlankDatabase.h"
 #include "CommandLine.h"
 #include "CompaniesModule.h"
+#include "HomeFiles.h"
 #include "HomeFolder.h"
 #include "StartUp.h"
 #include "Version.h"
@@ -56,7 +57,8 @@ int main(int argc, char* argv[])
         return 3;
     }
     HomeFolder::setCurrent(home);
-    if (!BlankDatabase::ensureHomeDatabases(&error)) {
+    // A missing manual is not fatal: the help screen says so when asked.
+    if (!BlankDatabase::ensureHomeDatabases(&error) || !HomeFiles::deliver(&error)) {
         printLine(stderr, QStringLiteral("tavrel: %1").arg(error));
         return 4;
     }

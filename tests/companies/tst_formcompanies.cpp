@@ -445,6 +445,31 @@ private slots:
         QVERIFY(!ScreenRegistry::instance().isVisible("FormMenu"));
     }
 
+    void f3OpensCorrespondenceThenContacts()
+    {
+        QStringList loaded;
+        for (const char* name : {"FormActivities", "FormContacts"}) {
+            ScreenRegistry::instance().registerScreen(name, [name, &loaded] {
+                loaded << name;
+                auto* w = new RecordScreen(name);
+                return w;
+            });
+        }
+        addCompany("Acme Ltd");
+        open();
+        QTest::keyClick(control<QComboBox>("DBComboSelect"), Qt::Key_F3);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(loaded, QStringList({"FormActivities", "FormContacts"}));
+        QVERIFY(!ScreenRegistry::instance().isLoaded("FormActivities"));
+        QVERIFY(ScreenRegistry::instance().isVisible("FormContacts"));
+        QVERIFY(!screen()->isVisible());
+        QVERIFY(!ScreenRegistry::instance().isVisible("FormMenu"));
+        // F2 brings the company screen back as it was.
+        QTest::keyClick(ScreenRegistry::instance().loaded("FormContacts"), Qt::Key_F2);
+        QVERIFY(screen()->isVisible());
+        QCOMPARE(screen()->companyName(), QString("Acme Ltd"));
+    }
+
     void screenshotsForReview()
     {
         const QString folder = qEnvironmentVariable("TAVREL_SCREENSHOTS");

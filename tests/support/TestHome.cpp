@@ -1,6 +1,7 @@
 #include "TestHome.h"
 
 #include "BlankDatabase.h"
+#include "HomeFiles.h"
 #include "HomeFolder.h"
 
 #include <QDir>
@@ -45,7 +46,7 @@ TestHome::TestHome(Content content)
         m_error = QStringLiteral("cannot copy the blank database");
         return;
     }
-    if (!BlankDatabase::createUser(HomeFolder::userDatabasePath(), &m_error))
+    if (!BlankDatabase::createUser(HomeFolder::userDatabasePath(), &m_error) || !HomeFiles::deliver(&m_error))
         return;
     if (content == Content::SharedDatabase &&
         !QFile::copy(HomeFolder::blankDatabasePath(), HomeFolder::sharedDatabasePath())) {

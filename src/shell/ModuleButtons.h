@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace tavrel {
+
+// Moving between the nine screens of one company. Each procedure shows its
+// screen (loading it and letting it read the current company), hides the
+// company screen, unloads the other open siblings in a fixed order, and keeps
+// the main menu hidden. A screen joins by registering itself in the screen
+// registry under its name; until it does, its procedure does nothing.
+class ModuleButtons
+{
+public:
+    // Registers the nine procedures as actions (ShowCompanies ... ShowOutlook).
+    static void registerProcedures();
+
+    // Runs one procedure by name; false when its screen has not joined or
+    // something failed (the user has been told).
+    static bool show(const QString& procedure);
+
+    // The screens in the order the procedures unload them.
+    static QStringList unloadOrder(const QString& procedure);
+    static QString screenOf(const QString& procedure);
+};
+
+} // namespace tavrel

@@ -1,0 +1,259 @@
+// Moving between the screens of one company, the shared record-screen
+// commands and the progress bar of the reports.
+#include "Database.h"
+#include "Databases.h"
+#include "HomeFolder.h"
+#include "MessageBox.h"
+#include "ModuleButtons.h"
+#include "ModuleProgress.h"
+#include "ProgramEnd.h"
+#include "RecordScreen.h"
+#include "RecordSet.h"
+#include "ScreenRegistry.h"
+#include "StartUp.h"
+#include "TestHome.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <QtTest>
+
+using namespace tavrel;
+using namespace tavrel::test;
+
+namespace {
+
+QStringList& unloaded()
+{
+    static QStringList names;
+    return names;
+}
+
+// A sibling screen that notes when it is unloaded and how often it loaded.
+class StandIn : public RecordScreen
+{
+public:
+    explicit StandIn(const QString& name) : RecordScreen(name)
+    {
+        auto* layout = new QVBoxLayout(this);
+        m_field = new QLineEdit(this);
+        m_field->setObjectName("Field");
+        layout->addWidget(editToolbar());
+        layout->addWidget(m_field);
+        layout->addWidget(navigationBar());
+        layout->addWidget(exitButton());
+        finishBuilding();
+    }
+    ~StandIn() override { unloaded() << objectName(); }
+    bool Load(QString*) override
+    {
+        ++loads;
+        return true;
+    }
+    int loads = 0;
+    QLineEdit* m_field;
+};
+
+const QStringList kSiblings = {"FormCompanies",   "FormContacts",     "FormActivities",  "FormProjects",
+                               "FormCompetitors", "FormAttachments",  "FormSalesFigures", "FormCallReports",
+                               "FormOutlook"};
+
+} // namespace
+
+class TestNavigation : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestHome> m_home;
+
+    StandIn* screen(const QString& name) { return static_cast<StandIn*>(ScreenRegistry::instance().loaded(name)); }
+
+    void loadAll()
+    {
+        for (const QString& name : kSiblings)
+            QVERIFY(ScreenRegistry::instance().screen(name));
+        unloaded().clear();
+    }
+
+    void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+private slots:
+    void init()
+    {
+        m_home = std::make_unique<TestHome>();
+        MessageBox::setScripted(true);
+        ScreenRegistry::instance().reset();
+        settle();
+        StartUp::registerShellScreens();
+        for (const QString& name : kSiblings)
+            ScreenRegistry::instance().registerScreen(name, [name] { return new StandIn(name); });
+        ScreenRegistry::instance().show("FormMenu");
+        unloaded().clear();
+    }
+
+    void cleanup()
+    {
+        ScreenRegistry::instance().reset();
+        settle();
+        Databases::closeAll();
+        m_home.reset();
+    }
+
+    void unloadOrder_data()
+    {
+        QTest::addColumn<QString>("procedure");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("companies") << "ShowCompanies"
+                                   << QStringList{"FormContacts",    "FormActivities",   "FormProjects",
+                                                  "FormCompetitors", "FormAttachments",  "FormSalesFigures",
+                                                  "FormCallReports", "FormOutlook"};
+        QTest::newRow("projects") << "ShowProjects"
+                                  << QStringList{"FormContacts",     "FormActivities",  "FormCompetitors",
+                                                 "FormAttachments",  "FormSalesFigures", "FormCallReports",
+                                                 "FormOutlook"};
+        QTest::newRow("folder view: call reports before sales")
+            << "ShowOutlook"
+            << QStringList{"FormContacts",    "FormActivities", "FormProjects",    "FormCompetitors",
+                           "FormAttachments", "FormCallReports", "FormSalesFigures"};
+    }
+
+    void unloadOrder()
+    {
+        QFETCH(QString, procedure);
+        QFETCH(QStringList, order);
+        loadAll();
+        QVERIFY(ScreenRegistry::instance().run(procedure));
+        settle();
+        QCOMPARE(unloaded(), order);
+        const QString target = ModuleButtons::screenOf(procedure);
+        QVERIFY(ScreenRegistry::instance().isVisible(target));
+        QCOMPARE(screen(target)->loads, 1);
+        QCOMPARE(ScreenRegistry::instance().isVisible("FormCompanies"), target == "FormCompanies");
+        QVERIFY(ScreenRegistry::instance().isLoaded("FormCompanies")); // hidden, never unloaded
+        QVERIFY(!ScreenRegistry::instance().isVisible("FormMenu"));
+    }
+
+    void functionKeysMoveBetweenScreens()
+    {
+        QVERIFY(ModuleButtons::show("ShowContacts"));
+        StandIn* contacts = screen("FormContacts");
+        QVERIFY(QTest::qWaitForWindowExposed(contacts));
+        // F5 on the contacts screen: projects, contacts closed, menu hidden.
+        QTest::keyClick(contacts->m_field, Qt::Key_F5);
+        settle();
+        QVERIFY(ScreenRegistry::instance().isVisible("FormProjects"));
+        QCOMPARE(unloaded(), QStringList{"FormContacts"});
+        QVERIFY(!ScreenRegistry::instance().isVisible("FormMenu"));
+        // The same through the button.
+        QTest::mouseClick(screen("FormProjects")->findChild<QPushButton*>("CommandF9"), Qt::LeftButton);
+        settle();
+        QVERIFY(ScreenRegistry::instance().isVisible("FormCallReports"));
+        QCOMPARE(screen("FormProjects"), nullptr);
+    }
+
+    void keyOfTheVisibleScreenShowsItAgain()
+    {
+        QVERIFY(ModuleButtons::show("ShowProjects"));
+        StandIn* projects = screen("FormProjects");
+        QVERIFY(ScreenRegistry::instance().screen("FormAttachments"));
+        unloaded().clear();
+        QTest::keyClick(projects->m_field, Qt::Key_F5);
+        settle();
+        QCOMPARE(screen("FormProjects"), projects);
+        QCOMPARE(projects->loads, 2); // it reads the current company again
+        QCOMPARE(unloaded(), QStringList{"FormAttachments"});
+    }
+
+    void closingTheVisibleScreenShowsTheMenu()
+    {
+        QVERIFY(ModuleButtons::show("ShowContacts"));
+        QVERIFY(!ScreenRegistry::instance().isVisible("FormMenu"));
+        screen("FormContacts")->close();
+        settle();
+        QVERIFY(ScreenRegistry::instance().isVisible("FormMenu"));
+        QVERIFY(!ScreenRegistry::instance().isLoaded("FormContacts"));
+    }
+
+    void aScreenThatHasNotJoinedDoesNothing()
+    {
+        ScreenRegistry::instance().reset();
+        StartUp::registerShellScreens();
+        ScreenRegistry::instance().show("FormMenu");
+        QVERIFY(!ModuleButtons::show("ShowSales"));
+        QVERIFY(ScreenRegistry::instance().isVisible("FormMenu"));
+        QVERIFY(MessageBox::shownTexts().isEmpty());
+    }
+
+    void buttonsAndCaptions()
+    {
+        StandIn* s = static_cast<StandIn*>(ScreenRegistry::instance().screen("FormContacts"));
+        const QStringList captions = {"COMPANIES F2", "CONTACTS F3",    "ACTIVITIES F4", "PROJECTS F5", "COMPETITION F6",
+                                      "ATTACHMENTS F7", "SALES F8", "REPORTS F9",   "MS-OUTLOOK F10"};
+        for (int i = 0; i < captions.size(); ++i)
+            QCOMPARE(s->findChild<QPushButton*>(QString("CommandF%1").arg(i + 2))->text(), captions.at(i));
+        QCOMPARE(s->exitButton()->toolTip(), QString("Exit Application"));
+    }
+
+    void exitStoresEditsAndEndsTheProgram()
+    {
+        Database* db = Databases::shared();
+        QVERIFY(db->exec("INSERT INTO TABLE01 (TEXT01) VALUES ('Acme')"));
+        RecordSet rs(db);
+        rs.setRecordSource("TABLE01");
+        QVERIFY(rs.refresh());
+        QVERIFY(rs.setValue("TEXT01", "Acme Ltd"));
+        QSignalSpy end(&ProgramEnd::instance(), &ProgramEnd::requested);
+        StandIn* s = static_cast<StandIn*>(ScreenRegistry::instance().screen("FormContacts"));
+        QTest::mouseClick(s->exitButton(), Qt::LeftButton);
+        QCOMPARE(end.count(), 1);
+        QCOMPARE(db->scalar("SELECT TEXT01 FROM TABLE01").toString(), QString("Acme Ltd"));
+    }
+
+    void toolbarActsOnTheFocusedField()
+    {
+        QVERIFY(ModuleButtons::show("ShowContacts"));
+        StandIn* s = screen("FormContacts");
+        QVERIFY(QTest::qWaitForWindowActive(s));
+        s->editToolbar()->show();
+        s->m_field->setText("Northwind");
+        s->m_field->setFocus();
+        s->m_field->selectAll();
+        QApplication::clipboard()->clear();
+        s->editToolbar()->findChild<QAction*>("Copy")->trigger();
+        QCOMPARE(QApplication::clipboard()->text(), QString("Northwind"));
+        s->editToolbar()->findChild<QAction*>("Delete")->trigger();
+        QCOMPARE(s->m_field->text(), QString());
+        s->editToolbar()->findChild<QAction*>("Undo")->trigger();
+        QCOMPARE(s->m_field->text(), QString("Northwind"));
+        s->m_field->end(false);
+        s->editToolbar()->findChild<QAction*>("Paste")->trigger();
+        QCOMPARE(s->m_field->text(), QString("NorthwindNorthwind"));
+    }
+
+    void progressBarSteps()
+    {
+        QWidget host;
+        ProgressShapes shapes(&host);
+        host.show();
+        QVERIFY(!shapes.frame()->isVisible());
+        QCOMPARE(shapes.barTwips(), 135);
+        AdvanceProgress(shapes);
+        QVERIFY(shapes.frame()->isVisible());
+        QCOMPARE(shapes.barTwips(), 485);
+        for (int i = 1; i < 23; ++i)
+            AdvanceProgress(shapes);
+        QCOMPARE(shapes.barTwips(), 8185);
+        for (int i = 0; i < 5; ++i)
+            AdvanceProgress(shapes);
+        QCOMPARE(shapes.barTwips(), 8185);
+        QCOMPARE(shapes.bar()->width(), 8185 / 15);
+    }
+};
+
+QTEST_MAIN(TestNavigation)
+#include "tst_navigation.moc"
