@@ -31,7 +31,8 @@ QString HomeFiles::deliveredFile(const QString& name)
 
 QStringList HomeFiles::deliveredNames()
 {
-    return {QStringLiteral("Help.pdf")};
+    return {QStringLiteral("Help.pdf"), QStringLiteral("Letterhead.docx"), QStringLiteral("Competition.xlsx"),
+            QStringLiteral("Prices.xlsx"), QStringLiteral("BCTelephone.xlsx")};
 }
 
 bool HomeFiles::deliver(QString* error, QStringList* missing)

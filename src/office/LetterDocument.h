@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+class QTextDocument;
+
+namespace tavrel {
+
+// A word-processor document (.docx) made from the letterhead template: its
+// headers, footers, styles and page set-up are kept, and the content is
+// appended to its body.
+class LetterDocument
+{
+public:
+    // Rich text: paragraphs with their alignment, and runs with bold,
+    // italic, underline, font family and size; line breaks within a
+    // paragraph stay line breaks.
+    static bool write(const QString& letterhead, const QTextDocument& content, const QString& path, QString* error);
+    // Plain text, one paragraph per line.
+    static bool writePlain(const QString& letterhead, const QString& text, const QString& path, QString* error);
+
+    // The body paragraphs of a document as WordprocessingML (for the two above).
+    static QByteArray paragraphsXml(const QTextDocument& content);
+};
+
+} // namespace tavrel

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+namespace tavrel {
+
+// A message for the user's mail client. Tavrel never sends it: the mail client
+// opens it for the user to send, and a copy is kept in Mail/Outbox.
+struct MailItem
+{
+    QStringList to, cc, bcc;
+    QString subject;
+    QString body; // plain text
+
+    // The RFC 5322 message (UTF-8), marked as not sent yet.
+    QByteArray toEml(const QDateTime& date) const;
+
+    // Writes the copy into Mail/Outbox of the home folder and hands the
+    // message to the desktop's mail client. The copy's path in *savedPath.
+    bool compose(QString* error, QString* savedPath = nullptr) const;
+};
+
+} // namespace tavrel

@@ -1,0 +1,134 @@
+// Letters made from the letterhead: the header and page set-up kept, the
+// content appended with its formatting.
+#include "HomeFolder.h"
+#include "LetterDocument.h"
+#include "TestHome.h"
+#include "ZipArchive.h"
+
+#include <QTextDocument>
+#include <QtTest>
+
+using namespace tavrel;
+using namespace tavrel::test;
+
+class TestLetterDocument : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestHome> m_home;
+
+    QString part(const QString& docx, const QString& name)
+    {
+        QByteArray data;
+        QString error;
+        if (!ZipArchive::readEntry(docx, name, &data, &error))
+            qWarning("%s", qPrintable(error));
+        return QString::fromUtf8(data);
+    }
+
+private slots:
+    void init()
+    {
+        m_home = std::make_unique<TestHome>();
+        QVERIFY2(m_home->isValid(), qPrintable(m_home->error()));
+    }
+    void cleanup() { m_home.reset(); }
+
+    void richTextKeepsItsFormatting()
+    {
+        QTextDocument content;
+        content.setHtml("<p align=\"center\"><b>Quotation</b> for <i>Acme Ltd</i></p>"
+                        "<p>Dear Mr O'Brien,<br>thank you &amp; regards</p>"
+                        "<p align=\"right\"><u>Valid until</u> <span style=\"font-family:'DejaVu Serif'; "
+                        "font-size:14pt\">31 December</span></p>");
+        const QString letterhead = HomeFolder::filePath("Letterhead.docx");
+        const QString out = HomeFolder::filePath("Temp/Quotation.docx");
+        QString error;
+        QVERIFY2(LetterDocument::write(letterhead, content, out, &error), qPrintable(error));
+
+        const QString document = part(out, "word/document.xml");
+        QXmlStreamReader xml(document);
+        QStringList paragraphs;
+        QString current;
+        QStringList seen;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement()) {
+                const QString name = xml.qualifiedName().toString();
+                if (name == "w:p")
+                    current.clear();
+                else if (name == "w:t")
+                    current += xml.readElementText();
+                else if (name == "w:br")
+                    current += "|";
+                else if (name == "w:jc")
+                    seen << "jc=" + xml.attributes().value("w:val").toString();
+                else if (name == "w:b" || name == "w:i" || name == "w:u")
+                    seen << name;
+                else if (name == "w:sz")
+                    seen << "sz=" + xml.attributes().value("w:val").toString();
+                else if (name == "w:rFonts")
+                    seen << "font=" + xml.attributes().value("w:ascii").toString();
+            } else if (xml.isEndElement() && xml.qualifiedName() == QLatin1String("w:p")) {
+                paragraphs << current;
+            }
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        QCOMPARE(paragraphs, QStringList({"Quotation for Acme Ltd", "Dear Mr O'Brien,|thank you & regards",
+                                          "Valid until 31 December"}));
+        for (const char* expected : {"jc=center", "jc=right", "w:b", "w:i", "w:u", "sz=28", "font=DejaVu Serif"})
+            QVERIFY2(seen.contains(expected), expected);
+        // The page set-up and the header stay, after the content.
+        QVERIFY(document.indexOf("31 December") < document.indexOf("<w:sectPr"));
+        QVERIFY(document.contains("w:headerReference"));
+        QVERIFY(part(out, "word/header1.xml").contains("Your Company Name"));
+        QVERIFY(part(out, "word/styles.xml").contains("Letterhead"));
+    }
+
+    void plainTextIsOneParagraphPerLine()
+    {
+        const QString out = HomeFolder::filePath("Temp/Note.docx");
+        QString error;
+        QVERIFY(LetterDocument::writePlain(HomeFolder::filePath("Letterhead.docx"), "First line\nSecond <line>", out, &error));
+        const QString document = part(out, "word/document.xml");
+        QCOMPARE(document.count("<w:p>"), 2);
+        QVERIFY(document.contains("Second &lt;line&gt;"));
+    }
+
+    void unusableLetterheadsAndFolders_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing letterhead") << "missing" << "cannot be found";
+        QTest::newRow("not a document") << "text" << "damaged or not an Office document";
+        QTest::newRow("a zip without a document") << "zip" << "not a word-processor document";
+        QTest::newRow("unwritable folder") << "folder" << "cannot be written";
+    }
+
+    void unusableLetterheadsAndFolders()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        QString letterhead = HomeFolder::filePath("Letterhead.docx");
+        QString out = HomeFolder::filePath("Temp/Letter.docx");
+        QString error;
+        if (kind == "missing") {
+            QVERIFY(QFile::remove(letterhead));
+        } else if (kind == "text") {
+            QFile f(letterhead);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("Dear customer, ...");
+        } else if (kind == "zip") {
+            QVERIFY(ZipArchive::write(letterhead, {{"readme.txt", "hello"}}, &error));
+        } else {
+            out = HomeFolder::filePath("Temp/no such folder/Letter.docx");
+        }
+        QVERIFY(!LetterDocument::writePlain(letterhead, "Hello", out, &error));
+        QVERIFY2(error.contains(message), qPrintable(error));
+        QVERIFY(!QFile::exists(out));
+        QVERIFY(!QFile::exists(out + ".partial"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLetterDocument)
+#include "tst_letterdocument.moc"

@@ -1,0 +1,145 @@
+// Mail items and calendar items: what the desktop receives and what the
+// files hold.
+#include "CalendarItem.h"
+#include "Clock.h"
+#include "Desktop.h"
+#include "HomeFolder.h"
+#include "MailItem.h"
+#include "TestHome.h"
+
+#include <QtTest>
+
+#include <libical/ical.h>
+
+using namespace tavrel;
+using namespace tavrel::test;
+
+namespace {
+// Headers and the decoded body of a message.
+QMap<QString, QString> parseEml(const QByteArray& eml, QString* body)
+{
+    QMap<QString, QString> headers;
+    const qsizetype split = eml.indexOf("\r\n\r\n");
+    for (const QByteArray& line : eml.left(split).split('\n')) {
+        const qsizetype colon = line.indexOf(':');
+        headers.insert(QString::fromLatin1(line.left(colon)), QString::fromLatin1(line.mid(colon + 1).trimmed()));
+    }
+    *body = QString::fromUtf8(QByteArray::fromBase64(eml.mid(split + 4).replace("\r\n", "")));
+    return headers;
+}
+
+QString decodeWord(const QString& header)
+{
+    if (!header.startsWith("=?UTF-8?B?"))
+        return header;
+    return QString::fromUtf8(QByteArray::fromBase64(header.mid(10, header.size() - 12).toLatin1()));
+}
+} // namespace
+
+class TestMailCalendar : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestHome> m_home;
+    RecordingDesktop m_desktop;
+
+private slots:
+    void init()
+    {
+        m_home = std::make_unique<TestHome>(TestHome::Content::Empty);
+        Desktop::setHandOff(&m_desktop);
+        m_desktop.opened.clear();
+        m_desktop.mails.clear();
+        Clock::setFixed(QDateTime(QDate(2026, 12, 13), QTime(9, 20), Qt::UTC));
+    }
+    void cleanup()
+    {
+        Desktop::setHandOff(nullptr);
+        Clock::clearFixed();
+        m_home.reset();
+    }
+
+    void mailIsComposedAndKept()
+    {
+        MailItem mail;
+        mail.to = {"buyer@acme.example"};
+        mail.cc = {"Jürgen Müller <jm@acme.example>"};
+        mail.bcc = {"files@tavrel.example"};
+        mail.subject = "Angebot für Müller & Søn";
+        mail.body = "Guten Tag Herr Müller,\nanbei unser Angebot.\n\n€ 1.250,00";
+        QString error, saved;
+        QVERIFY2(mail.compose(&error, &saved), qPrintable(error));
+        QCOMPARE(m_desktop.mails.size(), 1);
+        QCOMPARE(m_desktop.mails.first().subject, mail.subject);
+        QVERIFY(saved.startsWith(HomeFolder::filePath("Mail/Outbox/")));
+        QFile file(saved);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QString body;
+        const QMap<QString, QString> headers = parseEml(file.readAll(), &body);
+        QCOMPARE(headers.value("To"), QString("buyer@acme.example"));
+        QCOMPARE(decodeWord(headers.value("Cc")), QString("Jürgen Müller <jm@acme.example>"));
+        QCOMPARE(headers.value("Bcc"), QString("files@tavrel.example"));
+        QCOMPARE(decodeWord(headers.value("Subject")), mail.subject);
+        QCOMPARE(headers.value("Date"), QString("Sun, 13 Dec 2026 09:20:00 +0000"));
+        QCOMPARE(headers.value("Content-Type"), QString("text/plain; charset=UTF-8"));
+        QCOMPARE(headers.value("X-Unsent"), QString("1"));
+        QCOMPARE(body, QString("Guten Tag Herr Müller,\r\nanbei unser Angebot.\r\n\r\n€ 1.250,00"));
+    }
+
+    void taskParsesBack()
+    {
+        const CalendarItem task = CalendarItem::task("Call Acme Ltd about the next visit", QDate(2026, 12, 20));
+        QString path, error;
+        QVERIFY2(task.save(&path, &error), qPrintable(error));
+        QVERIFY(path.startsWith(HomeFolder::filePath("Mail/Tasks/")));
+        QVERIFY(m_desktop.opened.isEmpty()); // saved, not displayed
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        icalcomponent* calendar = icalparser_parse_string(file.readAll().constData());
+        QVERIFY(calendar);
+        icalcomponent* todo = icalcomponent_get_first_component(calendar, ICAL_VTODO_COMPONENT);
+        QVERIFY(todo);
+        QCOMPARE(QString::fromUtf8(icalcomponent_get_summary(todo)), QString("Call Acme Ltd about the next visit"));
+        const icaltimetype due = icalcomponent_get_due(todo);
+        QCOMPARE(QDate(due.year, due.month, due.day), QDate(2026, 12, 20));
+        QVERIFY(due.is_date);
+        icalcomponent_free(calendar);
+    }
+
+    void appointmentParsesBackAndIsDisplayed()
+    {
+        const CalendarItem meeting = CalendarItem::appointment("Meeting with Birch Foods", 90);
+        QString error;
+        QVERIFY2(meeting.display(&error), qPrintable(error));
+        QCOMPARE(m_desktop.opened.size(), 1);
+        const QString path = m_desktop.opened.first().toLocalFile();
+        QVERIFY(path.startsWith(HomeFolder::filePath("Mail/Calendar/")));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        icalcomponent* calendar = icalparser_parse_string(file.readAll().constData());
+        icalcomponent* event = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT);
+        QVERIFY(event);
+        QCOMPARE(QString::fromUtf8(icalcomponent_get_summary(event)), QString("Meeting with Birch Foods"));
+        QCOMPARE(icaldurationtype_as_int(icalcomponent_get_duration(event)), 90 * 60);
+        // It starts at the next full hour.
+        const icaltimetype start = icalcomponent_get_dtstart(event);
+        QCOMPARE(QTime(start.hour, start.minute), QTime(10, 0));
+        icalcomponent_free(calendar);
+    }
+
+    void unwritableMailFolderIsReported()
+    {
+        QFile blocker(HomeFolder::filePath("Mail"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
+        blocker.close();
+        QString error;
+        QVERIFY(!CalendarItem::task("x", QDate(2026, 1, 1)).save(nullptr, &error));
+        QVERIFY(error.contains("cannot be created"));
+        MailItem mail;
+        QVERIFY(!mail.compose(&error));
+        QVERIFY(m_desktop.mails.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMailCalendar)
+#include "tst_mailcalendar.moc"
