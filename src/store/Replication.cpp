@@ -6,16 +6,21 @@
 #include "SqlitePeer.h"
 #include "Transaction.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QUuid>
 
 #include <csignal>
+#include <cstdio>
+#include <filesystem>
+
+#include <fcntl.h>
+#include <unistd.h>
 #include <sqlite3.h>
 
 namespace tavrel {
@@ -51,6 +56,38 @@ bool copyDatabase(sqlite3* source, const QString& target, QString* error)
         return false;
     }
     sqlite3_close(out);
+    return true;
+}
+
+bool copyFile(const QString& from, const QString& to, QString* error)
+{
+    std::error_code failure;
+    std::filesystem::copy_file(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(),
+                               std::filesystem::copy_options::overwrite_existing, failure);
+    if (failure) {
+        *error = QStringLiteral("%1 could not be copied to %2: %3")
+                     .arg(from, to, QString::fromLocal8Bit(failure.message().c_str()));
+        return false;
+    }
+    return true;
+}
+
+// Puts a complete copy beside the target, makes sure it is on disk, and
+// swaps it in with one rename: readers see the old file or the new one.
+bool replaceFile(const QString& from, const QString& target, QString* error)
+{
+    const QString next = target + QStringLiteral(".sync-%1").arg(QCoreApplication::applicationPid());
+    if (!copyFile(from, next, error))
+        return false;
+    const int fd = ::open(QFile::encodeName(next).constData(), O_RDONLY);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    if (!synced || std::rename(QFile::encodeName(next).constData(), QFile::encodeName(target).constData()) != 0) {
+        QFile::remove(next);
+        *error = QStringLiteral("The master database %1 cannot be written.").arg(target);
+        return false;
+    }
     return true;
 }
 
@@ -351,7 +388,9 @@ bool Replication::synchronise(const QString& replicaPath, const QString& masterP
             return false;
         }
         masterStamp = fileStamp(master);
-        const bool copied = copyDatabase(source.handle(), copy.path(), error);
+        // Nobody can write while the read lock is held, so a plain copy of the
+        // file is a consistent snapshot, and the fastest one.
+        const bool copied = copyFile(master, copy.path(), error);
         source.exec(QStringLiteral("COMMIT"));
         if (!copied)
             return false;
@@ -411,20 +450,8 @@ bool Replication::synchronise(const QString& replicaPath, const QString& masterP
     if (fileStamp(master) != masterStamp)
         return failWith(QStringLiteral("The master database was changed by another program during the "
                                        "synchronisation; nothing was changed. Please synchronise again."));
-    {
-        QFile in(copy.path());
-        QSaveFile out(master);
-        out.setDirectWriteFallback(false);
-        if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
-            return failWith(QStringLiteral("The master database %1 cannot be written: %2").arg(master, out.errorString()));
-        while (!in.atEnd()) {
-            const QByteArray chunk = in.read(1 << 20);
-            if (out.write(chunk) != chunk.size())
-                return failWith(QStringLiteral("The master database %1 cannot be written: %2").arg(master, out.errorString()));
-        }
-        if (!out.commit())
-            return failWith(QStringLiteral("The master database %1 cannot be written: %2").arg(master, out.errorString()));
-    }
+    if (!replaceFile(copy.path(), master, error))
+        return failWith(*error);
     crashPoint("replaced");
     if (!local.commit()) {
         *error = local.error() + QStringLiteral(" The master was updated; synchronise again to finish.");
