@@ -91,12 +91,3 @@ void BM_RecordSetMoveThroughFirstPage(benchmark::State& state)
 BENCHMARK(BM_RecordSetOpenAllActive)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorSqliteAllRows)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecordSetMoveThroughFirstPage)->Arg(100000)->Unit(benchmark::kMicrosecond);
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -121,12 +121,3 @@ void BM_FloorPlainUpdates(benchmark::State& state)
 
 BENCHMARK(BM_Synchronise)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FloorPlainUpdates)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
