@@ -217,7 +217,7 @@ bool DataGenerator::fill(const Options& options, Counts* counts, QString* error)
             frequency,
             overdue,
             p.chance(50) ? QStringLiteral("Prefers visits on Tuesday mornings. Delivery dock at the rear.") : QString(),
-            QStringLiteral("%1 is a %2 customer in %3.").arg(name, p.pick(kDivisions).toLower(), city),
+            QStringLiteral("%1, a customer of our %2 division in %3.").arg(name, p.pick(kDivisions).toLower(), city),
         };
         if (!insert(company, values))
             return false;

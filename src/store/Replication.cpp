@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QRandomGenerator>
 #include <QUuid>
 
 #include <csignal>
@@ -369,8 +368,16 @@ bool Replication::synchronise(const QString& replicaPath, const QString& masterP
         return false;
     }
 
+    // One working copy per replica, so an exchange that was killed leaves at
+    // most this one file, which the next exchange reuses.
     ScratchFile copy(QFileInfo(replica).absoluteDir().filePath(
-        QStringLiteral(".sync-master-%1.db").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))));
+        QStringLiteral(".%1.sync-master").arg(QFileInfo(replica).fileName())));
+    QFile::remove(copy.path() + QStringLiteral("-journal"));
+    // Under the lock no other exchange is writing beside the master: a
+    // half-copied master left by a killed one is removed.
+    for (const QFileInfo& stale : QFileInfo(master).absoluteDir().entryInfoList(
+             {QFileInfo(master).fileName() + QStringLiteral(".sync-*")}, QDir::Files | QDir::Hidden))
+        QFile::remove(stale.absoluteFilePath());
     QByteArray masterStamp;
     {
         Database source;
