@@ -58,6 +58,9 @@ QWidget* ScreenRegistry::loaded(const QString& name) const
 
 bool ScreenRegistry::show(const QString& name)
 {
+    // While everything is being unloaded, no screen comes back.
+    if (m_unloadingAll)
+        return false;
     QWidget* w = screen(name);
     if (!w)
         return false;
@@ -90,9 +93,11 @@ void ScreenRegistry::unload(const QString& name)
 
 void ScreenRegistry::unloadAll()
 {
+    m_unloadingAll = true;
     const QStringList names = m_screens.keys();
     for (const QString& name : names)
         unload(name);
+    m_unloadingAll = false;
 }
 
 void ScreenRegistry::registerAction(const QString& action, std::function<void()> run)

@@ -52,6 +52,7 @@ private:
     QHash<QString, Factory> m_factories;
     QHash<QString, QPointer<QWidget>> m_screens;
     QHash<QString, std::function<void()>> m_actions;
+    bool m_unloadingAll = false;
 };
 
 } // namespace tavrel

@@ -1,6 +1,8 @@
 #include "BlankDatabase.h"
 #include "CommandLine.h"
 #include "CompaniesModule.h"
+#include "Databases.h"
+#include "ScreenRegistry.h"
 #include "HomeFiles.h"
 #include "HomeFolder.h"
 #include "StartUp.h"
@@ -74,5 +76,10 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     registerCompanyScreens();
     StartUp::begin();
-    return app.exec();
+    const int code = app.exec();
+    // Screens go first, storing their edits, then the database connections.
+    ScreenRegistry::instance().unloadAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Databases::closeAll();
+    return code;
 }

@@ -3,6 +3,8 @@
 #include "Database.h"
 #include "HomeFolder.h"
 
+#include <QCoreApplication>
+
 #include <memory>
 
 namespace tavrel {
@@ -23,6 +25,13 @@ std::unique_ptr<Database>& userSlot()
 
 Database* openInto(std::unique_ptr<Database>& slot, const QString& path, QString* error)
 {
+    // The connections must close while Qt's database layer still exists,
+    // not among the program's last static destructors.
+    static const bool closedWithTheApplication = [] {
+        qAddPostRoutine(&Databases::closeAll);
+        return true;
+    }();
+    Q_UNUSED(closedWithTheApplication);
     if (slot && slot->isOpen() && slot->path() == path)
         return slot.get();
     auto db = std::make_unique<Database>();

@@ -370,6 +370,15 @@ private slots:
         QCOMPARE(m_db->scalar("SELECT TEXT01 FROM TABLE01").toString(), QString("Acme (stored at exit)"));
     }
 
+    void sharedConnectionsCloseWithTheProgram()
+    {
+        QProcess helper;
+        helper.start(EXIT_HELPER, {m_home->path()});
+        QVERIFY(helper.waitForFinished(30000));
+        QCOMPARE(helper.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(helper.exitCode(), 0);
+    }
+
     void boundWidgets()
     {
         addCompanies({"Acme", "Birch"});
