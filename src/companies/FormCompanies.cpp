@@ -738,7 +738,10 @@ void FormCompanies::writeMemo(const QString& column, const QString& memo)
 void FormCompanies::refreshDerived()
 {
     const QString name = companyName();
-    m_labelEntered->setText(name + QStringLiteral(" was entered on ") + text(QStringLiteral("DATE03")));
+    const bool current = m_companies && m_companies->hasCurrent();
+    // With no company (an empty list) the labels stay blank.
+    m_labelEntered->setText(current ? name + QStringLiteral(" was entered on ") + text(QStringLiteral("DATE03"))
+                                    : QString());
     const QString visited = text(QStringLiteral("DATE01"));
     m_labelVisited->setText(visited.isEmpty() ? QString() : name + QStringLiteral(" was last visited on ") + visited);
 
