@@ -54,8 +54,18 @@ void BM_TimerTick(benchmark::State& state)
         screen->refreshDerived();
 }
 
+// One keystroke of type-ahead in the company picker.
+void BM_PickerTypeAhead(benchmark::State& state)
+{
+    FormCompanies* screen = companiesScreen(static_cast<int>(state.range(0)));
+    screen->OpenCompanies();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(screen->companies()->findFirst(QStringLiteral("TEXT01"), QStringLiteral("Riverside Mot"), RecordSet::Order::NoCase));
+}
+
 } // namespace
 
+BENCHMARK(BM_PickerTypeAhead)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenAllCompanies)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TimerTick)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 

@@ -569,7 +569,7 @@ void FormCompanies::typeAhead(const QString& typed)
 {
     if (!m_companies || typed.isEmpty())
         return;
-    const int position = m_companies->findFirst(QStringLiteral("TEXT01"), typed);
+    const int position = m_companies->findFirst(QStringLiteral("TEXT01"), typed, RecordSet::Order::NoCase);
     if (position < 0)
         return;
     // The matching name is completed in the field; Enter or a click makes it current.
@@ -594,7 +594,7 @@ bool FormCompanies::makeCurrent(const QString& name)
 {
     if (!m_companies)
         return false;
-    const int position = m_companies->findFirst(QStringLiteral("TEXT01"), name);
+    const int position = m_companies->findFirst(QStringLiteral("TEXT01"), name, RecordSet::Order::NoCase);
     if (position < 0 || m_select->itemText(position).compare(name, Qt::CaseInsensitive) != 0)
         return false;
     return m_companies->moveTo(position) || m_companies->position() == position;

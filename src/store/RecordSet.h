@@ -95,7 +95,10 @@ public:
     QVariant valueAt(int row, int column) const;
     // The position of the first row, in the list's order, whose column starts
     // with the text (case ignored); -1 when none. Type-ahead in long lists.
-    int findFirst(const QString& column, const QString& prefix);
+    // A list ordered by that column with COLLATE NOCASE is searched by
+    // halving first, which answers at once in long lists.
+    enum class Order { Unknown, NoCase };
+    int findFirst(const QString& column, const QString& prefix, Order order = Order::Unknown);
 
     QString lastError() const { return m_lastError; }
 

@@ -370,6 +370,32 @@ private slots:
         QCOMPARE(m_db->scalar("SELECT TEXT01 FROM TABLE01").toString(), QString("Acme (stored at exit)"));
     }
 
+    void findFirstByPrefix_data()
+    {
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("found");
+        QTest::newRow("exact case") << "Birch" << "birch Foods";
+        QTest::newRow("other case") << "BIRCHW" << "Birchwood";
+        QTest::newRow("first of several") << "b" << "Bakery";
+        QTest::newRow("non-ASCII in other case") << "ÉCO" << "école";
+        QTest::newRow("percent is literal") << "100%" << "100% Fresh";
+        QTest::newRow("none") << "Zz" << "";
+    }
+
+    void findFirstByPrefix()
+    {
+        QFETCH(QString, prefix);
+        QFETCH(QString, found);
+        addCompanies({"Acme", "birch Foods", "Birchwood", "Bakery", "école", "100% Fresh", "1000 Lamps"});
+        RecordSet rs(m_db.get());
+        rs.setRecordSource("SELECT * FROM TABLE01 ORDER BY TEXT01 COLLATE NOCASE");
+        QVERIFY(rs.refresh());
+        for (RecordSet::Order order : {RecordSet::Order::Unknown, RecordSet::Order::NoCase}) {
+            const int position = rs.findFirst("TEXT01", prefix, order);
+            QCOMPARE(position < 0 ? QString() : rs.valueAt(position, rs.columnIndex("TEXT01")).toString(), found);
+        }
+    }
+
     void sharedConnectionsCloseWithTheProgram()
     {
         QProcess helper;
