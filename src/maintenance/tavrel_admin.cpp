@@ -1,6 +1,5 @@
 // tavrel-admin: replica creation, synchronisation and checks for
 // administrators who schedule them.
-#include "Database.h"
 #include "Replication.h"
 
 #include <QCoreApplication>
@@ -34,14 +33,8 @@ QString option(const QStringList& args, const QString& name)
 
 int makeReplica(const QString& master, const QString& replica)
 {
-    Database db;
-    // Nobody else may work on the master while its replica is made.
-    if (!db.open(master, Database::OpenMode::Exclusive)) {
-        say(stderr, QStringLiteral("tavrel-admin: %1").arg(db.lastError()));
-        return 1;
-    }
     QString error, backup;
-    if (!Replication::makeReplicable(db, &error) || !Replication::copyReplica(db, replica, &error, &backup)) {
+    if (!Replication::createReplica(master, replica, &error, &backup)) {
         say(stderr, QStringLiteral("tavrel-admin: %1").arg(error));
         return 1;
     }

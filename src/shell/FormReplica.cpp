@@ -207,17 +207,11 @@ void FormReplica::createReplica()
     QString error;
     {
         BusyPointer busy;
-        Database master;
-        // Nobody may work on the master while its replica is made.
-        if (!master.open(masterPath, Database::OpenMode::Exclusive)) {
-            error = master.lastError();
-        } else if (BlankDatabase::isSharedDatabase(master, &error) && Replication::makeReplicable(master, &error)) {
-            Databases::closeShared();
-            if (Replication::copyReplica(master, replicaPath, &error))
-                error.clear();
-            else if (error.isEmpty())
-                error = QStringLiteral("The replica could not be created.");
-        }
+        Databases::closeShared();
+        if (Replication::createReplica(masterPath, replicaPath, &error))
+            error.clear();
+        else if (error.isEmpty())
+            error = QStringLiteral("The replica could not be created.");
     }
     if (!error.isEmpty()) {
         MessageBox::critical(this, error);

@@ -1,5 +1,6 @@
 #include "Replication.h"
 
+#include "BlankDatabase.h"
 #include "Clock.h"
 #include "Database.h"
 #include "ReplicationSchema.h"
@@ -339,6 +340,29 @@ bool Replication::copyReplica(Database& master, const QString& path, QString* er
         return false;
     }
     return true;
+}
+
+bool Replication::createReplica(const QString& masterPath, const QString& replicaPath, QString* error,
+                                QString* backupPath)
+{
+    const QString master = QFileInfo(masterPath).absoluteFilePath();
+    if (!QFileInfo(master).isFile()) {
+        *error = QStringLiteral("The database file %1 does not exist.").arg(master);
+        return false;
+    }
+    QLockFile lock(master + QStringLiteral(".lock"));
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(0)) {
+        *error = QStringLiteral("The master database %1 is in use by another user (it is being synchronised).").arg(master);
+        return false;
+    }
+    Database db;
+    if (!db.open(master, Database::OpenMode::Exclusive)) {
+        *error = db.lastError();
+        return false;
+    }
+    return BlankDatabase::isSharedDatabase(db, error) && makeReplicable(db, error) &&
+           copyReplica(db, replicaPath, error, backupPath);
 }
 
 bool Replication::synchronise(const QString& replicaPath, const QString& masterPath, SyncReport* report,

@@ -35,6 +35,13 @@ public:
     // Temp folder beside it, so nothing unsynchronised is lost.
     static bool copyReplica(Database& master, const QString& path, QString* error, QString* backupPath = nullptr);
 
+    // The whole creation as the first-start and maintenance screens and the
+    // command line do it: under the master's lock file (no synchronisation
+    // may run meanwhile), the master opened for exclusive use and checked to
+    // be a Tavrel database, made replicable, and copied to replicaPath.
+    static bool createReplica(const QString& masterPath, const QString& replicaPath, QString* error,
+                              QString* backupPath = nullptr);
+
     // One exchange in both directions. The master file is never edited in
     // place: under a lock file, a local copy takes the replica's changes, is
     // checked, and replaces the master in one rename. Each side is either

@@ -7,6 +7,7 @@
 #include "SchemaDefinition.h"
 #include "TestHome.h"
 
+#include <QLockFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSqlQuery>
@@ -427,6 +428,18 @@ private slots:
         QVERIFY(QString::fromLocal8Bit(child.readAllStandardError()).contains("in use by another user"));
         QVERIFY(!QFile::exists(m_home->file("r9.db")));
         Database::setBusyTimeout(3000);
+    }
+
+    void noReplicaWhileTheMasterIsBeingSynchronised()
+    {
+        QLockFile exchange(QFileInfo(m_master).absoluteFilePath() + ".lock");
+        QVERIFY(exchange.tryLock(0));
+        QString error;
+        QVERIFY(!Replication::createReplica(m_master, m_home->file("r7.db"), &error));
+        QVERIFY2(error.contains("being synchronised"), qPrintable(error));
+        QVERIFY(!QFile::exists(m_home->file("r7.db")));
+        exchange.unlock();
+        QVERIFY2(Replication::createReplica(m_master, m_home->file("r7.db"), &error), qPrintable(error));
     }
 
     void bookkeepingNeverShows()
