@@ -115,9 +115,7 @@ private slots:
         if (kind == "missing") {
             QVERIFY(QFile::remove(letterhead));
         } else if (kind == "text") {
-            QFile f(letterhead);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("Dear customer, ...");
+            QVERIFY(TestHome::writeFile(letterhead, "Dear customer, ..."));
         } else if (kind == "zip") {
             QVERIFY(ZipArchive::write(letterhead, {{"readme.txt", "hello"}}, &error));
         } else {

@@ -204,9 +204,7 @@ print(ws['A2'].font.b, ws['A3'].font.b, ws.auto_filter.ref, ws.freeze_panes,
         QString error;
         QString sheet = "PRICES";
         if (kind == "text") {
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("PRODUCT;PRICE\nSoap;1.5\n");
+            QVERIFY(TestHome::writeFile(path, "PRODUCT;PRICE\nSoap;1.5\n"));
         } else if (kind == "zip") {
             QVERIFY(ZipArchive::write(path, {{"hello.txt", "hi"}}, &error));
         } else if (kind == "sheet") {

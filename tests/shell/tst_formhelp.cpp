@@ -151,13 +151,9 @@ private slots:
     void aChapterMayNotRunIntoTheNext()
     {
         QTemporaryDir dir;
-        auto writeChapter = [&](const QString& name, const QString& html) {
-            QFile f(dir.filePath(name));
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(html.toUtf8());
-        };
-        writeChapter("001-long.html", "<h1>Long</h1>" + QString("<p>Many words in a long chapter.</p>").repeated(300));
-        writeChapter("002-next.html", "<h1>Next</h1>");
+        QVERIFY(TestHome::writeFile(dir.filePath("001-long.html"),
+                                    "<h1>Long</h1>" + QByteArray("<p>Many words in a long chapter.</p>").repeated(300)));
+        QVERIFY(TestHome::writeFile(dir.filePath("002-next.html"), "<h1>Next</h1>"));
         QList<ManualBuilder::Chapter> chapters;
         QString error;
         QVERIFY(ManualBuilder::readChapters({dir.filePath("002-next.html"), dir.filePath("001-long.html")}, &chapters,

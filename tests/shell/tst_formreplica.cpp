@@ -221,9 +221,7 @@ private slots:
         QFile::remove(master);
         Database holder;
         if (kind == "text") {
-            QFile f(master);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(QByteArray("Minutes of the sales meeting\n").repeated(200));
+            QVERIFY(TestHome::writeFile(master, QByteArray("Minutes of the sales meeting\n").repeated(200)));
         } else if (kind == "foreign") {
             Database other;
             QVERIFY(other.create(master));

@@ -336,12 +336,10 @@ private slots:
         QVERIFY(!missing.open(m_home->file("nothing.db")));
         QVERIFY(missing.lastError().contains("does not exist"));
         QVERIFY(!QFile::exists(m_home->file("nothing.db")));
-        QFile notDb(m_home->file("notes.db"));
-        QVERIFY(notDb.open(QIODevice::WriteOnly));
-        notDb.write(QByteArray("These are not the droids you are looking for.").repeated(100));
-        notDb.close();
+        QVERIFY(TestHome::writeFile(m_home->file("notes.db"),
+                                    QByteArray("These are not the droids you are looking for.").repeated(100)));
         Database garbage;
-        QVERIFY(!garbage.open(notDb.fileName()));
+        QVERIFY(!garbage.open(m_home->file("notes.db")));
         QVERIFY2(garbage.lastError().contains("not a Tavrel database"), qPrintable(garbage.lastError()));
     }
 

@@ -66,4 +66,10 @@ QString TestHome::dataFile(const QString& name)
     return QDir(qEnvironmentVariable("TAVREL_TEST_DATA")).filePath(name);
 }
 
+bool TestHome::writeFile(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
 } // namespace tavrel::test

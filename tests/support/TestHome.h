@@ -21,6 +21,9 @@ public:
 
     // A fixture file from tests/data.
     static QString dataFile(const QString& name);
+    // Writes a small file a test needs (a text where a database or workbook
+    // is expected, a chapter of the manual); false when it cannot be written.
+    static bool writeFile(const QString& path, const QByteArray& content);
 
 private:
     QTemporaryDir m_dir;
