@@ -1,5 +1,6 @@
 #include "HomeFiles.h"
 
+#include "AtomicFile.h"
 #include "HomeFolder.h"
 
 #include <QDir>
@@ -47,16 +48,9 @@ bool HomeFiles::deliver(QString* error, QStringList* missing)
         }
         if (target.exists() && !(replacedWhenNewer(name) && source.lastModified() > target.lastModified()))
             continue;
-        const QString partial = target.absoluteFilePath() + QStringLiteral(".partial");
-        QFile::remove(partial);
-        if (!QFile::copy(source.absoluteFilePath(), partial)) {
-            *error = QStringLiteral("%1 could not be copied into %2.").arg(name, HomeFolder::current());
-            return false;
-        }
-        QFile::remove(target.absoluteFilePath());
-        if (!QFile::rename(partial, target.absoluteFilePath())) {
-            *error = QStringLiteral("%1 could not be written into %2.").arg(name, HomeFolder::current());
-            QFile::remove(partial);
+        QString reason;
+        if (!AtomicFile::copy(source.absoluteFilePath(), target.absoluteFilePath(), &reason)) {
+            *error = QStringLiteral("%1 could not be copied into %2. %3").arg(name, HomeFolder::current(), reason);
             return false;
         }
     }
