@@ -10,8 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <sqlite3.h>
 
@@ -19,50 +19,65 @@ namespace tavrel {
 
 namespace {
 
-const QStringList kFirstNames = {"Anna", "Ben", "Carla", "David", "Elena", "Frank", "Grace", "Hugo", "Ines", "Jonas",
-                                 "Karin", "Lars", "Maria", "Nils", "Olivia", "Pedro", "Rosa", "Sven", "Tara", "Umar",
-                                 "Vera", "Walter", "Yusuf", "Zoe", "Jürgen", "Søren", "Chloé", "Siobhán"};
-const QStringList kLastNames = {"Smith", "Müller", "Garcia", "O'Brien", "Rossi", "Dubois", "Nowak", "Jensen",
-                                "Kowalski", "Novak", "Schmidt", "Taylor", "Brown", "Andersson", "Fischer", "Moreau",
-                                "Silva", "Costa", "Weber", "Lindqvist", "Ngata", "Haddad", "Okafor", "Petrov"};
-const QStringList kNameStarts = {"Northwind", "Blue River", "Alder", "Summit", "Harbour", "Crescent", "Ironbridge",
-                                 "Meadow", "Silverline", "Granite", "Oakfield", "Beacon", "Redstone", "Willow",
-                                 "Kestrel", "Pinnacle", "Lakeside", "Copperleaf", "Highgate", "Westmarch",
-                                 "Evergreen", "Falcon", "Orchard", "Riverside", "Stonebridge", "Brightwater"};
-const QStringList kNameTrades = {"Logistics", "Foods", "Engineering", "Plastics", "Hospital", "Hotels", "Printing",
-                                 "Laboratories", "Farms", "Packaging", "Textiles", "Builders", "Dairy", "Pharmacy",
-                                 "Motors", "Bakery", "Brewery", "Cleaning", "Paper Mill", "Steelworks"};
+// A web address from the company name: its letters and digits only, so a
+// name ending in a full stop gives no doubled dot.
+QString websiteOf(const QString& name)
+{
+    QString host;
+    for (const QChar c : name.toLower())
+        if (c.isLetterOrNumber() && c.unicode() < 128)
+            host += c;
+    return QStringLiteral("www.%1.example").arg(host.left(20));
+}
+
+const QStringList kFirstNames = {"Anna",   "Ben",   "Carla", "David",  "Elena", "Frank", "Grace",
+                                 "Hugo",   "Ines",  "Jonas", "Karin",  "Lars",  "Maria", "Nils",
+                                 "Olivia", "Pedro", "Rosa",  "Sven",   "Tara",  "Umar",  "Vera",
+                                 "Walter", "Yusuf", "Zoe",   "Jürgen", "Søren", "Chloé", "Siobhán"};
+const QStringList kLastNames = {"Smith", "Müller",    "Garcia",   "O'Brien", "Rossi",   "Dubois",
+                                "Nowak", "Jensen",    "Kowalski", "Novak",   "Schmidt", "Taylor",
+                                "Brown", "Andersson", "Fischer",  "Moreau",  "Silva",   "Costa",
+                                "Weber", "Lindqvist", "Ngata",    "Haddad",  "Okafor",  "Petrov"};
+const QStringList kNameStarts = {"Northwind",   "Blue River", "Alder",      "Summit",   "Harbour",  "Crescent",
+                                 "Ironbridge",  "Meadow",     "Silverline", "Granite",  "Oakfield", "Beacon",
+                                 "Redstone",    "Willow",     "Kestrel",    "Pinnacle", "Lakeside", "Copperleaf",
+                                 "Highgate",    "Westmarch",  "Evergreen",  "Falcon",   "Orchard",  "Riverside",
+                                 "Stonebridge", "Brightwater"};
+const QStringList kNameTrades = {"Logistics", "Foods",    "Engineering",  "Plastics",   "Hospital",
+                                 "Hotels",    "Printing", "Laboratories", "Farms",      "Packaging",
+                                 "Textiles",  "Builders", "Dairy",        "Pharmacy",   "Motors",
+                                 "Bakery",    "Brewery",  "Cleaning",     "Paper Mill", "Steelworks"};
 const QStringList kNameEnds = {"Ltd", "GmbH", "Inc.", "SA", "& Sons", "Group", "Co.", "AB", "plc", ""};
-const QStringList kCities = {"Lyon", "Hamburg", "Leeds", "Porto", "Malmö", "Gdańsk", "Cork", "Turin", "Ghent",
-                             "Graz", "Aarhus", "Bilbao", "Brno", "Tampere", "Utrecht", "Zürich"};
-const QStringList kStreets = {"Mill Lane", "Harbour Road", "Station Street", "Kingsway", "Elm Avenue",
-                              "Industrial Park 4", "Quay Side", "Market Square", "Hauptstraße", "Rue de la Gare"};
+const QStringList kCities = {"Lyon",  "Hamburg", "Leeds",  "Porto",  "Malmö", "Gdańsk",  "Cork",    "Turin",
+                             "Ghent", "Graz",    "Aarhus", "Bilbao", "Brno",  "Tampere", "Utrecht", "Zürich"};
+const QStringList kStreets = {"Mill Lane",         "Harbour Road", "Station Street", "Kingsway",    "Elm Avenue",
+                              "Industrial Park 4", "Quay Side",    "Market Square",  "Hauptstraße", "Rue de la Gare"};
 
 const QStringList kBranches = {"North", "South", "East", "West", "Head Office"};
 const QStringList kCategories = {"A - Key Account", "B - Regular", "C - Occasional", "D - Prospect"};
 const QStringList kDivisions = {"Industrial", "Food Service", "Healthcare", "Hospitality"};
 const QStringList kIndustryGroups = {"Cleaning Chemicals", "Paper Products", "Dispensers", "Laundry",
-                                     "Personal Care", "Equipment"};
-const QStringList kOccupations = {"Purchasing", "Owner", "Operations", "Maintenance", "Finance", "Quality",
-                                  "Housekeeping", "Kitchen"};
-const QStringList kProjects = {"Hand Hygiene Upgrade", "Laundry Conversion", "Dispenser Rollout",
-                               "Floor Care Trial", "Kitchen Hygiene Audit", "Annual Contract Renewal"};
+                                     "Personal Care",      "Equipment"};
+const QStringList kOccupations = {"Purchasing", "Owner",   "Operations",   "Maintenance",
+                                  "Finance",    "Quality", "Housekeeping", "Kitchen"};
+const QStringList kProjects = {"Hand Hygiene Upgrade", "Laundry Conversion",    "Dispenser Rollout",
+                               "Floor Care Trial",     "Kitchen Hygiene Audit", "Annual Contract Renewal"};
 const QStringList kRegions = {"Pacific", "Atlantic", "Central", "Nordic", "Mediterranean", "Alpine"};
 const QStringList kTitles = {"Mr", "Mrs", "Ms", "Dr", "Prof"};
 const QStringList kTypes = {"Customer", "Prospect", "Distributor", "Supplier", "Former Customer"};
-const QStringList kSalesPeople = {"Ann Keller", "Bob Marsh", "Chen Wei", "Dana O'Neill", "Erik Lund",
-                                  "Fatima Zahra", "Gustav Berg", "Hanna Nyström"};
+const QStringList kSalesPeople = {"Ann Keller", "Bob Marsh",    "Chen Wei",    "Dana O'Neill",
+                                  "Erik Lund",  "Fatima Zahra", "Gustav Berg", "Hanna Nyström"};
 const QStringList kManagers = {"Margaret Hale", "Tom Reyes", "Ingrid Holm"};
 const QStringList kCompetitors = {"Cleanex", "HygiaPro", "Sparkle Systems", "PureForm", "Vantage Chemicals"};
-const QStringList kKeywords = {"golf", "newsletter", "christmas card", "birthday in May", "sailing",
-                               "trade fair contact", "prefers e-mail", "football", "wine"};
-const QStringList kMeetingNotes = {
-    "Discussed the new dispenser range and left samples.",
-    "Reviewed last quarter's consumption; usage is up eight per cent.",
-    "Complaint about late delivery resolved; credit note promised.",
-    "Presented the laundry conversion proposal to the operations team.",
-    "Met the new purchasing manager; introduced our service levels.",
-    "Price increase announced; customer asked for a written quotation."};
+const QStringList kKeywords = {"golf",    "newsletter",         "christmas card", "birthday in May",
+                               "sailing", "trade fair contact", "prefers e-mail", "football",
+                               "wine"};
+const QStringList kMeetingNotes = {"Discussed the new dispenser range and left samples.",
+                                   "Reviewed last quarter's consumption; usage is up eight per cent.",
+                                   "Complaint about late delivery resolved; credit note promised.",
+                                   "Presented the laundry conversion proposal to the operations team.",
+                                   "Met the new purchasing manager; introduced our service levels.",
+                                   "Price increase announced; customer asked for a written quotation."};
 
 class Picker
 {
@@ -137,13 +152,13 @@ bool DataGenerator::fill(const Options& options, Counts* counts, QString* error)
         *error = db.lastError();
         return false;
     }
-    const bool mastersFilled =
-        fillMasterTable(db, "MT01", kBranches) && fillMasterTable(db, "MT02", kCategories) &&
-        fillMasterTable(db, "MT03", kDivisions) && fillMasterTable(db, "MT04", kIndustryGroups) &&
-        fillMasterTable(db, "MT05", kOccupations) && fillMasterTable(db, "MT06", kProjects) &&
-        fillMasterTable(db, "MT08", kRegions) && fillMasterTable(db, "MT09", kTitles) &&
-        fillMasterTable(db, "MT10", kTypes) && fillMasterTable(db, "MT12", kSalesPeople) &&
-        fillMasterTable(db, "MT13", kManagers);
+    const bool mastersFilled = fillMasterTable(db, "MT01", kBranches) && fillMasterTable(db, "MT02", kCategories) &&
+                               fillMasterTable(db, "MT03", kDivisions) &&
+                               fillMasterTable(db, "MT04", kIndustryGroups) &&
+                               fillMasterTable(db, "MT05", kOccupations) && fillMasterTable(db, "MT06", kProjects) &&
+                               fillMasterTable(db, "MT08", kRegions) && fillMasterTable(db, "MT09", kTitles) &&
+                               fillMasterTable(db, "MT10", kTypes) && fillMasterTable(db, "MT12", kSalesPeople) &&
+                               fillMasterTable(db, "MT13", kManagers);
     if (!mastersFilled) {
         *error = db.lastError();
         return false;
@@ -182,12 +197,14 @@ bool DataGenerator::fill(const Options& options, Counts* counts, QString* error)
     };
 
     for (int i = 0; i < options.companies; ++i) {
-        const QString name = QStringLiteral("%1 %2 %3").arg(p.pick(kNameStarts), p.pick(kNameTrades), p.pick(kNameEnds)).trimmed();
+        const QString name =
+            QStringLiteral("%1 %2 %3").arg(p.pick(kNameStarts), p.pick(kNameTrades), p.pick(kNameEnds)).trimmed();
         const bool active = p.chance(85);
         const int frequency = QList<int>{0, 7, 14, 30, 60, 90}.at(p.number(0, 5));
         const QDate visited = p.chance(80) ? today.addDays(-p.number(0, 200)) : QDate();
         const int elapsed = visited.isValid() ? static_cast<int>(visited.daysTo(today)) : 0;
-        const int overdue = active && visited.isValid() && frequency > 0 && elapsed > frequency ? elapsed - frequency : 0;
+        const int overdue =
+            active && visited.isValid() && frequency > 0 && elapsed > frequency ? elapsed - frequency : 0;
         const QString person = p.pick(kSalesPeople);
         const QString city = p.pick(kCities);
         const QString phone = QStringLiteral("0%1 %2").arg(p.number(10, 99)).arg(p.number(100000, 999999));
@@ -203,7 +220,7 @@ bool DataGenerator::fill(const Options& options, Counts* counts, QString* error)
             p.pick(kRegions),
             phone,
             phone.left(phone.size() - 1) + QLatin1Char('9'),
-            QStringLiteral("www.%1.example").arg(QString(name).toLower().remove(QLatin1Char(' ')).left(20)),
+            websiteOf(name),
             p.pick(kDivisions),
             p.pick(kBranches),
             p.pick(kCategories),
@@ -227,13 +244,14 @@ bool DataGenerator::fill(const Options& options, Counts* counts, QString* error)
         const int contacts = p.number(0, 4);
         for (int c = 0; c < contacts; ++c) {
             const QString first = p.pick(kFirstNames), last = p.pick(kLastNames);
-            if (!insert(contact, {key, p.pick(kTitles), first, last,
-                                  QStringLiteral("07%1 %2").arg(p.number(100, 999)).arg(p.number(100000, 999999)),
-                                  QStringLiteral("%1.%2@example.com").arg(first.toLower(), QString(last).toLower().remove('\'')),
-                                  p.pick(kOccupations), QStringLiteral("Head of %1").arg(p.pick(kOccupations)), phone,
-                                  values.at(10), p.chance(30) ? p.pick(kFirstNames) : QString(), first + ' ' + last,
-                                  today.addDays(-p.number(0, 2000)), QString(),
-                                  p.pick(kKeywords) + QStringLiteral(", ") + p.pick(kKeywords)}))
+            if (!insert(contact,
+                        {key, p.pick(kTitles), first, last,
+                         QStringLiteral("07%1 %2").arg(p.number(100, 999)).arg(p.number(100000, 999999)),
+                         QStringLiteral("%1.%2@example.com").arg(first.toLower(), QString(last).toLower().remove('\'')),
+                         p.pick(kOccupations), QStringLiteral("Head of %1").arg(p.pick(kOccupations)), phone,
+                         values.at(10), p.chance(30) ? p.pick(kFirstNames) : QString(), first + ' ' + last,
+                         today.addDays(-p.number(0, 2000)), QString(),
+                         p.pick(kKeywords) + QStringLiteral(", ") + p.pick(kKeywords)}))
                 return false;
             ++counts->contacts;
         }
@@ -248,21 +266,23 @@ bool DataGenerator::fill(const Options& options, Counts* counts, QString* error)
         const int letters = p.number(0, 2);
         for (int l = 0; l < letters; ++l) {
             const QString kind = QStringList{"LETTER", "TELEFAX", "EMAIL"}.at(p.number(0, 2));
-            const QString body = kind == QLatin1String("EMAIL")
-                                     ? QStringLiteral("To: buyer@example.com\nSubject: Quotation\n\nPlease find our offer.")
-                                     : richText(QStringLiteral("Dear Sir or Madam,"), p.pick(kMeetingNotes));
+            const QString body =
+                kind == QLatin1String("EMAIL")
+                    ? QStringLiteral("To: buyer@example.com\nSubject: Quotation\n\nPlease find our offer.")
+                    : richText(QStringLiteral("Dear Sir or Madam,"), p.pick(kMeetingNotes));
             if (!insert(letter, {key, name, kind, today.addDays(-p.number(0, 700)), body}))
                 return false;
             ++counts->letters;
         }
         if (p.chance(30)) {
             const QString projectName = p.pick(kProjects);
-            if (!insert(project, {key, p.pick(kIndustryGroups), projectName,
-                                  QStringList{"Active Project", "Active Project", "Completed Project", "Cancelled Project"}
-                                      .at(p.number(0, 3)),
-                                  QStringLiteral("%1: Follow up on %2.").arg(name, projectName),
-                                  QString::number(p.number(1, 200) * 500), QString::number(p.number(0, 10) * 10),
-                                  today.addDays(-p.number(30, 400)), today.addDays(p.number(-30, 90))}))
+            if (!insert(project,
+                        {key, p.pick(kIndustryGroups), projectName,
+                         QStringList{"Active Project", "Active Project", "Completed Project", "Cancelled Project"}.at(
+                             p.number(0, 3)),
+                         QStringLiteral("%1: Follow up on %2.").arg(name, projectName),
+                         QString::number(p.number(1, 200) * 500), QString::number(p.number(0, 10) * 10),
+                         today.addDays(-p.number(30, 400)), today.addDays(p.number(-30, 90))}))
                 return false;
             const qint64 projectKey = sqlite3_last_insert_rowid(h);
             ++counts->projects;
@@ -275,10 +295,14 @@ bool DataGenerator::fill(const Options& options, Counts* counts, QString* error)
         }
         if (p.chance(20)) {
             const QString competitor = p.pick(kCompetitors);
-            if (!insert(activity, {key, p.pick(kIndustryGroups),
-                                   QStringLiteral("%1 %2 From: %3").arg(p.pick(kIndustryGroups)).arg(p.number(100, 999)).arg(competitor),
-                                   p.number(10, 5000), QStringLiteral("€ %1.%2").arg(p.number(1, 90)).arg(p.number(10, 99)),
-                                   today.addDays(-p.number(0, 365))}))
+            if (!insert(activity,
+                        {key, p.pick(kIndustryGroups),
+                         QStringLiteral("%1 %2 From: %3")
+                             .arg(p.pick(kIndustryGroups))
+                             .arg(p.number(100, 999))
+                             .arg(competitor),
+                         p.number(10, 5000), QStringLiteral("€ %1.%2").arg(p.number(1, 90)).arg(p.number(10, 99)),
+                         today.addDays(-p.number(0, 365))}))
                 return false;
             ++counts->competitorRows;
         }

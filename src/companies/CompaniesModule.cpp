@@ -8,20 +8,38 @@
 
 namespace tavrel {
 
+namespace {
+
+void openCompanyList(bool archived)
+{
+    ScreenRegistry& screens = ScreenRegistry::instance();
+    auto* companies = screens.screenAs<FormCompanies>(QStringLiteral("FormCompanies"));
+    if (!companies)
+        return;
+    // A screen whose lists could not be opened (it has said why) is made
+    // anew the next time, when the database may be free again.
+    if (!companies->isReady()) {
+        screens.unload(QStringLiteral("FormCompanies"));
+        return;
+    }
+    if (archived)
+        companies->OpenArchive();
+    else
+        companies->OpenCompanies();
+}
+
+} // namespace
+
 void registerCompanyScreens()
 {
     ScreenRegistry& screens = ScreenRegistry::instance();
     screens.registerScreen(QStringLiteral("FormCompanies"), [] { return new FormCompanies; });
-    screens.registerScreen(QStringLiteral("FormDetails"), [] { return new FormDetails; });
-    screens.registerScreen(QStringLiteral("FormFields"), [] { return new FormFields; });
-    screens.registerAction(QStringLiteral("OpenCompanies"), [] {
-        if (auto* companies = ScreenRegistry::instance().screenAs<FormCompanies>(QStringLiteral("FormCompanies")))
-            companies->OpenCompanies();
-    });
-    screens.registerAction(QStringLiteral("OpenArchive"), [] {
-        if (auto* companies = ScreenRegistry::instance().screenAs<FormCompanies>(QStringLiteral("FormCompanies")))
-            companies->OpenArchive();
-    });
+    screens.registerScreen(
+        QStringLiteral("FormDetails"), [] { return new FormDetails; }, ScreenRegistry::UnloadOrder::Companion);
+    screens.registerScreen(
+        QStringLiteral("FormFields"), [] { return new FormFields; }, ScreenRegistry::UnloadOrder::Companion);
+    screens.registerAction(QStringLiteral("OpenCompanies"), [] { openCompanyList(false); });
+    screens.registerAction(QStringLiteral("OpenArchive"), [] { openCompanyList(true); });
     // The company screen's F3 opens the correspondence and at once the contacts.
     screens.registerAction(QStringLiteral("CompanyContacts"), [] {
         ModuleButtons::show(QStringLiteral("ShowActivities"));

@@ -2,25 +2,26 @@
 
 #include "RecordScreen.h"
 
-#include <QHash>
+#include <memory>
 
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QRadioButton;
-class QTimer;
+class QAbstractItemModel;
+
+namespace Ui {
+class FormCompanies;
+}
 
 namespace tavrel {
 
+class CompanyFieldsPanel;
+class CompanyPicker;
 class FieldBinder;
+class PickListModel;
 class RecordSet;
 
 // The company screen: one company at a time from the active or archived
 // list. Its current row is the current company of the whole program; the
-// other screens of one company read it through the accessors below.
+// other screens of one company read it through the accessors below and move
+// it through pickCompany() or a CompanyPicker of their own.
 class FormCompanies : public RecordScreen
 {
     Q_OBJECT
@@ -28,6 +29,10 @@ class FormCompanies : public RecordScreen
 public:
     explicit FormCompanies(QWidget* parent = nullptr);
     ~FormCompanies() override;
+
+    // False when the screen's record sets could not be opened (the database
+    // was locked or damaged); such a screen is unloaded and made anew.
+    bool isReady() const;
 
     // The shared operations of the main menu and the other screens.
     void OpenCompanies();
@@ -38,18 +43,26 @@ public:
     QString companyName() const;
     QString companyKind() const; // "Company" or "Archive"
     QString userSetting() const; // a sales person's name or "All Companies"
+    bool isArchiveList() const { return m_archiveList; }
     RecordSet* companies() const { return m_companies; }
+    // The list of company names every company picker shows.
+    QAbstractItemModel* listModel() const;
 
-    // Makes the named company (or the one with the key) current, as a company
-    // picker of another screen does. False when it is not in the list.
+    // Makes the company with the key current, as every company picker does.
+    // Pending edits are stored first; when they cannot be, the user is told
+    // and the screen stays on its company.
+    bool pickCompany(qint64 key);
+    // Makes the named company (or the one with the key) current without
+    // telling the user. False when it is not in the list.
     bool makeCurrent(const QString& name);
     bool makeCurrentKey(qint64 key);
 
-    bool isEditing() const { return m_editing; }
+    bool isEditing() const;
     void setEditing(bool editing);
 
-    // The memo zoom writes its text back here, locked or not.
-    void writeMemo(const QString& column, const QString& text);
+    // The memo zoom writes its text back here, locked or not, into the
+    // company it was opened for (by key), current or not.
+    bool writeMemo(qint64 key, const QString& column, const QString& text, QString* error);
 
     // F3 here opens the correspondence and then the contacts.
     QString actionForKey(int key) const override;
@@ -65,22 +78,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct Field;
-    struct PickList;
-    void build();
-    void buildFields(QGroupBox* frame);
-    void buildPickLists();
-    void buildCommands(QWidget* column);
-    void buildHints();
+    void openRecordSets();
+    void placeSharedControls();
+    void connectCommands();
     void openList(bool archived);
-    void rebuildList();
     void chooseAllCompanies();
     void chooseMyCompanies();
     void chooseName(int index);
-    void pickCompany(int index);
-    void typeAhead(const QString& text);
-    void syncPicker();
-    bool acceptFrequency(const QVariant& value);
+    bool storeWhose(const QString& whose);
+    bool moveAllowed();
     void newCompany();
     void archiveCompany();
     void unarchiveCompany();
@@ -88,33 +94,19 @@ private:
     void openWebsite();
     void zoom(const QString& column, const QString& suffix);
     QString text(const QString& column) const;
-    QLineEdit* lineEdit(const char* name) const;
     QString displaySetting(int n) const;
+    void showError(const QString& error);
 
+    std::unique_ptr<Ui::FormCompanies> m_ui;
     RecordSet* m_companies = nullptr;
     RecordSet* m_user = nullptr;
-    FieldBinder* m_binder = nullptr;
+    PickListModel* m_listModel = nullptr;
     FieldBinder* m_userBinder = nullptr;
-    QHash<QString, QWidget*> m_widgets;
-    QList<QPair<QComboBox*, QLineEdit*>> m_pickLists;
-    QGroupBox* m_frame1 = nullptr;
-    QComboBox* m_select = nullptr;
-    QComboBox* m_name = nullptr;
-    QLabel* m_labelName = nullptr;
-    QRadioButton* m_all = nullptr;
-    QRadioButton* m_mine = nullptr;
-    QLineEdit* m_userName = nullptr;
-    QLabel* m_labelOverdue = nullptr;
-    QLabel* m_labelVisited = nullptr;
-    QLabel* m_labelEntered = nullptr;
-    QLabel* m_labelClock = nullptr;
-    QPushButton* m_edit = nullptr;
-    QPushButton* m_archive = nullptr;
-    QPushButton* m_unarchive = nullptr;
-    QPushButton* m_reminder = nullptr;
+    CompanyFieldsPanel* m_fields = nullptr;
+    CompanyPicker* m_picker = nullptr;
     QTimer* m_timer = nullptr;
-    bool m_editing = false;
-    bool m_syncingPicker = false;
+    QString m_openError;
+    bool m_archiveList = false;
 };
 
 } // namespace tavrel

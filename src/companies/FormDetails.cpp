@@ -1,8 +1,10 @@
 #include "FormDetails.h"
 
 #include "FormCompanies.h"
+#include "MessageBox.h"
 #include "ScreenRegistry.h"
 
+#include <QCloseEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -25,8 +27,12 @@ FormDetails::FormDetails(QWidget* parent) : QWidget(parent)
     resize(520, 360);
 }
 
-void FormDetails::zoom(const QString& column, const QString& caption, const QString& text)
+void FormDetails::zoom(qint64 companyKey, const QString& column, const QString& caption, const QString& text)
 {
+    if (isVisible() && !writeBack())
+        return;
+    m_companyKey = companyKey;
+    m_original = text;
     show();
     m_text->setPlainText(text);
     setWindowTitle(caption);
@@ -38,11 +44,29 @@ QString FormDetails::column() const
     return m_memo->text();
 }
 
+bool FormDetails::writeBack()
+{
+    const QString text = m_text->toPlainText();
+    if (m_companyKey == 0 || text == m_original)
+        return true;
+    auto* companies = qobject_cast<FormCompanies*>(ScreenRegistry::instance().loaded(QStringLiteral("FormCompanies")));
+    QString error = QStringLiteral("The company screen is closed.");
+    if (companies && companies->writeMemo(m_companyKey, m_memo->text(), text, &error)) {
+        m_original = text;
+        return true;
+    }
+    MessageBox::critical(this, error);
+    return false;
+}
+
 void FormDetails::closeEvent(QCloseEvent* event)
 {
-    // Written back in either state of the company screen, changed or not.
-    if (auto* companies = qobject_cast<FormCompanies*>(ScreenRegistry::instance().loaded(QStringLiteral("FormCompanies"))))
-        companies->writeMemo(m_memo->text(), m_text->toPlainText());
+    // A text that could not be written stays open, so it is not lost; at the
+    // end of the program the user has been asked already.
+    if (!writeBack() && event->spontaneous()) {
+        event->ignore();
+        return;
+    }
     QWidget::closeEvent(event);
 }
 

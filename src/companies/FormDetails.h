@@ -8,7 +8,9 @@ class QPlainTextEdit;
 namespace tavrel {
 
 // The memo zoom: one of the company's long texts (notes or company details)
-// in a window of its own. Closing it writes the text back to the company.
+// in a window of its own. It belongs to the company it was opened for: when
+// it closes, a changed text is written back to that company, whichever
+// company the company screen shows by then.
 class FormDetails : public QWidget
 {
     Q_OBJECT
@@ -16,9 +18,16 @@ class FormDetails : public QWidget
 public:
     explicit FormDetails(QWidget* parent = nullptr);
 
-    // Shows the text of the company field (MEMO01 or MEMO02) under a caption.
-    void zoom(const QString& column, const QString& caption, const QString& text);
+    // Shows the text of the company field (MEMO01 or MEMO02) of the company
+    // with the key under a caption. A changed text of an earlier zoom is
+    // written back first.
+    void zoom(qint64 companyKey, const QString& column, const QString& caption, const QString& text);
     QString column() const;
+    qint64 companyKey() const { return m_companyKey; }
+
+    // Writes a changed text back to its company; true when there was nothing
+    // to write or it was written.
+    bool writeBack();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -26,6 +35,8 @@ protected:
 private:
     QPlainTextEdit* m_text;
     QLineEdit* m_memo;
+    qint64 m_companyKey = 0;
+    QString m_original;
 };
 
 } // namespace tavrel

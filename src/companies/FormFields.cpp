@@ -16,7 +16,7 @@
 namespace tavrel {
 
 namespace {
-const char* const kCaptions[] = {"Visit Frequency", "Category", "Account No", "Branch",
+const char* const kCaptions[] = {"Visit Frequency", "Category", "Account No",   "Branch",
                                  "Division",        "Region",   "Sales Manager"};
 }
 
@@ -33,12 +33,15 @@ FormFields::FormFields(QWidget* parent) : QWidget(parent)
         auto* check = new QCheckBox(QString::fromLatin1(kCaptions[i]), this);
         check->setObjectName(QStringLiteral("Check%1").arg(i + 1));
         m_checks << check;
-        layout->addWidget(check);
+        // As wide as its caption: a click beside it does not tick it.
+        layout->addWidget(check, 0, Qt::AlignLeft);
     }
     auto* ok = new QPushButton(QStringLiteral("&OK"), this);
     ok->setObjectName(QStringLiteral("CommandOK"));
     layout->addWidget(ok);
     connect(ok, &QPushButton::clicked, this, &FormFields::accept);
+    // Wide enough for the whole caption in the title bar.
+    setMinimumWidth(280);
 
     QString error;
     if (Database* user = Databases::user(&error)) {

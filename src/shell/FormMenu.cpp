@@ -29,7 +29,13 @@ namespace tavrel {
 
 struct FormMenu::Entry
 {
-    enum Group { Basic, Locked, Advanced, Other };
+    enum Group
+    {
+        Basic,
+        Locked,
+        Advanced,
+        Other
+    };
     Group group;
     const char* name;
     const char* caption;
@@ -45,7 +51,8 @@ const QList<FormMenu::Entry>& FormMenu::entries()
          "Current and active Companies. This is where active companies are stored."},
         {Entry::Basic, "CommandArchive", "2. Archive", "OpenArchive", Qt::Key_2,
          "Archived Companies. This is where non-active companies are stored."},
-        {Entry::Basic, "CommandReports", "3. Reports", "ShowReports", Qt::Key_3, "Select the report you want to generate."},
+        {Entry::Basic, "CommandReports", "3. Reports", "ShowReports", Qt::Key_3,
+         "Select the report you want to generate."},
         {Entry::Basic, "CommandCompetition", "4. Competition", "ShowCompetition", Qt::Key_4,
          "Enter and display your competitor's products as well as your equivalents.This information will be used in "
          "reports on competitor's activities."},
@@ -116,16 +123,28 @@ FormMenu::FormMenu(QWidget* parent) : QWidget(parent)
     // failure to make it is not the menu's to report.
     QDir().mkpath(HomeFolder::tempFolder());
 
+    // The password row is read when it is needed, so a database that is busy
+    // now does not lock the advanced options until the next start.
+}
+
+bool FormMenu::readPasswordRow()
+{
     QString error;
-    if (Database* db = Databases::shared(&error)) {
+    if (!m_password) {
+        Database* db = Databases::shared(&error);
+        if (!db) {
+            MessageBox::critical(this, error);
+            return false;
+        }
         m_password = new RecordSet(db, this);
         m_password->setObjectName(QStringLiteral("DataPassword"));
         m_password->setRecordSource(QStringLiteral("SELECT * FROM TABLE02"));
-        if (!m_password->refresh())
-            error = m_password->lastError();
     }
-    if (!error.isEmpty())
-        MessageBox::critical(this, error);
+    if (!m_password->refresh()) {
+        MessageBox::critical(this, m_password->lastError());
+        return false;
+    }
+    return true;
 }
 
 FormMenu::~FormMenu() = default;
@@ -192,8 +211,8 @@ void FormMenu::build()
     m_frameAdvanced2->hide();
 
     for (const Entry& e : entries()) {
-        QWidget* group = e.group == Entry::Basic    ? basic
-                         : e.group == Entry::Locked ? static_cast<QWidget*>(m_frameAdvanced1)
+        QWidget* group = e.group == Entry::Basic      ? basic
+                         : e.group == Entry::Locked   ? static_cast<QWidget*>(m_frameAdvanced1)
                          : e.group == Entry::Advanced ? static_cast<QWidget*>(m_frameAdvanced2)
                                                       : other;
         addEntry(group, e);
@@ -347,17 +366,19 @@ void FormMenu::openPasswordPrompt()
     m_text1->setFocus();
 }
 
-QString FormMenu::storedPasswordHash() const
+QString FormMenu::storedPasswordHash()
 {
-    return m_password && m_password->hasCurrent() ? m_password->value(QStringLiteral("TEXT02")).toString() : QString();
+    if (!readPasswordRow())
+        return {};
+    return m_password->hasCurrent() ? m_password->value(QStringLiteral("TEXT02")).toString() : QString();
 }
 
 void FormMenu::enterPassword()
 {
     if (!m_enter->isVisible())
         return;
-    const bool accepted = m_changing ? m_text1->text() == m_text2->text()
-                                     : PasswordHash::verify(storedPasswordHash(), m_text1->text());
+    const bool accepted =
+        m_changing ? m_text1->text() == m_text2->text() : PasswordHash::verify(storedPasswordHash(), m_text1->text());
     if (!accepted) {
         m_labelPassword->setText(QStringLiteral("INCORRECT PASSWORD"));
         m_labelPassword->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
@@ -419,13 +440,16 @@ void FormMenu::changeEvent(QEvent* event)
 
 void FormMenu::closeEvent(QCloseEvent* event)
 {
+    bool keepRunning = false;
+    for (const QString& name : screensThatKeepRunning())
+        keepRunning = keepRunning || ScreenRegistry::instance().isVisible(name);
+    if (!keepRunning && !ProgramEnd::request()) {
+        event->ignore();
+        return;
+    }
     if (m_password)
         m_password->close();
     event->accept();
-    for (const QString& name : screensThatKeepRunning())
-        if (ScreenRegistry::instance().isVisible(name))
-            return;
-    ProgramEnd::request();
 }
 
 } // namespace tavrel

@@ -48,7 +48,8 @@ private:
     void changePassword();
     void unlock();
     void setWebsiteHover(bool hover);
-    QString storedPasswordHash() const;
+    QString storedPasswordHash();
+    bool readPasswordRow();
 
     HintFrame* m_hints = nullptr;
     RecordSet* m_password = nullptr;

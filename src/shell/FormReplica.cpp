@@ -1,5 +1,7 @@
 #include "FormReplica.h"
 
+#include "HelpKey.h"
+
 #include "BlankDatabase.h"
 #include "Database.h"
 #include "Databases.h"
@@ -110,6 +112,7 @@ void FormReplica::build()
                                     "synchronization will ensure that all information from all users is always "
                                     "updated."));
     m_hints->watch();
+    HelpKey::install(this);
 
     connect(m_browse, &QPushButton::clicked, this, &FormReplica::browse);
     connect(m_replica, &QPushButton::clicked, this, &FormReplica::createReplica);
@@ -136,15 +139,6 @@ void FormReplica::checkSettled()
         return;
     if (m_settings->value(QStringLiteral("TEXT04")).toString() == QLatin1String("1"))
         goToMenu();
-}
-
-void FormReplica::keyReleaseEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F1) {
-        ScreenRegistry::instance().run(QStringLiteral("ShowHelp"));
-        return;
-    }
-    QWidget::keyReleaseEvent(event);
 }
 
 void FormReplica::browse()

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 
 namespace tavrel {
@@ -72,6 +73,14 @@ bool HintFrame::eventFilter(QObject* watched, QEvent* event)
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget == m_frame || m_frame->isAncestorOf(widget))
         return false;
+    // Check boxes and radio buttons do not take mouse moves: Qt hands the move
+    // on to the window, so the control under the mouse is looked up from there.
+    if (event->type() == QEvent::MouseMove) {
+        if (QWidget* under = widget->childAt(static_cast<QMouseEvent*>(event)->position().toPoint()))
+            widget = under;
+        if (widget == m_frame || m_frame->isAncestorOf(widget))
+            return false;
+    }
     // The nearest control with a hint, from the widget under the mouse up to
     // the screen; none means the bare window.
     for (QWidget* w = widget; w; w = w->parentWidget()) {

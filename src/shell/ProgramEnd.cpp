@@ -1,8 +1,10 @@
 #include "ProgramEnd.h"
 
+#include "MessageBox.h"
 #include "RecordSet.h"
+#include "ScreenRegistry.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 
 namespace tavrel {
 
@@ -12,11 +14,19 @@ ProgramEnd& ProgramEnd::instance()
     return end;
 }
 
-void ProgramEnd::request(int exitCode)
+bool ProgramEnd::request(int exitCode)
 {
-    RecordSet::storeAllPending();
+    ScreenRegistry::instance().unloadCompanions();
+    QString error;
+    if (!RecordSet::storeAllPending(&error)) {
+        const QString text = QStringLiteral("Your last changes could not be stored:\n\n") + error +
+                             QStringLiteral("\n\nIf Tavrel ends now, these changes are lost. End Tavrel anyway?");
+        if (MessageBox::question(QApplication::activeWindow(), text) != MessageBox::Yes)
+            return false;
+    }
     emit instance().requested(exitCode);
     QCoreApplication::exit(exitCode);
+    return true;
 }
 
 } // namespace tavrel

@@ -10,9 +10,10 @@ ScreenRegistry& ScreenRegistry::instance()
     return registry;
 }
 
-void ScreenRegistry::registerScreen(const QString& name, Factory factory)
+void ScreenRegistry::registerScreen(const QString& name, Factory factory, UnloadOrder order)
 {
     m_factories.insert(name, std::move(factory));
+    m_orders.insert(name, order);
 }
 
 bool ScreenRegistry::isRegistered(const QString& name) const
@@ -91,11 +92,36 @@ void ScreenRegistry::unload(const QString& name)
         w->deleteLater();
 }
 
+QStringList ScreenRegistry::loadedIn(UnloadOrder order) const
+{
+    QStringList names;
+    for (auto it = m_screens.constBegin(); it != m_screens.constEnd(); ++it)
+        if (m_orders.value(it.key(), UnloadOrder::RecordScreen) == order)
+            names << it.key();
+    names.sort();
+    return names;
+}
+
+void ScreenRegistry::unloadCompanions()
+{
+    // A companion that shows the menu when closed must not bring it back.
+    const bool wasUnloading = m_unloadingAll;
+    m_unloadingAll = true;
+    for (const QString& name : loadedIn(UnloadOrder::Companion))
+        unload(name);
+    m_unloadingAll = wasUnloading;
+}
+
 void ScreenRegistry::unloadAll()
 {
     m_unloadingAll = true;
-    const QStringList names = m_screens.keys();
-    for (const QString& name : names)
+    for (UnloadOrder order : {UnloadOrder::Companion, UnloadOrder::RecordScreen, UnloadOrder::Menu}) {
+        for (const QString& name : loadedIn(order))
+            unload(name);
+    }
+    // A screen made while others were unloading goes too.
+    const QStringList rest = m_screens.keys();
+    for (const QString& name : rest)
         unload(name);
     m_unloadingAll = false;
 }
@@ -123,6 +149,7 @@ void ScreenRegistry::reset()
 {
     unloadAll();
     m_factories.clear();
+    m_orders.clear();
     m_actions.clear();
 }
 

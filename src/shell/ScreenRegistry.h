@@ -21,9 +21,19 @@ class ScreenRegistry : public QObject
 public:
     using Factory = std::function<QWidget*()>;
 
+    // When a screen goes as the program ends: companions (zooms, dialogs)
+    // write their text into the record screens, so they go first; the
+    // record screens store their rows next; the menu goes last.
+    enum class UnloadOrder
+    {
+        Companion,
+        RecordScreen,
+        Menu
+    };
+
     static ScreenRegistry& instance();
 
-    void registerScreen(const QString& name, Factory factory);
+    void registerScreen(const QString& name, Factory factory, UnloadOrder order = UnloadOrder::RecordScreen);
     bool isRegistered(const QString& name) const;
 
     // The screen, made when not loaded yet; nullptr when nobody registered it.
@@ -36,6 +46,11 @@ public:
     bool show(const QString& name);
     void hide(const QString& name);
     void unload(const QString& name);
+    // Unloads the companions only: their edits reach the record screens,
+    // which stay loaded.
+    void unloadCompanions();
+    // Unloads every screen, companions first, then the record screens, then
+    // the menu; in name order within each group.
     void unloadAll();
 
     void registerAction(const QString& action, std::function<void()> run);
@@ -49,7 +64,10 @@ signals:
     void loadedScreen(const QString& name);
 
 private:
+    QStringList loadedIn(UnloadOrder order) const;
+
     QHash<QString, Factory> m_factories;
+    QHash<QString, UnloadOrder> m_orders;
     QHash<QString, QPointer<QWidget>> m_screens;
     QHash<QString, std::function<void()>> m_actions;
     bool m_unloadingAll = false;

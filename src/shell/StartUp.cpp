@@ -11,9 +11,12 @@ namespace tavrel {
 void StartUp::registerShellScreens()
 {
     ScreenRegistry& screens = ScreenRegistry::instance();
-    screens.registerScreen(QStringLiteral("FormMenu"), [] { return new FormMenu; });
-    screens.registerScreen(QStringLiteral("FormReplica"), [] { return new FormReplica; });
-    screens.registerScreen(QStringLiteral("FormHelp"), [] { return new FormHelp; });
+    screens.registerScreen(
+        QStringLiteral("FormMenu"), [] { return new FormMenu; }, ScreenRegistry::UnloadOrder::Menu);
+    screens.registerScreen(
+        QStringLiteral("FormReplica"), [] { return new FormReplica; }, ScreenRegistry::UnloadOrder::Menu);
+    screens.registerScreen(
+        QStringLiteral("FormHelp"), [] { return new FormHelp; }, ScreenRegistry::UnloadOrder::Companion);
     screens.registerAction(QStringLiteral("ShowHelp"),
                            [] { ScreenRegistry::instance().show(QStringLiteral("FormHelp")); });
     ModuleButtons::registerProcedures();

@@ -105,7 +105,7 @@ bool BlankDatabase::createUser(const QString& path, QString* error)
             return createTables(db, SchemaDefinition::userTables()) &&
                    db.exec(QStringLiteral("INSERT INTO TABLE01 (TEXT01, TEXT02, TEXT03, TEXT04, TEXT05, TEXT06, "
                                           "TEXT07, TEXT09, TEXT10) VALUES ('1', '1', '1', '1', '1', '1', '1', '', '0')")) &&
-                   db.exec(QStringLiteral("INSERT INTO TABLE02 (TEXT03, TEXT04) VALUES ('', '')"));
+                   db.exec(QStringLiteral("INSERT INTO TABLE02 (TEXT03, TEXT04) VALUES ('All Companies', '')"));
         },
         error);
 }

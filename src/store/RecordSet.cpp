@@ -88,11 +88,16 @@ RecordSet::~RecordSet()
     openRecordSets().remove(this);
 }
 
-bool RecordSet::storeAllPending()
+bool RecordSet::storeAllPending(QString* error)
 {
     bool ok = true;
-    for (RecordSet* rs : openRecordSets())
-        ok = rs->storePending() && ok;
+    for (RecordSet* rs : openRecordSets()) {
+        if (rs->storePending())
+            continue;
+        ok = false;
+        if (error && !error->contains(rs->lastError()))
+            *error += (error->isEmpty() ? QString() : QStringLiteral("\n")) + rs->lastError();
+    }
     return ok;
 }
 

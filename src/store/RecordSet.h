@@ -103,8 +103,8 @@ public:
     QString lastError() const { return m_lastError; }
 
     // Writes the pending edits of every open record set; runs when the
-    // program ends.
-    static bool storeAllPending();
+    // program ends. The errors of the record sets that failed, one a line.
+    static bool storeAllPending(QString* error = nullptr);
 
 signals:
     void currentChanged();

@@ -1,5 +1,6 @@
 // The company screen as a user drives it, with the database checked after
 // every edit is stored.
+#include "BlankDatabase.h"
 #include "Clock.h"
 #include "CompaniesModule.h"
 #include "Database.h"
@@ -10,6 +11,7 @@
 #include "FormFields.h"
 #include "HomeFolder.h"
 #include "MessageBox.h"
+#include "ProgramEnd.h"
 #include "RecordSet.h"
 #include "ScreenPrinter.h"
 #include "ScreenRegistry.h"
@@ -29,6 +31,21 @@
 
 using namespace tavrel;
 using namespace tavrel::test;
+
+namespace {
+
+// A short wait for another program's lock, for the duration of one test.
+struct BusyTimeout
+{
+    explicit BusyTimeout(int milliseconds) : previous(Database::busyTimeout())
+    {
+        Database::setBusyTimeout(milliseconds);
+    }
+    ~BusyTimeout() { Database::setBusyTimeout(previous); }
+    int previous;
+};
+
+} // namespace
 
 class TestFormCompanies : public QObject
 {
@@ -278,9 +295,9 @@ private slots:
         QTest::addColumn<QVariant>("stored");
         QTest::newRow("14") << "14" << false << QVariant(14);
         QTest::newRow("largest") << "32767" << false << QVariant(32767);
-        QTest::newRow("too large") << "32768" << true << QVariant(30);
-        QTest::newRow("words") << "weekly" << true << QVariant(30);
-        QTest::newRow("fraction") << "7.5" << true << QVariant(30);
+        QTest::newRow("too large") << "32768" << true << QVariant(21);
+        QTest::newRow("words") << "weekly" << true << QVariant(21);
+        QTest::newRow("fraction") << "7.5" << true << QVariant(21);
         QTest::newRow("emptied becomes 0") << "" << false << QVariant(0);
     }
 
@@ -292,9 +309,29 @@ private slots:
         addCompany("Acme Ltd", "Company", "Ann Keller", {}, 30);
         open();
         QTest::mouseClick(control<QPushButton>("CommandEdit"), Qt::LeftButton);
-        // Pasted in one go.
-        control<QLineEdit>("NUMBER01")->setText(typed);
+        auto* frequency = control<QLineEdit>("NUMBER01");
+        frequency->setFocus();
+        frequency->selectAll();
+        QTest::keyClick(frequency, Qt::Key_Delete);
+        // A half-typed number is no error while typing.
+        QTest::keyClicks(frequency, typed);
+        QVERIFY(MessageBox::shownTexts().isEmpty());
+        // Leaving the field checks it.
+        QTest::keyClick(frequency, Qt::Key_Tab);
         QCOMPARE(MessageBox::shownTexts().contains("Please enter a number"), refused);
+        if (refused) {
+            QVERIFY(frequency->hasFocus());
+            // A refused number keeps the screen on its company.
+            QTest::mouseClick(control<QPushButton>("CommandNew"), Qt::LeftButton);
+            QVERIFY(!screen()->companies()->isNewRow());
+            // The user puts it right.
+            frequency->setFocus();
+            frequency->selectAll();
+            QTest::keyClicks(frequency, "21");
+            QTest::keyClick(frequency, Qt::Key_Tab);
+        } else if (typed.isEmpty()) {
+            QCOMPARE(frequency->text(), QString("0"));
+        }
         storeEdits();
         QCOMPARE(this->stored("Acme Ltd", "NUMBER01"), stored);
     }
@@ -336,9 +373,181 @@ private slots:
         QCOMPARE(text->toPlainText(), QString("Likes early meetings"));
         text->setPlainText("Prefers calls after lunch.\nNew buyer from March.");
         details->close();
-        QCOMPARE(control<QPlainTextEdit>("MEMO01")->toPlainText(), QString("Prefers calls after lunch.\nNew buyer from March."));
+        QCOMPARE(control<QPlainTextEdit>("MEMO01")->toPlainText(),
+                 QString("Prefers calls after lunch.\nNew buyer from March."));
         storeEdits();
         QCOMPARE(stored("Acme Ltd", "MEMO01").toString(), QString("Prefers calls after lunch.\nNew buyer from March."));
+    }
+
+    void memoZoomBelongsToTheCompanyItWasOpenedFor_data()
+    {
+        QTest::addColumn<bool>("edited");
+        QTest::addColumn<bool>("listSwitched");
+        QTest::newRow("opened, company changed, closed") << false << false;
+        QTest::newRow("edited, company changed, closed") << true << false;
+        QTest::newRow("edited, list switched, closed") << true << true;
+    }
+
+    void memoZoomBelongsToTheCompanyItWasOpenedFor()
+    {
+        QFETCH(bool, edited);
+        QFETCH(bool, listSwitched);
+        addCompany("Acme Ltd");
+        addCompany("Birch Foods");
+        QVERIFY(shared().exec("UPDATE TABLE01 SET MEMO01 = 'Birch notes' WHERE TEXT01 = 'Birch Foods'"));
+        open();
+        QTest::mouseClick(control<QPushButton>("CommandZoom1"), Qt::LeftButton);
+        auto* details = ScreenRegistry::instance().screenAs<FormDetails>("FormDetails");
+        auto* text = details->findChild<QPlainTextEdit*>("Text1");
+        if (edited) {
+            text->setFocus();
+            QTest::keyClick(text, Qt::Key_End, Qt::ControlModifier);
+            QTest::keyClicks(text, " Call before nine.");
+        }
+        auto* picker = control<QComboBox>("DBComboSelect");
+        picker->setFocus();
+        picker->lineEdit()->selectAll();
+        QTest::keyClicks(picker, "Birch");
+        QTest::keyClick(picker, Qt::Key_Return);
+        QCOMPARE(screen()->companyName(), QString("Birch Foods"));
+        if (listSwitched)
+            open(true);
+        details->close();
+        if (!listSwitched) {
+            QCOMPARE(screen()->companyName(), QString("Birch Foods"));
+            QCOMPARE(control<QPlainTextEdit>("MEMO01")->toPlainText(), QString("Birch notes"));
+        }
+        storeEdits();
+        QCOMPARE(stored("Birch Foods", "MEMO01").toString(), QString("Birch notes"));
+        QCOMPARE(stored("Acme Ltd", "MEMO01").toString(),
+                 edited ? QString("Likes early meetings Call before nine.") : QString("Likes early meetings"));
+        QVERIFY(MessageBox::shownTexts().isEmpty());
+    }
+
+    void exitWithTheZoomOpenStoresItsText()
+    {
+        addCompany("Acme Ltd");
+        open();
+        QTest::mouseClick(control<QPushButton>("CommandZoom2"), Qt::LeftButton);
+        auto* text =
+            ScreenRegistry::instance().screenAs<FormDetails>("FormDetails")->findChild<QPlainTextEdit*>("Text1");
+        text->setFocus();
+        QTest::keyClicks(text, "Wholesale bakery supplies.");
+        QSignalSpy end(&ProgramEnd::instance(), &ProgramEnd::requested);
+        QTest::mouseClick(control<QPushButton>("CommandExit"), Qt::LeftButton);
+        QCOMPARE(end.count(), 1);
+        QCOMPARE(stored("Acme Ltd", "MEMO02").toString(), QString("Wholesale bakery supplies."));
+    }
+
+    void lockedDatabaseAtStartIsRetriedLater()
+    {
+        addCompany("Acme Ltd");
+        BusyTimeout shortWait(100);
+        {
+            Database holder;
+            QVERIFY(holder.open(HomeFolder::sharedDatabasePath()));
+            QVERIFY(holder.exec("BEGIN EXCLUSIVE"));
+            Databases::closeAll();
+            ScreenRegistry::instance().run("OpenCompanies");
+            QVERIFY2(MessageBox::lastText().contains("in use by another user"), qPrintable(MessageBox::lastText()));
+            QVERIFY(holder.exec("ROLLBACK"));
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        MessageBox::clearShown();
+        open();
+        QCOMPARE(screen()->companyName(), QString("Acme Ltd"));
+        QVERIFY(MessageBox::shownTexts().isEmpty());
+    }
+
+    void failedStoreKeepsTheCompanyAndItsEdit()
+    {
+        addCompany("Acme Ltd");
+        addCompany("Birch Foods");
+        open();
+        QTest::mouseClick(control<QPushButton>("CommandEdit"), Qt::LeftButton);
+        auto* city = control<QLineEdit>("TEXT08");
+        city->setFocus();
+        city->selectAll();
+        QTest::keyClicks(city, "Lyon");
+        BusyTimeout shortWait(100);
+        // Another program writes to the file for longer than the wait: the
+        // list can still be read, but nothing can be stored.
+        Database holder;
+        QVERIFY(holder.open(HomeFolder::sharedDatabasePath()));
+        QVERIFY(holder.exec("BEGIN IMMEDIATE"));
+        auto* picker = control<QComboBox>("DBComboSelect");
+        picker->setFocus();
+        picker->lineEdit()->selectAll();
+        QTest::keyClicks(picker, "Birch");
+        QTest::keyClick(picker, Qt::Key_Return);
+        QVERIFY2(MessageBox::lastText().contains("in use by another user"), qPrintable(MessageBox::lastText()));
+        QCOMPARE(screen()->companyName(), QString("Acme Ltd"));
+        QCOMPARE(picker->currentText(), QString("Acme Ltd"));
+        QCOMPARE(city->text(), QString("Lyon"));
+
+        // Exit says what would be lost; No keeps the program and the edit.
+        QSignalSpy end(&ProgramEnd::instance(), &ProgramEnd::requested);
+        MessageBox::setNextAnswer(MessageBox::No);
+        QTest::mouseClick(control<QPushButton>("CommandExit"), Qt::LeftButton);
+        QVERIFY(MessageBox::lastText().startsWith("Your last changes could not be stored"));
+        QCOMPARE(end.count(), 0);
+        QVERIFY(screen()->companies()->hasPendingEdits());
+
+        QVERIFY(holder.exec("ROLLBACK"));
+        MessageBox::clearShown();
+        QTest::mouseClick(control<QPushButton>("CommandExit"), Qt::LeftButton);
+        QCOMPARE(end.count(), 1);
+        QVERIFY(MessageBox::shownTexts().isEmpty());
+        QCOMPARE(stored("Acme Ltd", "TEXT08").toString(), QString("Lyon"));
+    }
+
+    void newTeamMemberSeesAllCompanies()
+    {
+        // A settings row as a new User.db has it.
+        Databases::closeAll();
+        QFile::remove(HomeFolder::userDatabasePath());
+        QString error;
+        QVERIFY2(BlankDatabase::createUser(HomeFolder::userDatabasePath(), &error), qPrintable(error));
+        addCompany("Acme Ltd", "Company", "Bob Marsh");
+        open();
+        QCOMPARE(screen()->companies()->recordCount(), 1);
+        screen()->refreshDerived();
+        QCOMPARE(screen()->windowTitle(), QString("Active Companies - Acme Ltd"));
+    }
+
+    void emptyListsKeepTheirKind()
+    {
+        addCompany("Acme Ltd", "Company", "Bob Marsh");
+        setUser("TEXT03", "TABLE02", "");
+        open(true);
+        screen()->refreshDerived();
+        QCOMPARE(screen()->windowTitle(), QString("Archived Companies"));
+        QCOMPARE(control<QLabel>("LabelEntered")->text(), QString());
+        // The display choice works on an empty list and keeps it archived.
+        QTest::mouseClick(control<QRadioButton>("Option1"), Qt::LeftButton);
+        QCOMPARE(Databases::user()->scalar("SELECT TEXT03 FROM TABLE02").toString(), QString("All Companies"));
+        QVERIFY(control<QPushButton>("CommandUnarchive")->isVisible());
+        screen()->refreshDerived();
+        QCOMPARE(screen()->windowTitle(), QString("Archived Companies"));
+        open();
+        QCOMPARE(screen()->companyName(), QString("Acme Ltd"));
+    }
+
+    void layoutStaysPut()
+    {
+        addCompany("Acme Ltd");
+        open();
+        // The web site is outside the locked frame and stays editable.
+        QVERIFY(!control("Frame1")->isAncestorOf(control("TEXT12")));
+        QVERIFY(!control<QLineEdit>("TEXT12")->isReadOnly());
+        QVERIFY(control<QLabel>("LabelAppointment"));
+        const QSize size = screen()->size();
+        QTest::mouseClick(control<QPushButton>("CommandEdit"), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QCOMPARE(screen()->size(), size);
+        QTest::mouseClick(control<QRadioButton>("Option2"), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QCOMPARE(screen()->size(), size);
     }
 
     void fieldDisplayChoiceWritesOneAndZero()
@@ -347,13 +556,16 @@ private slots:
         QVERIFY(ScreenRegistry::instance().run("ShowFields"));
         auto* fields = ScreenRegistry::instance().screenAs<FormFields>("FormFields");
         QCOMPARE(fields->windowTitle(), QString("Select Fields..."));
+        // Wide enough for its caption.
+        QVERIFY(fields->width() >= QFontMetrics(QApplication::font()).horizontalAdvance("Select Fields...") + 120);
         QVERIFY(fields->findChild<QCheckBox*>("Check1")->isChecked());
         QVERIFY(!fields->findChild<QCheckBox*>("Check2")->isChecked());
         QTest::mouseClick(fields->findChild<QCheckBox*>("Check7"), Qt::LeftButton);
         QTest::mouseClick(fields->findChild<QPushButton*>("CommandOK"), Qt::LeftButton);
         QVERIFY(!fields->isVisible());
         QVERIFY(ScreenRegistry::instance().isVisible("FormMenu"));
-        QCOMPARE(Databases::user()->scalar("SELECT TEXT01||TEXT02||TEXT03||TEXT04||TEXT05||TEXT06||TEXT07 FROM TABLE01")
+        QCOMPARE(Databases::user()
+                     ->scalar("SELECT TEXT01||TEXT02||TEXT03||TEXT04||TEXT05||TEXT06||TEXT07 FROM TABLE01")
                      .toString(),
                  QString("1011110"));
     }
@@ -384,20 +596,34 @@ private slots:
             addCompany(name);
         open();
         auto* picker = control<QComboBox>("DBComboSelect");
-        picker->lineEdit()->clear();
-        QTest::keyClicks(picker->lineEdit(), "birchw");
+        QVERIFY(picker->hasFocus());
+        // The shown name is selected, so typing replaces it.
+        QTest::keyClicks(picker, "birchw");
         QCOMPARE(picker->lineEdit()->text(), QString("Birchwood Dairy"));
         QCOMPARE(screen()->companyName(), QString("Acme Ltd")); // not yet chosen
-        QTest::keyClick(picker->lineEdit(), Qt::Key_Return);
+        QTest::keyClick(picker, Qt::Key_Return);
         QCOMPARE(screen()->companyName(), QString("Birchwood Dairy"));
-        picker->lineEdit()->clear();
-        QTest::keyClicks(picker->lineEdit(), "MÜL");
-        QTest::keyClick(picker->lineEdit(), Qt::Key_Return);
+        picker->lineEdit()->selectAll();
+        QTest::keyClicks(picker, "MÜL");
+        QTest::keyClick(picker, Qt::Key_Enter);
         QCOMPARE(screen()->companyName(), QString("Müller GmbH"));
+        // Tab takes the typed company along.
+        picker->lineEdit()->selectAll();
+        QTest::keyClicks(picker, "cob");
+        QTest::keyClick(picker, Qt::Key_Tab);
+        QCOMPARE(screen()->companyName(), QString("Cobalt Mining"));
+        QCOMPARE(picker->currentText(), QString("Cobalt Mining"));
+        // A name nobody has: the picker shows the current company again.
+        picker->setFocus();
+        picker->lineEdit()->selectAll();
+        QTest::keyClicks(picker, "Zz");
+        QTest::keyClick(picker, Qt::Key_Return);
+        QCOMPARE(screen()->companyName(), QString("Cobalt Mining"));
+        QCOMPARE(picker->currentText(), QString("Cobalt Mining"));
 
         // Another screen's picker makes a company current here.
-        QVERIFY(screen()->makeCurrent("Cobalt Mining"));
-        QCOMPARE(picker->currentText(), QString("Cobalt Mining"));
+        QVERIFY(screen()->makeCurrent("Birch Foods"));
+        QCOMPARE(picker->currentText(), QString("Birch Foods"));
         const qint64 acme = stored("Acme Ltd", "AUTONUMBER").toLongLong();
         QVERIFY(screen()->makeCurrentKey(acme));
         QCOMPARE(screen()->companyKey(), acme);
@@ -406,13 +632,29 @@ private slots:
         QVERIFY(!screen()->makeCurrent("Nobody Inc"));
     }
 
+    void pickerReachesTheSecondOfTwoNames()
+    {
+        addCompany("Acme Ltd", "Company", "Ann Keller");
+        addCompany("Acme Ltd", "Company", "Bob Marsh");
+        addCompany("Birch Foods");
+        open();
+        auto* picker = control<QComboBox>("DBComboSelect");
+        QCOMPARE(screen()->companies()->position(), 0);
+        const qint64 second =
+            screen()->companies()->valueAt(1, screen()->companies()->columnIndex("AUTONUMBER")).toLongLong();
+        emit picker->activated(1);
+        QCOMPARE(screen()->companyKey(), second);
+        QCOMPARE(picker->currentIndex(), 1);
+    }
+
     void mapWebsiteAndPrint()
     {
         addCompany("Acme Ltd");
         open();
         QTest::mouseClick(control<QPushButton>("CommandMap"), Qt::LeftButton);
         QCOMPARE(m_desktop.opened.size(), 1);
-        QVERIFY(QUrl::fromPercentEncoding(m_desktop.opened.first().toEncoded()).contains("12 Mill Lane, Unit 4, Leeds"));
+        QVERIFY(
+            QUrl::fromPercentEncoding(m_desktop.opened.first().toEncoded()).contains("12 Mill Lane, Unit 4, Leeds"));
         // An empty web site opens nothing; an address opens the browser.
         QTest::mouseDClick(control<QLineEdit>("TEXT12"), Qt::LeftButton);
         QCOMPARE(m_desktop.opened.size(), 1);
@@ -476,11 +718,12 @@ private slots:
         if (folder.isEmpty())
             QSKIP("set TAVREL_SCREENSHOTS to a folder to keep screenshots");
         addCompany("Northwind Logistics Ltd", "Company", "Ann Keller", m_today.addDays(-40), 30);
-        QVERIFY(shared().exec("UPDATE TABLE01 SET TEXT02 = 'AC100231', TEXT03 = 'P.O. Box 4471', TEXT04 = 'Leeds', "
-                              "TEXT05 = 'LS1 4AP', TEXT09 = 'Atlantic', TEXT10 = '0113 496 0000', TEXT11 = '0113 496 0001', "
-                              "TEXT12 = 'www.northwind.example', TEXT13 = 'Industrial', TEXT14 = 'North', "
-                              "TEXT15 = 'A - Key Account', TEXT17 = 'Customer', TEXT19 = 'Margaret Hale', "
-                              "MEMO02 = 'Regional distributor of packaging and cleaning supplies.'"));
+        QVERIFY(shared().exec(
+            "UPDATE TABLE01 SET TEXT02 = 'AC100231', TEXT03 = 'P.O. Box 4471', TEXT04 = 'Leeds', "
+            "TEXT05 = 'LS1 4AP', TEXT09 = 'Atlantic', TEXT10 = '0113 496 0000', TEXT11 = '0113 496 0001', "
+            "TEXT12 = 'www.northwind.example', TEXT13 = 'Industrial', TEXT14 = 'North', "
+            "TEXT15 = 'A - Key Account', TEXT17 = 'Customer', TEXT19 = 'Margaret Hale', "
+            "MEMO02 = 'Regional distributor of packaging and cleaning supplies.'"));
         open();
         screen()->refreshDerived();
         screen()->grab().save(folder + "/companies-locked.png");

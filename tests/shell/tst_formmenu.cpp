@@ -72,10 +72,10 @@ private slots:
         m_actions.clear();
         ScreenRegistry::instance().reset();
         StartUp::registerShellScreens();
-        for (const char* action : {"OpenCompanies", "OpenArchive", "ShowReports", "ShowCompetition", "ShowImportSales",
-                                   "ShowOutlook", "ShowPriceList", "ShowAllContacts", "ShowHelp", "ShowSupport",
-                                   "ShowFields", "ShowExport", "ShowMaintenance", "ShowDelete", "ShowImport",
-                                   "ShowMastertables"})
+        for (const char* action :
+             {"OpenCompanies", "OpenArchive", "ShowReports", "ShowCompetition", "ShowImportSales", "ShowOutlook",
+              "ShowPriceList", "ShowAllContacts", "ShowHelp", "ShowSupport", "ShowFields", "ShowExport",
+              "ShowMaintenance", "ShowDelete", "ShowImport", "ShowMastertables"})
             ScreenRegistry::instance().registerAction(action, [this, action] { m_actions << action; });
         showMenu();
     }
@@ -109,10 +109,18 @@ private slots:
         QTest::addColumn<QString>("version");
         QTest::addColumn<QString>("major");
         QTest::addColumn<QString>("revision");
-        QTest::newRow("7.2.0") << "7.2.0" << "Version 7" << "Revision 2.0";
-        QTest::newRow("7.0.3") << "7.0.3" << "Version 7" << "";
-        QTest::newRow("7.0.0") << "7.0.0" << "Version 7" << "";
-        QTest::newRow("8.1.4") << "8.1.4" << "Version 8" << "Revision 1.4";
+        QTest::newRow("7.2.0") << "7.2.0"
+                               << "Version 7"
+                               << "Revision 2.0";
+        QTest::newRow("7.0.3") << "7.0.3"
+                               << "Version 7"
+                               << "";
+        QTest::newRow("7.0.0") << "7.0.0"
+                               << "Version 7"
+                               << "";
+        QTest::newRow("8.1.4") << "8.1.4"
+                               << "Version 8"
+                               << "Revision 1.4";
     }
 
     void versionLabels()
@@ -201,12 +209,18 @@ private slots:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("right") << "Lanterns" << "Lanterns" << true;
-        QTest::newRow("wrong") << "Lanterns" << "Lamps" << false;
-        QTest::newRow("wrong case") << "Lanterns" << "lanterns" << false;
-        QTest::newRow("empty typed") << "Lanterns" << "" << false;
-        QTest::newRow("empty stored, empty typed") << "" << "" << true;
-        QTest::newRow("empty stored, something typed") << "" << "x" << false;
+        QTest::newRow("right") << "Lanterns"
+                               << "Lanterns" << true;
+        QTest::newRow("wrong") << "Lanterns"
+                               << "Lamps" << false;
+        QTest::newRow("wrong case") << "Lanterns"
+                                    << "lanterns" << false;
+        QTest::newRow("empty typed") << "Lanterns"
+                                     << "" << false;
+        QTest::newRow("empty stored, empty typed") << ""
+                                                   << "" << true;
+        QTest::newRow("empty stored, something typed") << ""
+                                                       << "x" << false;
     }
 
     void passwords()
@@ -247,6 +261,30 @@ private slots:
         Database db;
         QVERIFY(db.open(HomeFolder::sharedDatabasePath()));
         QCOMPARE(db.scalar("SELECT IFNULL(TEXT01, '') FROM TABLE02").toString(), QString());
+    }
+
+    void passwordWorksOnceALockAtStartIsGone()
+    {
+        ScreenRegistry::instance().unload("FormMenu");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Databases::closeAll();
+        const int previousWait = Database::busyTimeout();
+        Database::setBusyTimeout(100);
+        Database holder;
+        QVERIFY(holder.open(HomeFolder::sharedDatabasePath()));
+        QVERIFY(holder.exec("BEGIN EXCLUSIVE"));
+        showMenu();
+        QTest::mouseClick(control<QPushButton>("CommandSetup"), Qt::LeftButton);
+        typePassword("Text1", "Lanterns");
+        QTest::mouseClick(control<QPushButton>("CommandEnter"), Qt::LeftButton);
+        QVERIFY(MessageBox::lastText().contains("in use by another user"));
+        QVERIFY(!menu()->isUnlocked());
+        QVERIFY(holder.exec("ROLLBACK"));
+        Database::setBusyTimeout(previousWait);
+        QTest::mouseClick(control<QPushButton>("CommandSetup"), Qt::LeftButton);
+        typePassword("Text1", "Lanterns");
+        QTest::mouseClick(control<QPushButton>("CommandEnter"), Qt::LeftButton);
+        QVERIFY(menu()->isUnlocked());
     }
 
     void digitsTypedIntoThePasswordStayThere()

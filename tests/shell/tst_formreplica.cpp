@@ -15,6 +15,7 @@
 #include "TestHome.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -109,6 +110,36 @@ private slots:
         // Cancelling the file chooser changes nothing.
         pickMaster(QString());
         QVERIFY(!control<QPushButton>("CommandReplica")->isEnabled());
+    }
+
+    void hintsOfCheckBoxesAndF1InTextFields()
+    {
+        start();
+        QWidget* screen = replicaScreen();
+        QVERIFY(QTest::qWaitForWindowExposed(screen));
+        auto* frame = control<QWidget>("FrameHelp");
+        auto* label = control<QLabel>("LabelHelp");
+        // A check box takes no mouse moves: the move reaches the window, and
+        // the hint of the box under the mouse still shows.
+        auto* check = control<QCheckBox>("Check1");
+        QTest::mouseMove(check, check->rect().center());
+        QTRY_VERIFY(frame->isVisible());
+        QVERIFY(!label->text().isEmpty());
+        const QString checkHint = label->text();
+        QMouseEvent move(QEvent::MouseMove, check->mapTo(screen, check->rect().center() + QPoint(1, 0)),
+                         check->mapToGlobal(check->rect().center() + QPoint(1, 0)), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(screen, &move);
+        QVERIFY(frame->isVisible());
+        QCOMPARE(label->text(), checkHint);
+
+        // F1 opens the manual while a text field has the focus.
+        int helpShown = 0;
+        ScreenRegistry::instance().registerAction("ShowHelp", [&helpShown] { ++helpShown; });
+        auto* path = control<QLineEdit>("Text1");
+        path->setFocus();
+        QTest::keyClick(path, Qt::Key_F1);
+        QCOMPARE(helpShown, 1);
     }
 
     void settledStartGoesStraightToTheMenu()
@@ -207,10 +238,14 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("message");
-        QTest::newRow("not a database") << "text" << "not a Tavrel database";
-        QTest::newRow("another program's database") << "foreign" << "not a Tavrel database";
-        QTest::newRow("missing") << "missing" << "does not exist";
-        QTest::newRow("held by another user") << "locked" << "in use by another user";
+        QTest::newRow("not a database") << "text"
+                                        << "not a Tavrel database";
+        QTest::newRow("another program's database") << "foreign"
+                                                    << "not a Tavrel database";
+        QTest::newRow("missing") << "missing"
+                                 << "does not exist";
+        QTest::newRow("held by another user") << "locked"
+                                              << "in use by another user";
     }
 
     void unusableMasters()
