@@ -5,4 +5,4 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/build.sh
-exec ./build/src/shell/tavrel "$@"
+exec ./build/src/app/tavrel "$@"

@@ -1,11 +1,14 @@
 // tavrel-admin: replica creation, synchronisation and checks for
 // administrators who schedule them.
+#include "HomeLock.h"
 #include "Replication.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <cstdio>
+#include <list>
 
 using namespace tavrel;
 
@@ -59,6 +62,26 @@ int synchronise(const QString& master, const QString& replica)
     return 0;
 }
 
+// A file in a Tavrel home folder is worked on only while no Tavrel runs
+// there; the folder stays locked until tavrel-admin ends.
+bool lockHomeFolders(const QStringList& paths, std::list<HomeLock>* locks)
+{
+    QStringList folders;
+    for (const QString& path : paths) {
+        const QString folder = QFileInfo(path).absolutePath();
+        if (!folders.contains(folder) && HomeLock::isHomeFolder(folder))
+            folders << folder;
+    }
+    for (const QString& folder : std::as_const(folders)) {
+        QString error;
+        if (!locks->emplace_back().acquire(folder, &error)) {
+            say(stderr, QStringLiteral("tavrel-admin: %1").arg(error));
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -73,6 +96,9 @@ int main(int argc, char* argv[])
         const QString replica = option(args, QStringLiteral("--replica"));
         if (master.isEmpty() || replica.isEmpty())
             return usage();
+        std::list<HomeLock> locks;
+        if (!lockHomeFolders({master, replica}, &locks))
+            return 1;
         return command == QLatin1String("sync") ? synchronise(master, replica) : makeReplica(master, replica);
     }
     if (command == QLatin1String("check") && args.size() == 2) {

@@ -24,7 +24,8 @@ void StartUp::registerShellScreens()
 
 void StartUp::begin()
 {
-    registerShellScreens();
+    if (!ScreenRegistry::instance().isRegistered(QStringLiteral("FormReplica")))
+        registerShellScreens();
     ScreenRegistry::instance().show(QStringLiteral("FormReplica"));
 }
 

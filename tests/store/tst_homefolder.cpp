@@ -1,5 +1,6 @@
 // The home folder on the command line: chosen, created, refused when unusable.
 #include "HomeFolder.h"
+#include "HomeLock.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -40,6 +41,26 @@ private slots:
         const Run r = runTavrel({"--version"});
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.out.trimmed(), QString("Tavrel 7.2.0"));
+    }
+
+    void oneProcessPerHomeFolder()
+    {
+        QTemporaryDir dir;
+        const QString home = dir.filePath("Home");
+        QCOMPARE(runTavrel({"--prepare", "--home", home}).exitCode, 0);
+        {
+            HomeLock running;
+            QString error;
+            QVERIFY2(running.acquire(home, &error), qPrintable(error));
+            const Run second = runTavrel({"--prepare", "--home", home});
+            QCOMPARE(second.exitCode, 5);
+            QVERIFY2(second.err.contains("already running"), qPrintable(second.err));
+            // A second lock in the same process is refused as well.
+            HomeLock again;
+            QVERIFY(!again.acquire(home, &error));
+        }
+        // Released with its holder.
+        QCOMPARE(runTavrel({"--prepare", "--home", home}).exitCode, 0);
     }
 
     void preparesGivenFolder()

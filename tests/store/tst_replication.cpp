@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "HomeFolder.h"
 #include "RecordSet.h"
+#include "HomeLock.h"
 #include "Replication.h"
 #include "SchemaDefinition.h"
 #include "TestHome.h"
@@ -478,6 +479,18 @@ private slots:
         QVERIFY(out.contains("integrity: ok"));
         QVERIFY(out.contains("replicable: yes"));
         QVERIFY(out.contains("Replica of "));
+
+        // A replica in a home folder where Tavrel runs is left alone.
+        {
+            HomeLock running;
+            QString error;
+            QVERIFY2(running.acquire(m_home->path(), &error), qPrintable(error));
+            QProcess refused;
+            refused.start(TAVREL_ADMIN, {"sync", "--master", m_master, "--replica", r1});
+            QVERIFY(refused.waitForFinished(60000));
+            QCOMPARE(refused.exitCode(), 1);
+            QVERIFY(QString::fromLocal8Bit(refused.readAllStandardError()).contains("already running"));
+        }
 
         QProcess bad;
         bad.start(TAVREL_ADMIN, {"sync", "--master", m_home->file("missing.db"), "--replica", r1});

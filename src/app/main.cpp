@@ -1,10 +1,14 @@
+// The program's entry point: the shell and the subsystems join here, so the
+// shell never needs to know a subsystem.
 #include "BlankDatabase.h"
 #include "CommandLine.h"
 #include "CompaniesModule.h"
 #include "Databases.h"
-#include "ScreenRegistry.h"
 #include "HomeFiles.h"
 #include "HomeFolder.h"
+#include "HomeLock.h"
+#include "MessageBox.h"
+#include "ScreenRegistry.h"
 #include "StartUp.h"
 #include "Version.h"
 
@@ -12,6 +16,7 @@
 #include <QDir>
 
 #include <cstdio>
+#include <memory>
 
 using namespace tavrel;
 
@@ -28,6 +33,22 @@ QStringList argumentsOf(int argc, char* argv[])
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     return arguments;
+}
+
+// A start that cannot go on says why on the terminal and, when the program
+// has a window system, in a message box as well.
+int refuseStart(const QString& text, int code, bool withWindow)
+{
+    printLine(stderr, QStringLiteral("tavrel: %1").arg(text));
+    if (withWindow)
+        MessageBox::critical(nullptr, text);
+    return code;
+}
+
+void registerSubsystems()
+{
+    StartUp::registerShellScreens();
+    registerCompanyScreens();
 }
 
 } // namespace
@@ -52,31 +73,35 @@ int main(int argc, char* argv[])
         break;
     }
 
+    const bool withWindow = options.action == CommandLine::Action::Run;
+    std::unique_ptr<QApplication> app;
+    if (withWindow) {
+        app = std::make_unique<QApplication>(argc, argv);
+        QApplication::setApplicationName(QString::fromLatin1(kProgramName));
+        QApplication::setApplicationVersion(QString::fromLatin1(kProgramVersion));
+    }
+
     const QString home = options.homeFolder.isEmpty() ? HomeFolder::defaultPath() : options.homeFolder;
     QString error;
-    if (!HomeFolder::prepare(home, &error)) {
-        printLine(stderr, QStringLiteral("tavrel: the home folder cannot be used. %1").arg(error));
-        return 3;
-    }
+    if (!HomeFolder::prepare(home, &error))
+        return refuseStart(QStringLiteral("The home folder cannot be used. %1").arg(error), 3, withWindow);
+    HomeLock lock;
+    if (!lock.acquire(home, &error))
+        return refuseStart(error, 5, withWindow);
     HomeFolder::setCurrent(home);
     // A missing manual is not fatal: the help screen says so when asked.
-    if (!BlankDatabase::ensureHomeDatabases(&error) || !HomeFiles::deliver(&error)) {
-        printLine(stderr, QStringLiteral("tavrel: %1").arg(error));
-        return 4;
-    }
+    if (!BlankDatabase::ensureHomeDatabases(&error) || !HomeFiles::deliver(&error))
+        return refuseStart(error, 4, withWindow);
     printLine(stdout, QStringLiteral("Tavrel %1 keeps its files in %2")
                           .arg(QString::fromLatin1(kProgramVersion), QDir::toNativeSeparators(HomeFolder::current())));
-    if (options.action == CommandLine::Action::Prepare)
+    if (!withWindow)
         return 0;
 
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QString::fromLatin1(kProgramName));
-    QApplication::setApplicationVersion(QString::fromLatin1(kProgramVersion));
     // The program ends when the main menu closes, not with its last window.
     QApplication::setQuitOnLastWindowClosed(false);
-    registerCompanyScreens();
+    registerSubsystems();
     StartUp::begin();
-    const int code = app.exec();
+    const int code = QApplication::exec();
     // Screens go first, storing their edits, then the database connections.
     ScreenRegistry::instance().unloadAll();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
