@@ -1,5 +1,7 @@
 #include "Databases.h"
 
+#include "BlankDatabase.h"
+
 #include "Database.h"
 #include "HomeFolder.h"
 
@@ -48,7 +50,18 @@ Database* openInto(std::unique_ptr<Database>& slot, const QString& path, QString
 
 Database* Databases::shared(QString* error)
 {
-    return openInto(sharedSlot(), HomeFolder::sharedDatabasePath(), error);
+    const bool wasOpen = sharedSlot() && sharedSlot()->isOpen();
+    Database* db = openInto(sharedSlot(), HomeFolder::sharedDatabasePath(), error);
+    // An empty file or another program's database is named as such, not
+    // by the first table a screen misses.
+    QString notOurs;
+    if (db && !wasOpen && !BlankDatabase::isSharedDatabase(*db, &notOurs)) {
+        if (error)
+            *error = QStringLiteral("%1 is not a Tavrel database.").arg(db->fileName());
+        sharedSlot().reset();
+        return nullptr;
+    }
+    return db;
 }
 
 Database* Databases::user(QString* error)

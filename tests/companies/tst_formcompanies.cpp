@@ -459,6 +459,30 @@ private slots:
         QVERIFY(MessageBox::shownTexts().isEmpty());
     }
 
+    void aDatabaseOfAnotherProgramIsNamedAsSuch_data()
+    {
+        QTest::addColumn<bool>("empty");
+        QTest::newRow("empty file") << true;
+        QTest::newRow("another program's database") << false;
+    }
+
+    void aDatabaseOfAnotherProgramIsNamedAsSuch()
+    {
+        QFETCH(bool, empty);
+        Databases::closeAll();
+        QVERIFY(QFile::remove(HomeFolder::sharedDatabasePath()));
+        if (empty) {
+            QVERIFY(TestHome::writeFile(HomeFolder::sharedDatabasePath(), QByteArray()));
+        } else {
+            Database other;
+            QVERIFY(other.create(HomeFolder::sharedDatabasePath()));
+            QVERIFY(other.exec("CREATE TABLE recipes (name TEXT)"));
+        }
+        ScreenRegistry::instance().run("OpenCompanies");
+        QCOMPARE(MessageBox::lastText(), QString("TAVREL.db is not a Tavrel database."));
+        QVERIFY(!ScreenRegistry::instance().isVisible("FormCompanies"));
+    }
+
     void failedStoreKeepsTheCompanyAndItsEdit()
     {
         addCompany("Acme Ltd");
