@@ -117,8 +117,8 @@ void FormCompanies::placeSharedControls()
             b->setMinimumWidth(96);
     // The window keeps its size when the toolbar, the name picker or the
     // other archive button come and go.
-    for (QWidget* w : std::initializer_list<QWidget*>{editToolbar(), m_ui->LabelName, m_ui->DBComboName,
-                                                      m_ui->LabelOverdue, m_ui->CommandArchive, m_ui->CommandUnarchive})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{editToolbar(), m_ui->LabelName, m_ui->DBComboName, m_ui->LabelOverdue})
         keepPlaceWhenHidden(w);
     m_ui->CommandUnarchive->hide();
     m_ui->LabelName->hide();
