@@ -1,5 +1,6 @@
 #include "Database.h"
 
+#include "Transaction.h"
 #include "UnicodeLike.h"
 
 #include <QAtomicInt>
@@ -89,8 +90,11 @@ bool Database::openConnection(const QString& path, bool mustExist, OpenMode mode
     if (mode == OpenMode::Exclusive) {
         // Holds the write lock from now until the file is closed, so no other
         // program can read or write it meanwhile.
-        if (!exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE")) || !exec(QStringLiteral("BEGIN EXCLUSIVE")) ||
-            !exec(QStringLiteral("COMMIT"))) {
+        const bool locked = exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE")) && [this] {
+            Transaction lock(*this, Transaction::Mode::Exclusive);
+            return lock.commit();
+        }();
+        if (!locked) {
             const QString error = m_lastError;
             close();
             m_lastError = error;
@@ -227,8 +231,7 @@ QStringList Database::columnNames(const QString& table)
 {
     QStringList names;
     QSqlQuery query(connection());
-    if (!prepare(query, QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {table}) ||
-        !query.exec())
+    if (!prepare(query, QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {table}) || !query.exec())
         return names;
     while (query.next())
         names << query.value(0).toString();

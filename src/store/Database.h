@@ -15,7 +15,11 @@ namespace tavrel {
 class Database
 {
 public:
-    enum class OpenMode { Shared, Exclusive };
+    enum class OpenMode
+    {
+        Shared,
+        Exclusive
+    };
 
     Database();
     ~Database();
@@ -56,6 +60,24 @@ private:
     QString m_connectionName;
     QString m_path;
     QString m_lastError;
+};
+
+// Sets how long connections opened in one scope (a test) wait for a lock,
+// and gives back the earlier wait when the scope ends, also after a failed
+// check. Only connections opened meanwhile are affected.
+class ScopedBusyTimeout
+{
+public:
+    explicit ScopedBusyTimeout(int milliseconds) : m_previous(Database::busyTimeout())
+    {
+        Database::setBusyTimeout(milliseconds);
+    }
+    ~ScopedBusyTimeout() { Database::setBusyTimeout(m_previous); }
+    ScopedBusyTimeout(const ScopedBusyTimeout&) = delete;
+    ScopedBusyTimeout& operator=(const ScopedBusyTimeout&) = delete;
+
+private:
+    int m_previous;
 };
 
 } // namespace tavrel

@@ -22,6 +22,7 @@ class TestRecordSet : public QObject
 {
     Q_OBJECT
 
+    std::unique_ptr<ScopedBusyTimeout> m_wait;
     std::unique_ptr<TestHome> m_home;
     std::unique_ptr<Database> m_db;
 
@@ -46,7 +47,7 @@ class TestRecordSet : public QObject
 private slots:
     void init()
     {
-        Database::setBusyTimeout(100);
+        m_wait = std::make_unique<ScopedBusyTimeout>(100);
         m_home = std::make_unique<TestHome>();
         QVERIFY2(m_home->isValid(), qPrintable(m_home->error()));
         m_db = std::make_unique<Database>();
@@ -57,6 +58,7 @@ private slots:
     {
         m_db.reset();
         m_home.reset();
+        m_wait.reset();
     }
 
     void movesPositionAndCount()
@@ -372,12 +374,18 @@ private slots:
     {
         QTest::addColumn<QString>("prefix");
         QTest::addColumn<QString>("found");
-        QTest::newRow("exact case") << "Birch" << "birch Foods";
-        QTest::newRow("other case") << "BIRCHW" << "Birchwood";
-        QTest::newRow("first of several") << "b" << "Bakery";
-        QTest::newRow("non-ASCII in other case") << "ÉCO" << "école";
-        QTest::newRow("percent is literal") << "100%" << "100% Fresh";
-        QTest::newRow("none") << "Zz" << "";
+        QTest::newRow("exact case") << "Birch"
+                                    << "birch Foods";
+        QTest::newRow("other case") << "BIRCHW"
+                                    << "Birchwood";
+        QTest::newRow("first of several") << "b"
+                                          << "Bakery";
+        QTest::newRow("non-ASCII in other case") << "ÉCO"
+                                                 << "école";
+        QTest::newRow("percent is literal") << "100%"
+                                            << "100% Fresh";
+        QTest::newRow("none") << "Zz"
+                              << "";
     }
 
     void findFirstByPrefix()
@@ -483,7 +491,8 @@ private slots:
         QCOMPARE(m_db->scalar("SELECT TEXT09 FROM TABLE01").toString(), QString("Pacific"));
 
         RecordSet steps(m_db.get());
-        QVERIFY(m_db->exec("INSERT INTO TABLE07 (NUMBER01, NUMBER02, DATE01, MEMO01) VALUES (1, 1, '2026-01-05', 'Call')"));
+        QVERIFY(
+            m_db->exec("INSERT INTO TABLE07 (NUMBER01, NUMBER02, DATE01, MEMO01) VALUES (1, 1, '2026-01-05', 'Call')"));
         steps.setRecordSource("SELECT DATE01 AS [Date], MEMO01 AS [Action Taken] FROM TABLE07 ORDER BY DATE01");
         QVERIFY(steps.refresh());
         GridModel grid(&steps);
