@@ -28,7 +28,10 @@ public:
 
     bool open(const QString& path, OpenMode mode = OpenMode::Shared);
     bool create(const QString& path); // fails when the file exists
-    void close();
+    // False, with lastError(), when the engine refused to let the file go
+    // (a statement prepared on handle() is still alive): the connection and
+    // its descriptor then stay open until the program ends.
+    bool close();
 
     bool isOpen() const;
     QString path() const { return m_path; }

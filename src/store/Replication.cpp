@@ -441,11 +441,17 @@ bool Replication::synchronise(const QString& replicaPath, const QString& masterP
     }
     QElapsedTimer exchange;
     exchange.start();
-    SqlitePeer local(replicaDb), remote(copyDb);
+    // The working copy's peer goes before the copy is closed: its prepared
+    // statements would otherwise keep the connection, and the descriptor of
+    // the removed file, open for the rest of the program.
+    SqlitePeer local(replicaDb);
+    auto remotePeer = std::make_unique<SqlitePeer>(copyDb);
+    SqlitePeer& remote = *remotePeer;
     auto failWith = [&](const QString& text) {
         *error = text;
         local.rollback();
-        remote.rollback();
+        if (remotePeer)
+            remotePeer->rollback();
         return false;
     };
     if (!local.begin())
@@ -472,7 +478,9 @@ bool Replication::synchronise(const QString& replicaPath, const QString& masterP
     crashPoint("applied");
     if (!remote.commit())
         return failWith(remote.error());
-    copyDb.close();
+    remotePeer.reset();
+    if (!copyDb.close())
+        return failWith(copyDb.lastError());
     QString checkError;
     if (!integrityOk(copy.path(), &checkError))
         return failWith(checkError);

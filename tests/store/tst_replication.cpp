@@ -5,6 +5,7 @@
 #include "RecordSet.h"
 #include "Replication.h"
 #include "SchemaDefinition.h"
+#include "SqliteStatement.h"
 #include "TestHome.h"
 
 #include <QLockFile>
@@ -73,6 +74,23 @@ QString integrity(const QString& path)
     return scalar(path, "PRAGMA integrity_check").toString();
 }
 
+// The descriptors this process holds on removed files or on the given files
+// (and their working copies beside them).
+QStringList openDescriptors(const QStringList& files)
+{
+    QStringList found;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd : fds.entryList(QDir::NoDotAndDotDot | QDir::System | QDir::Files | QDir::AllEntries)) {
+        const QString target = QFile::symLinkTarget(fds.filePath(fd));
+        bool mine = target.endsWith(QLatin1String(" (deleted)"));
+        for (const QString& f : files)
+            mine = mine || target.contains(QFileInfo(f).fileName());
+        if (mine)
+            found << target;
+    }
+    return found;
+}
+
 } // namespace
 
 class TestReplication : public QObject
@@ -137,7 +155,8 @@ private slots:
         Database db;
         QVERIFY(db.open(r1));
         QVERIFY(Replication::isReplicable(db));
-        QCOMPARE(Replication::property(db, "Description"), QString("Replica of ") + QFileInfo(m_master).absoluteFilePath());
+        QCOMPARE(Replication::property(db, "Description"),
+                 QString("Replica of ") + QFileInfo(m_master).absoluteFilePath());
         const QString id1 = db.scalar("SELECT replica FROM _sync_state").toString();
         QCOMPARE(db.scalar("SELECT number FROM _sync_state").toInt(), 1);
         QCOMPARE(scalar(r2, "SELECT number FROM _sync_state").toInt(), 2);
@@ -255,15 +274,47 @@ private slots:
         QCOMPARE(scalar(m_master, "SELECT count(DISTINCT AUTONUMBER) FROM TABLE01").toInt(), 6);
         // Every child still points at its own parent.
         QCOMPARE(scalar(m_master, "SELECT count(*) FROM TABLE03 c JOIN TABLE01 p ON c.NUMBER01 = p.AUTONUMBER "
-                                  "WHERE c.TEXT03 = p.TEXT01").toInt(), 3);
+                                  "WHERE c.TEXT03 = p.TEXT01")
+                     .toInt(),
+                 3);
         QCOMPARE(scalar(m_master, "SELECT count(*) FROM TABLE07 s JOIN TABLE06 p ON s.NUMBER01 = p.AUTONUMBER "
                                   "JOIN TABLE01 c ON s.NUMBER02 = c.AUTONUMBER AND p.NUMBER01 = c.AUTONUMBER "
-                                  "WHERE s.MEMO01 = c.TEXT01 AND p.TEXT02 = c.TEXT01").toInt(), 3);
+                                  "WHERE s.MEMO01 = c.TEXT01 AND p.TEXT02 = c.TEXT01")
+                     .toInt(),
+                 3);
         // Keys received from other replicas do not move a replica's own range.
         QVERIFY(exec(r1, "INSERT INTO TABLE01 (TEXT01) VALUES ('Later')"));
         QCOMPARE(keyOf(r1, "Later") >> 32, 1);
         QVERIFY(exec(m_master, "INSERT INTO TABLE01 (TEXT01) VALUES ('Later on master')"));
         QVERIFY(keyOf(m_master, "Later on master") < (qint64(1) << 32));
+    }
+
+    void exchangesLeaveNoConnectionOpen()
+    {
+        const QString r1 = makeReplica("r1.db");
+        const QStringList files = {r1, m_master};
+        const QStringList before = openDescriptors(files);
+        for (int i = 0; i < 5; ++i) {
+            QVERIFY(exec(r1, "UPDATE TABLE01 SET TEXT08 = ? WHERE TEXT01 = 'Acme'", {QString("City %1").arg(i)}));
+            QVERIFY(exec(m_master, "UPDATE TABLE01 SET TEXT10 = ? WHERE TEXT01 = 'Birch'", {QString::number(i)}));
+            QVERIFY(sync(r1));
+        }
+        QCOMPARE(openDescriptors(files), before);
+    }
+
+    void closeReportsAStatementLeftOpen()
+    {
+        Database db;
+        QVERIFY(db.open(m_master));
+        {
+            SqliteStatement held(db.handle(), "SELECT count(*) FROM TABLE01");
+            QVERIFY(held.isValid());
+            QVERIFY(!db.close());
+            QVERIFY2(db.lastError().contains("could not be closed"), qPrintable(db.lastError()));
+        }
+        Database again;
+        QVERIFY(again.open(m_master));
+        QVERIFY(again.close());
     }
 
     void repeatingChangesNothing()
@@ -295,9 +346,9 @@ private slots:
         QVERIFY(sync(r2));
         QVERIFY(sync(r1));
         for (const QString& f : {m_master, r1, r2})
-            QCOMPARE(scalar(f, "SELECT group_concat(TEXT01, ',') FROM (SELECT TEXT01 FROM MT08 ORDER BY TEXT01)")
-                         .toString(),
-                     QString("Atlantic,Nordic,Pacific Rim"));
+            QCOMPARE(
+                scalar(f, "SELECT group_concat(TEXT01, ',') FROM (SELECT TEXT01 FROM MT08 ORDER BY TEXT01)").toString(),
+                QString("Atlantic,Nordic,Pacific Rim"));
         // Renamed on both sides at once: one name wins everywhere.
         QVERIFY(exec(r1, "UPDATE MT08 SET TEXT01 = 'North' WHERE TEXT01 = 'Nordic'"));
         QVERIFY(exec(r2, "UPDATE MT08 SET TEXT01 = 'Norden' WHERE TEXT01 = 'Nordic'"));
@@ -340,7 +391,8 @@ private slots:
                 QVERIFY(db.exec("INSERT INTO TABLE03 (NUMBER01, TEXT02) VALUES (?, ?)", {some, QString::number(step)}));
                 break;
             case 4:
-                QVERIFY(db.exec("DELETE FROM TABLE03 WHERE rowid = (SELECT rowid FROM TABLE03 ORDER BY random() LIMIT 1)"));
+                QVERIFY(
+                    db.exec("DELETE FROM TABLE03 WHERE rowid = (SELECT rowid FROM TABLE03 ORDER BY random() LIMIT 1)"));
                 break;
             case 5:
                 QVERIFY(db.exec("UPDATE MT08 SET TEXT01 = TEXT01 || '+' WHERE rowid = "
@@ -416,7 +468,7 @@ private slots:
     {
         Database holder;
         QVERIFY(holder.open(m_master, Database::OpenMode::Exclusive));
-        Database::setBusyTimeout(200);
+        ScopedBusyTimeout wait(200);
         Database master;
         QVERIFY(!master.open(m_master, Database::OpenMode::Exclusive));
         QVERIFY2(master.lastError().contains("in use by another user"), qPrintable(master.lastError()));
@@ -427,7 +479,6 @@ private slots:
         QCOMPARE(child.exitCode(), 1);
         QVERIFY(QString::fromLocal8Bit(child.readAllStandardError()).contains("in use by another user"));
         QVERIFY(!QFile::exists(m_home->file("r9.db")));
-        Database::setBusyTimeout(3000);
     }
 
     void noReplicaWhileTheMasterIsBeingSynchronised()
