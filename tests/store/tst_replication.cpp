@@ -1,5 +1,6 @@
 // Replication with real database files: replicas, two-way exchange, conflicts,
 // keys that never collide, killed exchanges and convergence.
+#include "Clock.h"
 #include "Database.h"
 #include "HomeFolder.h"
 #include "RecordSet.h"
@@ -189,8 +190,12 @@ private slots:
 
     void sameColumnConvergesWithOneConflict()
     {
+        const ScopedClock clock(QDateTime(QDate(2026, 5, 4), QTime(9, 30), Qt::UTC));
         const QString r1 = makeReplica("r1.db"), r2 = makeReplica("r2.db");
         QVERIFY(exec(r1, "UPDATE TABLE01 SET TEXT08 = 'Paris' WHERE TEXT01 = 'Acme'"));
+        // The second laptop changes the city twice, so its last edit is the
+        // later one by the version counters.
+        QVERIFY(exec(r2, "UPDATE TABLE01 SET TEXT08 = 'Venice' WHERE TEXT01 = 'Acme'"));
         QVERIFY(exec(r2, "UPDATE TABLE01 SET TEXT08 = 'Rome' WHERE TEXT01 = 'Acme'"));
         // Different columns of the same row merge without a conflict.
         QVERIFY(exec(r1, "UPDATE TABLE01 SET TEXT10 = '0123 4567' WHERE TEXT01 = 'Birch'"));
@@ -204,15 +209,26 @@ private slots:
         QVERIFY(sync(r2));
         QCOMPARE(dump(r1), dump(m_master));
         QCOMPARE(dump(r2), dump(m_master));
-        const QString city = scalar(m_master, "SELECT TEXT08 FROM TABLE01 WHERE TEXT01 = 'Acme'").toString();
-        QVERIFY(city == "Paris" || city == "Rome");
         QCOMPARE(scalar(m_master, "SELECT TEXT10 || '/' || TEXT11 FROM TABLE01 WHERE TEXT01 = 'Birch'").toString(),
                  QString("0123 4567/0123 4568"));
         for (const QString& f : {m_master, r1, r2}) {
             QCOMPARE(conflictCount(f), 1);
             QCOMPARE(scalar(f, "SELECT ColumnName || ':' || ValueA || ':' || ValueB FROM _sync_conflicts").toString(),
                      QString("TEXT08:Rome:Paris"));
+            QCOMPARE(scalar(f, "SELECT ConflictTime FROM _sync_conflicts").toString(), QString("2026-05-04T09:30:00Z"));
+            // The winner the log names is the value every file kept.
+            const QString winner = scalar(f, "SELECT Winner FROM _sync_conflicts").toString();
+            const QString expected = winner == scalar(f, "SELECT ReplicaA FROM _sync_conflicts").toString()
+                                         ? scalar(f, "SELECT ValueA FROM _sync_conflicts").toString()
+                                         : scalar(f, "SELECT ValueB FROM _sync_conflicts").toString();
+            QVERIFY(winner == scalar(f, "SELECT ReplicaA FROM _sync_conflicts").toString() ||
+                    winner == scalar(f, "SELECT ReplicaB FROM _sync_conflicts").toString());
+            QCOMPARE(scalar(f, "SELECT TEXT08 FROM TABLE01 WHERE TEXT01 = 'Acme'").toString(), expected);
         }
+        // The later edit wins everywhere.
+        QCOMPARE(scalar(m_master, "SELECT Winner FROM _sync_conflicts").toString(),
+                 scalar(r2, "SELECT replica FROM _sync_state").toString());
+        QCOMPARE(scalar(m_master, "SELECT TEXT08 FROM TABLE01 WHERE TEXT01 = 'Acme'").toString(), QString("Rome"));
     }
 
     void editAgainstDeleteDeleteWins()
