@@ -75,6 +75,18 @@ QString integrity(const QString& path)
     return scalar(path, "PRAGMA integrity_check").toString();
 }
 
+// One of the keys the query lists, chosen by the test's seeded generator so a
+// failing seed replays the same work; 0 when there is none.
+qint64 pick(Database& db, const QString& keysInOrder, QRandomGenerator& random)
+{
+    QList<qint64> keys;
+    QSqlQuery q(db.connection());
+    q.exec(keysInOrder);
+    while (q.next())
+        keys << q.value(0).toLongLong();
+    return keys.isEmpty() ? 0 : keys.at(random.bounded(static_cast<int>(keys.size())));
+}
+
 // The descriptors this process holds on removed files or on the given files
 // (and their working copies beside them).
 QStringList openDescriptors(const QStringList& files)
@@ -229,6 +241,34 @@ private slots:
         QCOMPARE(scalar(m_master, "SELECT Winner FROM _sync_conflicts").toString(),
                  scalar(r2, "SELECT replica FROM _sync_state").toString());
         QCOMPARE(scalar(m_master, "SELECT TEXT08 FROM TABLE01 WHERE TEXT01 = 'Acme'").toString(), QString("Rome"));
+    }
+
+    // Replicas that compute the same derived value fill no conflict log; a
+    // conflict is only where the values differ, column by column.
+    void equalValuesMergeSilently()
+    {
+        const QStringList replicas = {makeReplica("r1.db"), makeReplica("r2.db"), makeReplica("r3.db")};
+        for (const QString& r : replicas) {
+            QVERIFY(exec(r, "UPDATE TABLE01 SET TEXT12 = upper(TEXT01), DATE01 = '2026-03-01', NUMBER01 = ?",
+                         {r == replicas.at(1) ? QVariant("14") : QVariant(14)}));
+            // A different value in one column of the same row.
+            QVERIFY(exec(r, "UPDATE TABLE01 SET TEXT13 = ? WHERE TEXT01 = 'Acme'", {QFileInfo(r).baseName()}));
+        }
+        for (int round = 0; round < 2; ++round)
+            for (const QString& r : replicas)
+                QVERIFY(sync(r));
+        const QStringList master = dump(m_master);
+        for (const QString& f : QStringList{m_master} + replicas) {
+            QCOMPARE(dump(f), master);
+            QCOMPARE(scalar(f, "SELECT group_concat(DISTINCT ColumnName) FROM _sync_conflicts").toString(),
+                     QString("TEXT13"));
+            QCOMPARE(scalar(f, "SELECT count(*) FROM TABLE01 WHERE TEXT12 = upper(TEXT01) AND NUMBER01 = 14 AND "
+                               "DATE01 = '2026-03-01'")
+                         .toInt(),
+                     3);
+        }
+        // The second and the third laptop each met a differing name once.
+        QCOMPARE(conflictCount(m_master), 2);
     }
 
     void editAgainstDeleteDeleteWins()
@@ -392,7 +432,7 @@ private slots:
             const QString r = replicas.at(random.bounded(3));
             Database db;
             QVERIFY(db.open(r));
-            const qint64 some = db.scalar("SELECT AUTONUMBER FROM TABLE01 ORDER BY random() LIMIT 1").toLongLong();
+            const qint64 some = pick(db, "SELECT AUTONUMBER FROM TABLE01 ORDER BY AUTONUMBER", random);
             switch (random.bounded(8)) {
             case 0:
                 QVERIFY(db.exec("INSERT INTO TABLE01 (TEXT01, TEXT08) VALUES (?, ?)",
@@ -407,12 +447,12 @@ private slots:
                 QVERIFY(db.exec("INSERT INTO TABLE03 (NUMBER01, TEXT02) VALUES (?, ?)", {some, QString::number(step)}));
                 break;
             case 4:
-                QVERIFY(
-                    db.exec("DELETE FROM TABLE03 WHERE rowid = (SELECT rowid FROM TABLE03 ORDER BY random() LIMIT 1)"));
+                QVERIFY(db.exec("DELETE FROM TABLE03 WHERE rowid = ?",
+                                {pick(db, "SELECT rowid FROM TABLE03 ORDER BY rowid", random)}));
                 break;
             case 5:
-                QVERIFY(db.exec("UPDATE MT08 SET TEXT01 = TEXT01 || '+' WHERE rowid = "
-                                "(SELECT rowid FROM MT08 ORDER BY random() LIMIT 1)"));
+                QVERIFY(db.exec("UPDATE MT08 SET TEXT01 = TEXT01 || '+' WHERE rowid = ?",
+                                {pick(db, "SELECT rowid FROM MT08 ORDER BY rowid", random)}));
                 break;
             case 6:
                 QVERIFY(db.exec("DELETE FROM TABLE01 WHERE AUTONUMBER = ? AND TEXT01 LIKE 'Co %'", {some}));
