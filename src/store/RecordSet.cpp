@@ -38,8 +38,9 @@ QString quoteIdentifier(const QString& name)
 
 QString unquoteIdentifier(QString name)
 {
-    if (name.size() >= 2 && ((name.startsWith('[') && name.endsWith(']')) ||
-                             (name.startsWith('"') && name.endsWith('"')) || (name.startsWith('`') && name.endsWith('`'))))
+    if (name.size() >= 2 &&
+        ((name.startsWith('[') && name.endsWith(']')) || (name.startsWith('"') && name.endsWith('"')) ||
+         (name.startsWith('`') && name.endsWith('`'))))
         name = name.mid(1, name.size() - 2);
     return name;
 }
@@ -68,8 +69,9 @@ const QRegularExpression& selectStart()
 bool needsWholeResult(const QString& sql)
 {
     static const QRegularExpression re(
-        QStringLiteral("^\\s*SELECT\\s+DISTINCT\\b|\\bGROUP\\s+BY\\b|\\bUNION\\b|\\bINTERSECT\\b|\\bEXCEPT\\b|\\bLIMIT\\b|"
-                       "\\b(COUNT|SUM|AVG|MIN|MAX|TOTAL|GROUP_CONCAT)\\s*\\("),
+        QStringLiteral(
+            "^\\s*SELECT\\s+DISTINCT\\b|\\bGROUP\\s+BY\\b|\\bUNION\\b|\\bINTERSECT\\b|\\bEXCEPT\\b|\\bLIMIT\\b|"
+            "\\b(COUNT|SUM|AVG|MIN|MAX|TOTAL|GROUP_CONCAT)\\s*\\("),
         QRegularExpression::CaseInsensitiveOption);
     return re.match(sql).hasMatch();
 }
@@ -88,11 +90,16 @@ RecordSet::~RecordSet()
     openRecordSets().remove(this);
 }
 
-bool RecordSet::storeAllPending()
+bool RecordSet::storeAllPending(QString* error)
 {
     bool ok = true;
-    for (RecordSet* rs : openRecordSets())
-        ok = rs->storePending() && ok;
+    for (RecordSet* rs : openRecordSets()) {
+        if (rs->storePending())
+            continue;
+        ok = false;
+        if (error && !error->contains(rs->lastError()))
+            *error += (error->isEmpty() ? QString() : QStringLiteral("\n")) + rs->lastError();
+    }
     return ok;
 }
 
@@ -139,6 +146,7 @@ bool RecordSet::refresh()
             m_table = table;
     }
 
+    emit aboutToReset();
     m_open = false;
     m_cache.clear();
     m_rowIds.clear();
@@ -237,6 +245,7 @@ bool RecordSet::close()
         return true;
     if (!storePending())
         return false;
+    emit aboutToReset();
     m_open = false;
     m_rowIds.clear();
     m_eagerRows.clear();
@@ -549,8 +558,7 @@ bool RecordSet::writeNewRow()
     // into this file's own key range; the row then lives under its new key.
     if (m_db->scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE rowid = ?").arg(quoteIdentifier(m_table)), {rowId})
             .toInt() == 0) {
-        const QVariant moved =
-            m_db->scalar(QStringLiteral("SELECT last FROM _sync_keys WHERE tbl = ?"), {m_table});
+        const QVariant moved = m_db->scalar(QStringLiteral("SELECT last FROM _sync_keys WHERE tbl = ?"), {m_table});
         if (moved.isValid())
             rowId = moved.toLongLong();
     }
@@ -585,8 +593,9 @@ bool RecordSet::writeChanges()
     }
     const qint64 rowId = m_rowIds[m_position];
     values << rowId;
-    SqliteStatement update(m_db->handle(), QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                                               .arg(quoteIdentifier(m_table), assignments.join(", ")));
+    SqliteStatement update(
+        m_db->handle(),
+        QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(quoteIdentifier(m_table), assignments.join(", ")));
     if (!update.isValid() || !update.bindAll(values) || !update.run())
         return fail(m_db->describe(update.error()));
     m_cache.remove(rowId);
@@ -609,8 +618,10 @@ bool RecordSet::addNew()
         return fail(QStringLiteral("Rows cannot be added to this list."));
     if (!storePending())
         return false;
+    const int position = storedCount();
+    emit rowAboutToBeInserted(position);
     m_isNew = true;
-    m_position = storedCount();
+    m_position = position;
     m_pending.clear();
     m_current = QVector<QVariant>(m_columns.size());
     emit rowInserted(m_position);
@@ -624,6 +635,7 @@ bool RecordSet::deleteCurrent()
         return fail(QStringLiteral("There is no current row to delete."));
     const int removed = m_position;
     if (m_isNew) {
+        emit rowAboutToBeRemoved(removed);
         m_isNew = false;
     } else {
         if (m_eager)
@@ -633,13 +645,16 @@ bool RecordSet::deleteCurrent()
                             QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteIdentifier(m_table)));
         if (!del.isValid() || !del.bindAll({rowId}) || !del.run())
             return fail(m_db->describe(del.error()));
+        emit rowAboutToBeRemoved(removed);
         m_cache.remove(rowId);
         m_rowIds.erase(m_rowIds.begin() + m_position);
     }
     m_pending.clear();
-    emit rowRemoved(removed);
+    // The row that followed becomes current before the removal is reported,
+    // so whoever reads the rows then reads the new ones.
     m_position = recordCount() == 0 ? 0 : qMin(removed, recordCount() - 1);
     loadCurrent();
+    emit rowRemoved(removed);
     emit currentChanged();
     return true;
 }
@@ -698,8 +713,9 @@ int RecordSet::findFirst(const QString& column, const QString& prefix, Order ord
     pattern.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
         .replace(QLatin1Char('%'), QLatin1String("\\%"))
         .replace(QLatin1Char('_'), QLatin1String("\\_"));
-    SqliteStatement find(m_db->handle(), QStringLiteral("SELECT _rs_rowid FROM (%1) WHERE %2 LIKE ? ESCAPE '\\' LIMIT 1")
-                                             .arg(m_keyedSql, quoteIdentifier(m_columnNames[index])));
+    SqliteStatement find(m_db->handle(),
+                         QStringLiteral("SELECT _rs_rowid FROM (%1) WHERE %2 LIKE ? ESCAPE '\\' LIMIT 1")
+                             .arg(m_keyedSql, quoteIdentifier(m_columnNames[index])));
     if (!find.isValid() || !find.bindAll(m_params + QVariantList{pattern + QLatin1Char('%')})) {
         fail(m_db->describe(find.error()));
         return -1;

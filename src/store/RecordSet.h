@@ -97,20 +97,30 @@ public:
     // with the text (case ignored); -1 when none. Type-ahead in long lists.
     // A list ordered by that column with COLLATE NOCASE is searched by
     // halving first, which answers at once in long lists.
-    enum class Order { Unknown, NoCase };
+    enum class Order
+    {
+        Unknown,
+        NoCase
+    };
     int findFirst(const QString& column, const QString& prefix, Order order = Order::Unknown);
 
     QString lastError() const { return m_lastError; }
 
     // Writes the pending edits of every open record set; runs when the
-    // program ends.
-    static bool storeAllPending();
+    // program ends. The errors of the record sets that failed, one a line.
+    static bool storeAllPending(QString* error = nullptr);
 
 signals:
     void currentChanged();
     void valueChanged(const QString& column);
+    // Every change of the rows is announced before it is made and reported
+    // after, in pairs, so models can tell their views in the order Qt asks
+    // for (RecordSetModel does).
+    void aboutToReset();
     void rowsReset();
+    void rowAboutToBeInserted(int position);
     void rowInserted(int position);
+    void rowAboutToBeRemoved(int position);
     void rowRemoved(int position);
     void errorOccurred(const QString& error);
 

@@ -8,6 +8,7 @@
 #include "RecordSet.h"
 #include "TestHome.h"
 
+#include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -465,6 +466,65 @@ private slots:
         QCOMPARE(user.scalar("SELECT TEXT01 || TEXT02 FROM TABLE01").toString(), QString("01"));
         QVERIFY(!frequency.isChecked());
         QVERIFY(category.isChecked());
+    }
+
+    // Views and proxies must see the old rows while a change is announced
+    // and the new rows after it, for every change a record set makes.
+    void modelsAnnounceChangesBeforeMakingThem_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::newRow("grid") << "grid";
+        QTest::newRow("pick list") << "pick list";
+    }
+
+    void modelsAnnounceChangesBeforeMakingThem()
+    {
+        QFETCH(QString, model);
+        addCompanies({"Acme", "Birch", "Cobalt"});
+        RecordSet rs(m_db.get());
+        openActive(rs);
+        std::unique_ptr<QAbstractItemModel> m;
+        if (model == "grid")
+            m = std::make_unique<GridModel>(&rs);
+        else
+            m = std::make_unique<PickListModel>(&rs, "TEXT01");
+        QAbstractItemModelTester tester(m.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QStringList seen;
+        connect(m.get(), &QAbstractItemModel::rowsAboutToBeInserted, this,
+                [&] { seen << QString("insert from %1").arg(m->rowCount()); });
+        connect(m.get(), &QAbstractItemModel::rowsInserted, this,
+                [&] { seen << QString("inserted %1").arg(m->rowCount()); });
+        connect(m.get(), &QAbstractItemModel::rowsAboutToBeRemoved, this,
+                [&] { seen << QString("remove from %1").arg(m->rowCount()); });
+        connect(m.get(), &QAbstractItemModel::rowsRemoved, this,
+                [&] { seen << QString("removed %1").arg(m->rowCount()); });
+        connect(m.get(), &QAbstractItemModel::modelAboutToBeReset, this,
+                [&] { seen << QString("reset from %1").arg(m->rowCount()); });
+        connect(m.get(), &QAbstractItemModel::modelReset, this,
+                [&] { seen << QString("reset %1").arg(m->rowCount()); });
+        QSignalSpy changed(m.get(), &QAbstractItemModel::dataChanged);
+
+        QVERIFY(rs.addNew());
+        QVERIFY(rs.setValue("TEXT01", "Dune"));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.at(0).at(0).value<QModelIndex>().row(), 3);
+        QVERIFY(rs.moveFirst()); // stores the new row
+        QCOMPARE(m->data(m->index(3, 0)).toString(),
+                 model == "grid" ? QString::number(rs.valueAt(3, 0).toLongLong()) : QString("Dune"));
+        QVERIFY(rs.addNew());
+        QVERIFY(rs.deleteCurrent()); // an unsaved new row is only forgotten
+        QVERIFY(rs.moveTo(1));
+        QVERIFY(rs.deleteCurrent()); // Birch
+        QVERIFY(m_db->exec("INSERT INTO TABLE01 (TEXT01, TEXT20) VALUES ('Elm', 'Company')"));
+        QVERIFY(rs.refresh());
+        QVERIFY(rs.close());
+        QCOMPARE(seen, QStringList({"insert from 3", "inserted 4", "insert from 4", "inserted 5", "remove from 5",
+                                    "removed 4", "remove from 4", "removed 3", "reset from 3", "reset 4",
+                                    "reset from 4", "reset 0"}));
+        QCOMPARE(m->rowCount(), 0);
+        QVERIFY(rs.refresh());
+        QCOMPARE(m->rowCount(), 4);
+        QCOMPARE(m->data(m->index(3, model == "grid" ? rs.columnIndex("TEXT01") : 0)).toString(), QString("Elm"));
     }
 
     void pickListAndGrid()
