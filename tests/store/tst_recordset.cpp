@@ -297,6 +297,150 @@ private slots:
         QCOMPARE(storedName(key), QString("Acme"));
     }
 
+    // What may be edited is what the engine says comes straight from the
+    // updatable table, whatever the subqueries around it do.
+    void writabilityFromTheEngine_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("table");  // given to setUpdatableTable, or empty
+        QTest::addColumn<QString>("chosen"); // the updatable table after refresh
+        QTest::addColumn<QStringList>("writable");
+        QTest::addColumn<QStringList>("readOnly");
+        QTest::newRow("group by inside a subquery")
+            << "SELECT * FROM TABLE01 WHERE AUTONUMBER IN (SELECT NUMBER01 FROM TABLE06 GROUP BY NUMBER01 "
+               "HAVING count(*) > 1) ORDER BY TEXT01"
+            << ""
+            << "TABLE01" << QStringList{"TEXT01", "TEXT08"} << QStringList{};
+        QTest::newRow("scalar subquery in the select list")
+            << "SELECT TABLE06.*, TABLE01.TEXT01 AS Company, (SELECT TEXT08 FROM TABLE01 WHERE AUTONUMBER = "
+               "TABLE06.NUMBER01) AS City FROM TABLE06 JOIN TABLE01 ON TABLE01.AUTONUMBER = TABLE06.NUMBER01"
+            << ""
+            << "TABLE06" << QStringList{"TEXT02"} << QStringList{"Company", "City"};
+        QTest::newRow("scalar subquery, table given")
+            << "SELECT (SELECT TEXT01 FROM TABLE06 WHERE NUMBER01 = TABLE01.AUTONUMBER) AS Project, * FROM TABLE01"
+            << "TABLE01"
+            << "TABLE01" << QStringList{"TEXT01"} << QStringList{"Project"};
+        QTest::newRow("grouped at the top") << "SELECT TEXT18, count(*) AS Companies FROM TABLE01 GROUP BY TEXT18"
+                                            << ""
+                                            << "" << QStringList{} << QStringList{"TEXT18", "Companies"};
+        QTest::newRow("grouped at the top, table given")
+            << "SELECT TEXT18, TEXT01 FROM TABLE01 GROUP BY TEXT18"
+            << "TABLE01"
+            << "TABLE01" << QStringList{} << QStringList{"TEXT18", "TEXT01"};
+        QTest::newRow("distinct") << "SELECT DISTINCT TEXT18 FROM TABLE01"
+                                  << ""
+                                  << "" << QStringList{} << QStringList{"TEXT18"};
+        QTest::newRow("limit") << "SELECT * FROM TABLE01 ORDER BY TEXT01 LIMIT 5"
+                               << ""
+                               << "" << QStringList{} << QStringList{"TEXT01"};
+        QTest::newRow("a table name") << "TABLE01"
+                                      << ""
+                                      << "TABLE01" << QStringList{"TEXT01", "AUTONUMBER"} << QStringList{};
+    }
+
+    void writabilityFromTheEngine()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, table);
+        QFETCH(QString, chosen);
+        QFETCH(QStringList, writable);
+        QFETCH(QStringList, readOnly);
+        addCompanies({"Acme", "Birch"});
+        const qint64 acme = m_db->scalar("SELECT AUTONUMBER FROM TABLE01 WHERE TEXT01 = 'Acme'").toLongLong();
+        for (const QString& project : {"Dispensers", "Laundry"})
+            QVERIFY(
+                m_db->exec("INSERT INTO TABLE06 (NUMBER01, TEXT01, TEXT02) VALUES (?, ?, 'open')", {acme, project}));
+        RecordSet rs(m_db.get());
+        rs.setRecordSource(sql);
+        rs.setUpdatableTable(table);
+        QVERIFY2(rs.refresh(), qPrintable(rs.lastError()));
+        QVERIFY(rs.recordCount() > 0);
+        QCOMPARE(rs.updatableTable(), chosen);
+        for (const QString& column : writable)
+            QVERIFY2(rs.isWritable(column), qPrintable(column));
+        for (const QString& column : readOnly) {
+            QVERIFY2(rs.columnIndex(column) >= 0, qPrintable(column));
+            QVERIFY2(!rs.isWritable(column), qPrintable(column));
+            QVERIFY(!rs.setValue(column, "changed"));
+        }
+        QCOMPARE(rs.addNew(), !writable.isEmpty());
+        if (rs.isNewRow())
+            QVERIFY(rs.deleteCurrent());
+        if (writable.isEmpty())
+            return;
+        // An edit lands in the row of the updatable table behind the line.
+        QVERIFY(rs.moveFirst());
+        const QString column = writable.first();
+        const qint64 rowId = rs.bookmark().rowId;
+        QVERIFY(rs.setValue(column, "Edited"));
+        QVERIFY(rs.refresh());
+        QCOMPARE(m_db->scalar(QString("SELECT %1 FROM %2 WHERE rowid = ?").arg(column, chosen), {rowId}).toString(),
+                 QString("Edited"));
+        QCOMPARE(m_db->scalar("SELECT count(*) FROM TABLE01 WHERE TEXT01 = 'Acme' OR TEXT01 = 'Birch'").toInt() +
+                     m_db->scalar("SELECT count(*) FROM TABLE01 WHERE TEXT01 = 'Edited'").toInt(),
+                 2);
+    }
+
+    // A company with three contacts is three lines, each its own contact.
+    void oneToManyJoinShowsEachRow_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<bool>("editable");
+        QTest::newRow("by default the contacts") << "" << true;
+        QTest::newRow("contacts given") << "TABLE03" << true;
+        QTest::newRow("companies given: read whole, not editable") << "TABLE01" << false;
+    }
+
+    void oneToManyJoinShowsEachRow()
+    {
+        QFETCH(QString, table);
+        QFETCH(bool, editable);
+        addCompanies({"Acme", "Birch"});
+        const qint64 acme = m_db->scalar("SELECT AUTONUMBER FROM TABLE01 WHERE TEXT01 = 'Acme'").toLongLong();
+        const qint64 birch = m_db->scalar("SELECT AUTONUMBER FROM TABLE01 WHERE TEXT01 = 'Birch'").toLongLong();
+        for (const QString& name : {"Ann", "Bob", "Cy"})
+            QVERIFY(m_db->exec("INSERT INTO TABLE03 (NUMBER01, TEXT02) VALUES (?, ?)", {acme, name}));
+        QVERIFY(m_db->exec("INSERT INTO TABLE03 (NUMBER01, TEXT02) VALUES (?, 'Dee')", {birch}));
+        RecordSet rs(m_db.get());
+        rs.setRecordSource("SELECT TABLE01.TEXT01 AS Company, TABLE03.TEXT02 AS FirstName, TABLE03.TEXT05 "
+                           "FROM TABLE01 JOIN TABLE03 ON TABLE03.NUMBER01 = TABLE01.AUTONUMBER "
+                           "WHERE TABLE01.AUTONUMBER = ? ORDER BY TABLE03.TEXT02",
+                           {acme});
+        rs.setUpdatableTable(table);
+        QVERIFY2(rs.refresh(), qPrintable(rs.lastError()));
+        QCOMPARE(rs.recordCount(), 3);
+        QStringList lines;
+        for (int row = 0; row < rs.recordCount(); ++row)
+            lines << rs.valueAt(row, 0).toString() + ":" + rs.valueAt(row, 1).toString();
+        QCOMPARE(lines, QStringList({"Acme:Ann", "Acme:Bob", "Acme:Cy"}));
+        QVERIFY(rs.moveTo(1));
+        QCOMPARE(rs.value("FirstName").toString(), QString("Bob"));
+        QVERIFY(!rs.isWritable("Company"));
+        QCOMPARE(rs.isWritable("FirstName"), editable);
+        if (!editable) {
+            QVERIFY(!rs.setValue("FirstName", "Robert"));
+            QVERIFY(!rs.deleteCurrent());
+            return;
+        }
+        QCOMPARE(rs.updatableTable(), QString("TABLE03"));
+        QVERIFY(rs.setValue("FirstName", "Robert"));
+        QVERIFY(rs.setValue("TEXT05", "bob@acme.example"));
+        QVERIFY(rs.moveTo(2));
+        QCOMPARE(m_db->scalar("SELECT group_concat(TEXT02 || '/' || IFNULL(TEXT05, '-'), ',') FROM "
+                              "(SELECT * FROM TABLE03 ORDER BY TEXT02)")
+                     .toString(),
+                 QString("Ann/-,Cy/-,Dee/-,Robert/bob@acme.example"));
+        QCOMPARE(storedName(acme), QString("Acme"));
+        // A delete removes the contact, never the company.
+        QVERIFY(rs.moveTo(0));
+        QVERIFY(rs.deleteCurrent());
+        QCOMPARE(rs.recordCount(), 2);
+        QCOMPARE(rs.value("FirstName").toString(), QString("Robert"));
+        QCOMPARE(m_db->scalar("SELECT count(*) FROM TABLE03 WHERE TEXT02 = 'Ann'").toInt(), 0);
+        QCOMPARE(m_db->scalar("SELECT count(*) FROM TABLE03").toInt(), 3);
+        QCOMPARE(m_db->scalar("SELECT count(*) FROM TABLE01").toInt(), 2);
+    }
+
     void wholeResultQueriesAreReadOnly()
     {
         addCompanies({"Acme", "Birch"}, "Company", "Ann");
