@@ -171,15 +171,56 @@ RecordSet::~RecordSet()
 
 bool RecordSet::storeAllPending(QString* error)
 {
+    return storeAllPendingOn(nullptr, error);
+}
+
+bool RecordSet::storeAllPendingOn(const Database* db, QString* error)
+{
     bool ok = true;
     for (RecordSet* rs : openRecordSets()) {
-        if (rs->storePending())
+        if ((db && rs->m_db != db) || rs->storePending())
             continue;
         ok = false;
         if (error && !error->contains(rs->lastError()))
             *error += (error->isEmpty() ? QString() : QStringLiteral("\n")) + rs->lastError();
     }
     return ok;
+}
+
+QList<RecordSet*> RecordSet::openOn(const Database* db)
+{
+    QList<RecordSet*> open;
+    for (RecordSet* rs : openRecordSets())
+        if (rs->m_db == db && rs->m_open)
+            open << rs;
+    return open;
+}
+
+void RecordSet::detachAllFrom(const Database* db)
+{
+    for (RecordSet* rs : openRecordSets())
+        if (rs->m_db == db)
+            rs->detach();
+}
+
+void RecordSet::detach()
+{
+    // Whatever could be stored was stored before; what is left cannot be.
+    if (m_open) {
+        emit aboutToReset();
+        m_open = false;
+        m_isNew = false;
+        m_pending.clear();
+        m_rowIds.clear();
+        m_eagerRows.clear();
+        m_cache.clear();
+        m_current.clear();
+        m_position = -1;
+        emit rowsReset();
+        emit currentChanged();
+    }
+    m_fetch = SqliteStatement();
+    m_db = nullptr;
 }
 
 void RecordSet::setRecordSource(const QString& tableOrQuery, const QVariantList& params)

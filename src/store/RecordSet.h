@@ -119,6 +119,14 @@ public:
     // Writes the pending edits of every open record set; runs when the
     // program ends. The errors of the record sets that failed, one a line.
     static bool storeAllPending(QString* error = nullptr);
+    // The same for the record sets on one database.
+    static bool storeAllPendingOn(const Database* db, QString* error = nullptr);
+    // The record sets open on the database, in no particular order.
+    static QList<RecordSet*> openOn(const Database* db);
+    // Before the database goes: every record set on it is closed, without
+    // storing (store first), and forgets it; a later refresh() fails with
+    // "The database is not open." instead of reading a closed file.
+    static void detachAllFrom(const Database* db);
 
 signals:
     void currentChanged();
@@ -150,6 +158,7 @@ private:
     };
 
     bool fail(const QString& error);
+    void detach();
     bool prepareStatements();
     bool loadRows();
     Keying keyBy(const QString& table);

@@ -1,6 +1,7 @@
 // Record sets: moves, bookmarks, new and deleted rows, when edits are stored,
 // bound widgets, pick lists and grids, and engine errors.
 #include "Database.h"
+#include "Databases.h"
 #include "FieldBinder.h"
 #include "GridModel.h"
 #include "HomeFolder.h"
@@ -57,6 +58,7 @@ private slots:
 
     void cleanup()
     {
+        Databases::closeAll();
         m_db.reset();
         m_home.reset();
         m_wait.reset();
@@ -439,6 +441,67 @@ private slots:
         QCOMPARE(m_db->scalar("SELECT count(*) FROM TABLE03 WHERE TEXT02 = 'Ann'").toInt(), 0);
         QCOMPARE(m_db->scalar("SELECT count(*) FROM TABLE03").toInt(), 3);
         QCOMPARE(m_db->scalar("SELECT count(*) FROM TABLE01").toInt(), 2);
+    }
+
+    void releasingTheSharedDatabase()
+    {
+        addCompanies({"Acme", "Birch"});
+        QString error;
+        Database* shared = Databases::shared(&error);
+        QVERIFY2(shared, qPrintable(error));
+        auto companies = std::make_unique<RecordSet>(shared);
+        openActive(*companies);
+        RecordSet closedOne(shared), elsewhere(m_db.get());
+        openActive(elsewhere);
+        QCOMPARE(RecordSet::openOn(shared), QList<RecordSet*>{companies.get()});
+        QCOMPARE(RecordSet::openOn(m_db.get()), QList<RecordSet*>{&elsewhere});
+
+        // Refused while a list is still open, but its edit is stored first.
+        QVERIFY(companies->setValue("TEXT01", "Acme Holdings"));
+        QVERIFY(!Databases::releaseShared(&error));
+        QVERIFY2(error.contains("still open"), qPrintable(error));
+        QVERIFY(error.contains("TAVREL.db"));
+        QVERIFY(!companies->hasPendingEdits());
+        QCOMPARE(m_db->scalar("SELECT count(*) FROM TABLE01 WHERE TEXT01 = 'Acme Holdings'").toInt(), 1);
+        QCOMPARE(Databases::shared(), shared);
+
+        // Once the screen let go of its list, the file is released.
+        QVERIFY(companies->close());
+        error.clear();
+        QVERIFY2(Databases::releaseShared(&error), qPrintable(error));
+        QVERIFY(RecordSet::openOn(shared).isEmpty());
+        // The list that was never open no longer points at the closed file.
+        QCOMPARE(closedOne.database(), nullptr);
+        QCOMPARE(companies->database(), nullptr);
+        QVERIFY(!closedOne.refresh());
+        QCOMPARE(closedOne.lastError(), QString("The database is not open."));
+        QCOMPARE(elsewhere.database(), m_db.get());
+        QVERIFY(elsewhere.refresh());
+        // Nothing was open: nothing to do.
+        QVERIFY(Databases::releaseShared(&error));
+        QVERIFY(Databases::shared(&error));
+    }
+
+    void closingTheSharedDatabaseUnderAnOpenList()
+    {
+        addCompanies({"Acme", "Birch"});
+        Database* shared = Databases::shared();
+        QVERIFY(shared);
+        RecordSet companies(shared);
+        GridModel grid(&companies);
+        QAbstractItemModelTester tester(&grid, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        openActive(companies);
+        QVERIFY(companies.setValue("TEXT08", "Lyon"));
+        Databases::closeShared();
+        // The edit was stored, the list is closed and forgets the file.
+        QCOMPARE(m_db->scalar("SELECT TEXT08 FROM TABLE01 WHERE TEXT01 = 'Acme'").toString(), QString("Lyon"));
+        QVERIFY(!companies.isOpen());
+        QCOMPARE(companies.database(), nullptr);
+        QCOMPARE(grid.rowCount(), 0);
+        QVERIFY(!companies.value("TEXT01").isValid());
+        QVERIFY(!companies.refresh());
+        QVERIFY(!companies.moveNext());
+        QVERIFY(!companies.setValue("TEXT01", "x"));
     }
 
     void wholeResultQueriesAreReadOnly()
