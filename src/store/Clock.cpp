@@ -31,4 +31,19 @@ void Clock::clearFixed()
     fixedMoment() = QDateTime();
 }
 
+ScopedClock::ScopedClock(const QDateTime& moment) : m_previous(fixedMoment())
+{
+    fixedMoment() = moment;
+}
+
+ScopedClock::~ScopedClock()
+{
+    fixedMoment() = m_previous;
+}
+
+void ScopedClock::set(const QDateTime& moment)
+{
+    fixedMoment() = moment;
+}
+
 } // namespace tavrel

@@ -17,4 +17,21 @@ public:
     static void clearFixed();
 };
 
+// Fixes the clock for one scope (a test) and gives back whatever was fixed
+// before, also when the scope is left by a failed check.
+class ScopedClock
+{
+public:
+    explicit ScopedClock(const QDateTime& moment);
+    ~ScopedClock();
+    ScopedClock(const ScopedClock&) = delete;
+    ScopedClock& operator=(const ScopedClock&) = delete;
+
+    // Moves the fixed moment on (a test that lets days pass).
+    void set(const QDateTime& moment);
+
+private:
+    QDateTime m_previous;
+};
+
 } // namespace tavrel

@@ -1,5 +1,6 @@
 #include "Database.h"
 
+#include "Transaction.h"
 #include "UnicodeLike.h"
 
 #include <QAtomicInt>
@@ -31,7 +32,8 @@ Database::Database() = default;
 
 Database::~Database()
 {
-    close();
+    if (!close())
+        qWarning("%s", qPrintable(m_lastError));
 }
 
 void Database::setBusyTimeout(int milliseconds)
@@ -89,8 +91,11 @@ bool Database::openConnection(const QString& path, bool mustExist, OpenMode mode
     if (mode == OpenMode::Exclusive) {
         // Holds the write lock from now until the file is closed, so no other
         // program can read or write it meanwhile.
-        if (!exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE")) || !exec(QStringLiteral("BEGIN EXCLUSIVE")) ||
-            !exec(QStringLiteral("COMMIT"))) {
+        const bool locked = exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE")) && [this] {
+            Transaction lock(*this, Transaction::Mode::Exclusive);
+            return lock.commit();
+        }();
+        if (!locked) {
             const QString error = m_lastError;
             close();
             m_lastError = error;
@@ -107,17 +112,37 @@ bool Database::openConnection(const QString& path, bool mustExist, OpenMode mode
     return true;
 }
 
-void Database::close()
+bool Database::close()
 {
     if (m_connectionName.isEmpty())
-        return;
+        return true;
+    QString failure;
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-        if (db.isOpen())
+        if (db.isOpen()) {
+            // Qt finalises the statements of its own queries, but not those
+            // prepared on the raw handle. The engine then refuses to close,
+            // and Qt forgets the handle anyway, with only a note in the
+            // driver's error, so that note is the one sign of the leak.
+            sqlite3* raw = handle();
+            int pending = 0;
+            for (sqlite3_stmt* s = raw ? sqlite3_next_stmt(raw, nullptr) : nullptr; s; s = sqlite3_next_stmt(raw, s))
+                ++pending;
             db.close();
+            const QSqlError error = db.lastError();
+            if (error.isValid())
+                failure = QStringLiteral("The database %1 could not be closed (%2 statements still open): %3")
+                              .arg(fileName())
+                              .arg(pending)
+                              .arg(engineText(error));
+        }
     }
     QSqlDatabase::removeDatabase(m_connectionName);
     m_connectionName.clear();
+    if (failure.isEmpty())
+        return true;
+    m_lastError = failure;
+    return false;
 }
 
 bool Database::isOpen() const
@@ -227,8 +252,7 @@ QStringList Database::columnNames(const QString& table)
 {
     QStringList names;
     QSqlQuery query(connection());
-    if (!prepare(query, QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {table}) ||
-        !query.exec())
+    if (!prepare(query, QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {table}) || !query.exec())
         return names;
     while (query.next())
         names << query.value(0).toString();

@@ -15,7 +15,11 @@ namespace tavrel {
 class Database
 {
 public:
-    enum class OpenMode { Shared, Exclusive };
+    enum class OpenMode
+    {
+        Shared,
+        Exclusive
+    };
 
     Database();
     ~Database();
@@ -24,7 +28,10 @@ public:
 
     bool open(const QString& path, OpenMode mode = OpenMode::Shared);
     bool create(const QString& path); // fails when the file exists
-    void close();
+    // False, with lastError(), when the engine refused to let the file go
+    // (a statement prepared on handle() is still alive): the connection and
+    // its descriptor then stay open until the program ends.
+    bool close();
 
     bool isOpen() const;
     QString path() const { return m_path; }
@@ -56,6 +63,24 @@ private:
     QString m_connectionName;
     QString m_path;
     QString m_lastError;
+};
+
+// Sets how long connections opened in one scope (a test) wait for a lock,
+// and gives back the earlier wait when the scope ends, also after a failed
+// check. Only connections opened meanwhile are affected.
+class ScopedBusyTimeout
+{
+public:
+    explicit ScopedBusyTimeout(int milliseconds) : m_previous(Database::busyTimeout())
+    {
+        Database::setBusyTimeout(milliseconds);
+    }
+    ~ScopedBusyTimeout() { Database::setBusyTimeout(m_previous); }
+    ScopedBusyTimeout(const ScopedBusyTimeout&) = delete;
+    ScopedBusyTimeout& operator=(const ScopedBusyTimeout&) = delete;
+
+private:
+    int m_previous;
 };
 
 } // namespace tavrel

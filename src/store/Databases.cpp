@@ -4,6 +4,7 @@
 
 #include "Database.h"
 #include "HomeFolder.h"
+#include "RecordSet.h"
 
 #include <QCoreApplication>
 
@@ -69,15 +70,60 @@ Database* Databases::user(QString* error)
     return openInto(userSlot(), HomeFolder::userDatabasePath(), error);
 }
 
+namespace {
+
+void closeSlot(std::unique_ptr<Database>& slot)
+{
+    if (!slot)
+        return;
+    RecordSet::storeAllPendingOn(slot.get());
+    RecordSet::detachAllFrom(slot.get());
+    slot.reset();
+}
+
+} // namespace
+
+bool Databases::releaseShared(QString* error)
+{
+    std::unique_ptr<Database>& slot = sharedSlot();
+    if (!slot)
+        return true;
+    QString storeError;
+    if (!RecordSet::storeAllPendingOn(slot.get(), &storeError)) {
+        if (error)
+            *error = QStringLiteral("The changes to %1 could not all be stored; it stays open.\n%2")
+                         .arg(slot->fileName(), storeError);
+        return false;
+    }
+    const qsizetype open = RecordSet::openOn(slot.get()).size();
+    if (open > 0) {
+        if (error)
+            *error = QStringLiteral("The database %1 is still open in %2 list(s); close the screens that use it "
+                                    "and try again.")
+                         .arg(slot->fileName())
+                         .arg(open);
+        return false;
+    }
+    RecordSet::detachAllFrom(slot.get());
+    if (!slot->close()) {
+        if (error)
+            *error = slot->lastError();
+        slot.reset();
+        return false;
+    }
+    slot.reset();
+    return true;
+}
+
 void Databases::closeShared()
 {
-    sharedSlot().reset();
+    closeSlot(sharedSlot());
 }
 
 void Databases::closeAll()
 {
-    sharedSlot().reset();
-    userSlot().reset();
+    closeSlot(sharedSlot());
+    closeSlot(userSlot());
 }
 
 } // namespace tavrel

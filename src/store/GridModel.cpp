@@ -1,47 +1,31 @@
 #include "GridModel.h"
 
 #include "DateText.h"
-#include "RecordSet.h"
 
 #include <QDate>
 
 namespace tavrel {
 
-GridModel::GridModel(RecordSet* records, QObject* parent) : QAbstractTableModel(parent), m_records(records)
+GridModel::GridModel(RecordSet* records, QObject* parent) : RecordSetModel(records, parent) {}
+
+int GridModel::columnOfField(const QString& field) const
 {
-    connect(records, &RecordSet::rowsReset, this, [this] {
-        beginResetModel();
-        endResetModel();
-    });
-    connect(records, &RecordSet::rowInserted, this, [this](int row) {
-        beginInsertRows({}, row, row);
-        endInsertRows();
-    });
-    connect(records, &RecordSet::rowRemoved, this, [this](int row) {
-        beginRemoveRows({}, row, row);
-        endRemoveRows();
-    });
-    connect(records, &RecordSet::valueChanged, this, [this](const QString& column) {
-        if (!m_records->hasCurrent())
-            return;
-        const QModelIndex i = index(m_records->position(), m_records->columnIndex(column));
-        emit dataChanged(i, i);
-    });
+    return m_records ? m_records->columnIndex(field) : -1;
 }
 
 int GridModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : m_records->recordCount();
+    return parent.isValid() || !m_records ? 0 : m_records->recordCount();
 }
 
 int GridModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_records->columnNames().size());
+    return parent.isValid() || !m_records ? 0 : static_cast<int>(m_records->columnNames().size());
 }
 
 QVariant GridModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!index.isValid() || !m_records || (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
     const QVariant v = m_records->valueAt(index.row(), index.column());
     if (role == Qt::DisplayRole && v.typeId() == QMetaType::QDate)
@@ -51,7 +35,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (role != Qt::DisplayRole)
+    if (role != Qt::DisplayRole || !m_records)
         return {};
     if (orientation == Qt::Horizontal)
         return m_records->columnNames().value(section);

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "RecordSetModel.h"
+
 #include <QAbstractTableModel>
 
 namespace tavrel {
 
-class RecordSet;
-
 // A grid over a record set: every column, headed by the query's column names
 // or aliases; rows are read as they scroll into view.
-class GridModel : public QAbstractTableModel
+class GridModel : public RecordSetModel<QAbstractTableModel>
 {
     Q_OBJECT
 
@@ -20,10 +20,8 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-    RecordSet* records() const { return m_records; }
-
-private:
-    RecordSet* m_records;
+protected:
+    int columnOfField(const QString& field) const override;
 };
 
 } // namespace tavrel

@@ -1,15 +1,15 @@
 #pragma once
 
+#include "RecordSetModel.h"
+
 #include <QAbstractListModel>
 
 namespace tavrel {
 
-class RecordSet;
-
 // A pick list over a record set: one column of every row, in the record
 // set's order. A combo box shows it; binding the combo box's current text to
 // another record set's column (FieldBinder) writes the choice there.
-class PickListModel : public QAbstractListModel
+class PickListModel : public RecordSetModel<QAbstractListModel>
 {
     Q_OBJECT
 
@@ -19,10 +19,10 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
-    RecordSet* records() const { return m_records; }
+protected:
+    int columnOfField(const QString& field) const override;
 
 private:
-    RecordSet* m_records;
     QString m_column;
 };
 

@@ -4,7 +4,6 @@
 #include "DateText.h"
 
 #include <QCoreApplication>
-#include <QRegularExpression>
 #include <QSet>
 
 #include <sqlite3.h>
@@ -38,8 +37,9 @@ QString quoteIdentifier(const QString& name)
 
 QString unquoteIdentifier(QString name)
 {
-    if (name.size() >= 2 && ((name.startsWith('[') && name.endsWith(']')) ||
-                             (name.startsWith('"') && name.endsWith('"')) || (name.startsWith('`') && name.endsWith('`'))))
+    if (name.size() >= 2 &&
+        ((name.startsWith('[') && name.endsWith(']')) || (name.startsWith('"') && name.endsWith('"')) ||
+         (name.startsWith('`') && name.endsWith('`'))))
         name = name.mid(1, name.size() - 2);
     return name;
 }
@@ -56,22 +56,103 @@ bool sameValue(const QVariant& a, const QVariant& b)
     return a == b;
 }
 
-const QRegularExpression& selectStart()
+// Where the first result column of a SELECT starts (after "SELECT" and an
+// optional "ALL"); -1 when the text does not start that way (WITH, VALUES, a
+// table name).
+int selectListStart(const QString& sql)
 {
-    static const QRegularExpression re(QStringLiteral("^\\s*SELECT\\s+(ALL\\s+)?"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    return re;
+    int i = 0;
+    auto skipSpace = [&] {
+        for (;;) {
+            while (i < sql.size() && sql.at(i).isSpace())
+                ++i;
+            if (sql.mid(i, 2) == QLatin1String("--")) {
+                while (i < sql.size() && sql.at(i) != QLatin1Char('\n'))
+                    ++i;
+            } else if (sql.mid(i, 2) == QLatin1String("/*")) {
+                const int end = static_cast<int>(sql.indexOf(QLatin1String("*/"), i + 2));
+                i = end < 0 ? static_cast<int>(sql.size()) : end + 2;
+            } else {
+                return;
+            }
+        }
+    };
+    auto keyword = [&](QLatin1String word) {
+        if (sql.mid(i, word.size()).compare(word, Qt::CaseInsensitive) != 0)
+            return false;
+        const int after = i + static_cast<int>(word.size());
+        if (after < sql.size() && (sql.at(after).isLetterOrNumber() || sql.at(after) == QLatin1Char('_')))
+            return false;
+        i = after;
+        return true;
+    };
+    skipSpace();
+    if (!keyword(QLatin1String("SELECT")))
+        return -1;
+    skipSpace();
+    const int afterSelect = i;
+    if (keyword(QLatin1String("ALL")))
+        skipSpace();
+    else
+        i = afterSelect;
+    return i;
 }
 
-// Results that have no row of the updatable table behind each line are read
-// whole and cannot be edited.
-bool needsWholeResult(const QString& sql)
+// A SELECT (or WITH, VALUES) rather than the name of a table.
+bool isQuery(const QString& source)
 {
-    static const QRegularExpression re(
-        QStringLiteral("^\\s*SELECT\\s+DISTINCT\\b|\\bGROUP\\s+BY\\b|\\bUNION\\b|\\bINTERSECT\\b|\\bEXCEPT\\b|\\bLIMIT\\b|"
-                       "\\b(COUNT|SUM|AVG|MIN|MAX|TOTAL|GROUP_CONCAT)\\s*\\("),
-        QRegularExpression::CaseInsensitiveOption);
-    return re.match(sql).hasMatch();
+    QString first;
+    for (const QChar c : source) {
+        if (c.isLetter())
+            first += c;
+        else if (!first.isEmpty() || !c.isSpace())
+            break;
+    }
+    return first.compare(QLatin1String("SELECT"), Qt::CaseInsensitive) == 0 ||
+           first.compare(QLatin1String("WITH"), Qt::CaseInsensitive) == 0 ||
+           first.compare(QLatin1String("VALUES"), Qt::CaseInsensitive) == 0;
+}
+
+// Whether SQLite answers the fetch of one line by its key straight from the
+// tables: it then merged the record source into the fetch, which it does only
+// when each line is one row of the tables after FROM. Grouped, aggregated,
+// DISTINCT, compound, windowed and LIMITed results it must compute whole
+// first, and its plan then names the wrapped record source.
+bool fetchReadsRowsDirectly(sqlite3* db, const QString& fetchSql, const QString& sourceAlias)
+{
+    SqliteStatement plan(db, QStringLiteral("EXPLAIN QUERY PLAN ") + fetchSql);
+    if (!plan.isValid())
+        return false;
+    while (plan.next())
+        if (plan.value(3).toString().contains(sourceAlias))
+            return false;
+    return plan.error().isEmpty();
+}
+
+// Whether some row id is listed twice (a row joined to several rows of
+// another table). An open-addressing set: a sort or a node-based set would
+// cost more than reading the ids.
+bool hasRepeats(const std::vector<qint64>& ids)
+{
+    if (ids.size() < 2)
+        return false;
+    int bits = 1;
+    while ((size_t(1) << bits) < ids.size() * 2)
+        ++bits;
+    const size_t mask = (size_t(1) << bits) - 1;
+    std::vector<qint64> seen(mask + 1);
+    std::vector<bool> used(mask + 1);
+    for (qint64 id : ids) {
+        size_t h = static_cast<size_t>((static_cast<quint64>(id) * 0x9E3779B97F4A7C15ULL) >> (64 - bits));
+        while (used[h]) {
+            if (seen[h] == id)
+                return true;
+            h = (h + 1) & mask;
+        }
+        used[h] = true;
+        seen[h] = id;
+    }
+    return false;
 }
 
 } // namespace
@@ -90,15 +171,56 @@ RecordSet::~RecordSet()
 
 bool RecordSet::storeAllPending(QString* error)
 {
+    return storeAllPendingOn(nullptr, error);
+}
+
+bool RecordSet::storeAllPendingOn(const Database* db, QString* error)
+{
     bool ok = true;
     for (RecordSet* rs : openRecordSets()) {
-        if (rs->storePending())
+        if ((db && rs->m_db != db) || rs->storePending())
             continue;
         ok = false;
         if (error && !error->contains(rs->lastError()))
             *error += (error->isEmpty() ? QString() : QStringLiteral("\n")) + rs->lastError();
     }
     return ok;
+}
+
+QList<RecordSet*> RecordSet::openOn(const Database* db)
+{
+    QList<RecordSet*> open;
+    for (RecordSet* rs : openRecordSets())
+        if (rs->m_db == db && rs->m_open)
+            open << rs;
+    return open;
+}
+
+void RecordSet::detachAllFrom(const Database* db)
+{
+    for (RecordSet* rs : openRecordSets())
+        if (rs->m_db == db)
+            rs->detach();
+}
+
+void RecordSet::detach()
+{
+    // Whatever could be stored was stored before; what is left cannot be.
+    if (m_open) {
+        emit aboutToReset();
+        m_open = false;
+        m_isNew = false;
+        m_pending.clear();
+        m_rowIds.clear();
+        m_eagerRows.clear();
+        m_cache.clear();
+        m_current.clear();
+        m_position = -1;
+        emit rowsReset();
+        emit currentChanged();
+    }
+    m_fetch = SqliteStatement();
+    m_db = nullptr;
 }
 
 void RecordSet::setRecordSource(const QString& tableOrQuery, const QVariantList& params)
@@ -129,21 +251,15 @@ bool RecordSet::refresh()
     if (m_source.isEmpty())
         return fail(QStringLiteral("The record source is empty."));
 
-    if (selectStart().match(m_source).hasMatch()) {
+    if (isQuery(m_source)) {
         m_selectSql = m_source;
-        if (!m_tableGiven) {
-            static const QRegularExpression from(QStringLiteral("\\bFROM\\s+(\\[[^\\]]+\\]|\"[^\"]+\"|\\w+)"),
-                                                 QRegularExpression::CaseInsensitiveOption);
-            const QRegularExpressionMatch m = from.match(m_source);
-            m_table = m.hasMatch() ? unquoteIdentifier(m.captured(1)) : QString();
-        }
+        m_sourceTable.clear();
     } else {
-        const QString table = unquoteIdentifier(m_source);
-        m_selectSql = QStringLiteral("SELECT * FROM ") + quoteIdentifier(table);
-        if (!m_tableGiven)
-            m_table = table;
+        m_sourceTable = unquoteIdentifier(m_source);
+        m_selectSql = QStringLiteral("SELECT * FROM ") + quoteIdentifier(m_sourceTable);
     }
 
+    emit aboutToReset();
     m_open = false;
     m_cache.clear();
     m_rowIds.clear();
@@ -172,68 +288,108 @@ bool RecordSet::prepareStatements()
     m_columns.clear();
     m_columnNames.clear();
     m_fetch = SqliteStatement();
-    m_eager = needsWholeResult(m_selectSql) || m_table.isEmpty();
+    m_keyedSql.clear();
+    m_eager = true;
+    if (!m_tableGiven)
+        m_table.clear();
 
-    SqliteStatement described;
-    int firstColumn = 0;
-    if (!m_eager) {
-        // The query learns to name the row of the updatable table behind each
-        // line; one row is then read by that id.
-        const QRegularExpressionMatch m = selectStart().match(m_selectSql);
-        m_keyedSql = m_selectSql.left(m.capturedEnd()) + quoteIdentifier(m_table) +
-                     QStringLiteral(".rowid AS _rs_rowid, ") + m_selectSql.mid(m.capturedEnd());
-        m_fetch =
-            SqliteStatement(m_db->handle(), QStringLiteral("SELECT * FROM (%1) WHERE _rs_rowid = ?").arg(m_keyedSql));
-        if (m_fetch.isValid()) {
-            firstColumn = 1;
-        } else {
-            m_eager = true;
-        }
-    }
-    if (m_eager) {
-        described = SqliteStatement(m_db->handle(), m_selectSql);
-        if (!described.isValid())
-            return fail(m_db->describe(described.error()));
-    }
-    const SqliteStatement& source = m_eager ? described : m_fetch;
-    for (int i = firstColumn; i < source.columnCount(); ++i) {
+    // What the engine says of each result column: its name, its declared
+    // type, and the table and column it comes straight from, if any.
+    SqliteStatement described(m_db->handle(), m_selectSql);
+    if (!described.isValid())
+        return fail(m_db->describe(described.error()));
+    QStringList originTables;
+    for (int i = 0; i < described.columnCount(); ++i) {
         Column c;
-        c.name = source.columnName(i);
-        c.kind = SchemaDefinition::kindOfDeclaredType(source.columnDeclaredType(i));
-        if (!m_eager && source.columnOriginTable(i).compare(m_table, Qt::CaseInsensitive) == 0)
-            c.originName = source.columnOriginName(i);
+        c.name = described.columnName(i);
+        c.kind = SchemaDefinition::kindOfDeclaredType(described.columnDeclaredType(i));
+        c.originTable = described.columnOriginTable(i);
+        c.originColumn = described.columnOriginName(i);
+        if (!c.originTable.isEmpty() && !originTables.contains(c.originTable, Qt::CaseInsensitive))
+            originTables << c.originTable;
         m_columns << c;
         m_columnNames << c.name;
     }
+    if (m_tableGiven)
+        m_candidates = {m_table};
+    else if (!m_sourceTable.isEmpty())
+        m_candidates = {m_sourceTable};
+    else
+        m_candidates = originTables;
     return true;
 }
 
 bool RecordSet::loadRows()
 {
-    if (m_eager) {
-        SqliteStatement all(m_db->handle(), m_selectSql);
-        if (!all.bindAll(m_params))
-            return fail(m_db->describe(all.error()));
-        while (all.next()) {
-            QVector<QVariant> row(m_columns.size());
-            for (int i = 0; i < m_columns.size(); ++i)
-                row[i] = fromStored(i, all.value(i));
-            m_eagerRows.push_back(std::move(row));
-        }
-        if (!all.error().isEmpty())
-            return fail(m_db->describe(all.error()));
+    for (const QString& table : m_candidates) {
+        const Keying keying = keyBy(table);
+        if (keying == Keying::Failed)
+            return false;
+        if (keying == Keying::Keyed)
+            break;
+    }
+    // Edits go only to columns read straight from the updatable table.
+    for (Column& c : m_columns)
+        c.writable = !m_eager && c.originTable.compare(m_table, Qt::CaseInsensitive) == 0 &&
+                     !c.originColumn.isEmpty() &&
+                     c.originColumn.compare(QLatin1String("rowid"), Qt::CaseInsensitive) != 0;
+    if (!m_eager)
         return true;
+    // Lines that are no row of one table are read whole and cannot be edited.
+    if (!m_tableGiven)
+        m_table.clear();
+    SqliteStatement all(m_db->handle(), m_selectSql);
+    if (!all.bindAll(m_params))
+        return fail(m_db->describe(all.error()));
+    while (all.next()) {
+        QVector<QVariant> row(m_columns.size());
+        for (int i = 0; i < m_columns.size(); ++i)
+            row[i] = fromStored(i, all.value(i));
+        m_eagerRows.push_back(std::move(row));
     }
-    SqliteStatement keyPass(m_db->handle(), QStringLiteral("SELECT _rs_rowid FROM (%1)").arg(m_keyedSql));
-    if (!keyPass.isValid() || !keyPass.bindAll(m_params))
-        return fail(m_db->describe(keyPass.error()));
-    while (keyPass.next())
-        m_rowIds.push_back(keyPass.int64(0));
-    if (!keyPass.error().isEmpty()) {
-        m_rowIds.clear();
-        return fail(m_db->describe(keyPass.error()));
-    }
+    if (!all.error().isEmpty())
+        return fail(m_db->describe(all.error()));
     return true;
+}
+
+RecordSet::Keying RecordSet::keyBy(const QString& table)
+{
+    // The query learns to name the row of the table behind each line; one
+    // line is then read by that id.
+    const int start = selectListStart(m_selectSql);
+    if (start < 0)
+        return Keying::NotKeyable;
+    const QString keyed = m_selectSql.left(start) + quoteIdentifier(table) + QStringLiteral(".rowid AS _rs_rowid, ") +
+                          m_selectSql.mid(start);
+    const QString alias = QStringLiteral("_rs_source");
+    const QString fetchSql = QStringLiteral("SELECT * FROM (%1) AS %2 WHERE _rs_rowid = ?").arg(keyed, alias);
+    SqliteStatement fetch(m_db->handle(), fetchSql);
+    // A table the query does not read at the top (only in a subquery, or
+    // under another name) cannot be named this way.
+    if (!fetch.isValid() || fetch.columnCount() != m_columns.size() + 1 ||
+        !fetchReadsRowsDirectly(m_db->handle(), fetchSql, alias))
+        return Keying::NotKeyable;
+    SqliteStatement keyPass(m_db->handle(), QStringLiteral("SELECT _rs_rowid FROM (%1)").arg(keyed));
+    if (!keyPass.isValid() || !keyPass.bindAll(m_params)) {
+        fail(m_db->describe(keyPass.error()));
+        return Keying::Failed;
+    }
+    std::vector<qint64> ids;
+    while (keyPass.next())
+        ids.push_back(keyPass.int64(0));
+    if (!keyPass.error().isEmpty()) {
+        fail(m_db->describe(keyPass.error()));
+        return Keying::Failed;
+    }
+    // A row joined to several lines cannot stand for any one of them.
+    if (hasRepeats(ids))
+        return Keying::NotKeyable;
+    m_table = table;
+    m_keyedSql = keyed;
+    m_fetch = std::move(fetch);
+    m_rowIds = std::move(ids);
+    m_eager = false;
+    return Keying::Keyed;
 }
 
 bool RecordSet::close()
@@ -242,6 +398,7 @@ bool RecordSet::close()
         return true;
     if (!storePending())
         return false;
+    emit aboutToReset();
     m_open = false;
     m_rowIds.clear();
     m_eagerRows.clear();
@@ -473,8 +630,7 @@ ColumnKind RecordSet::columnKind(int column) const
 bool RecordSet::isWritable(const QString& column) const
 {
     const int i = columnIndex(column);
-    return i >= 0 && !m_columns[i].originName.isEmpty() &&
-           m_columns[i].originName.compare(QLatin1String("rowid"), Qt::CaseInsensitive) != 0;
+    return i >= 0 && m_columns[i].writable;
 }
 
 QVariant RecordSet::value(const QString& column) const
@@ -539,7 +695,7 @@ bool RecordSet::writeNewRow()
     QStringList names, marks;
     QVariantList values;
     for (auto it = m_pending.constBegin(); it != m_pending.constEnd(); ++it) {
-        names << quoteIdentifier(m_columns[it.key()].originName);
+        names << quoteIdentifier(m_columns[it.key()].originColumn);
         marks << QStringLiteral("?");
         values << it.value();
     }
@@ -554,8 +710,7 @@ bool RecordSet::writeNewRow()
     // into this file's own key range; the row then lives under its new key.
     if (m_db->scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE rowid = ?").arg(quoteIdentifier(m_table)), {rowId})
             .toInt() == 0) {
-        const QVariant moved =
-            m_db->scalar(QStringLiteral("SELECT last FROM _sync_keys WHERE tbl = ?"), {m_table});
+        const QVariant moved = m_db->scalar(QStringLiteral("SELECT last FROM _sync_keys WHERE tbl = ?"), {m_table});
         if (moved.isValid())
             rowId = moved.toLongLong();
     }
@@ -581,7 +736,7 @@ bool RecordSet::writeChanges()
     for (auto it = m_pending.constBegin(); it != m_pending.constEnd(); ++it) {
         if (sameValue(it.value(), m_current[it.key()]))
             continue;
-        assignments << quoteIdentifier(m_columns[it.key()].originName) + QStringLiteral(" = ?");
+        assignments << quoteIdentifier(m_columns[it.key()].originColumn) + QStringLiteral(" = ?");
         values << it.value();
     }
     if (assignments.isEmpty()) {
@@ -590,8 +745,9 @@ bool RecordSet::writeChanges()
     }
     const qint64 rowId = m_rowIds[m_position];
     values << rowId;
-    SqliteStatement update(m_db->handle(), QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                                               .arg(quoteIdentifier(m_table), assignments.join(", ")));
+    SqliteStatement update(
+        m_db->handle(),
+        QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(quoteIdentifier(m_table), assignments.join(", ")));
     if (!update.isValid() || !update.bindAll(values) || !update.run())
         return fail(m_db->describe(update.error()));
     m_cache.remove(rowId);
@@ -614,8 +770,10 @@ bool RecordSet::addNew()
         return fail(QStringLiteral("Rows cannot be added to this list."));
     if (!storePending())
         return false;
+    const int position = storedCount();
+    emit rowAboutToBeInserted(position);
     m_isNew = true;
-    m_position = storedCount();
+    m_position = position;
     m_pending.clear();
     m_current = QVector<QVariant>(m_columns.size());
     emit rowInserted(m_position);
@@ -629,6 +787,7 @@ bool RecordSet::deleteCurrent()
         return fail(QStringLiteral("There is no current row to delete."));
     const int removed = m_position;
     if (m_isNew) {
+        emit rowAboutToBeRemoved(removed);
         m_isNew = false;
     } else {
         if (m_eager)
@@ -638,13 +797,16 @@ bool RecordSet::deleteCurrent()
                             QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteIdentifier(m_table)));
         if (!del.isValid() || !del.bindAll({rowId}) || !del.run())
             return fail(m_db->describe(del.error()));
+        emit rowAboutToBeRemoved(removed);
         m_cache.remove(rowId);
         m_rowIds.erase(m_rowIds.begin() + m_position);
     }
     m_pending.clear();
-    emit rowRemoved(removed);
+    // The row that followed becomes current before the removal is reported,
+    // so whoever reads the rows then reads the new ones.
     m_position = recordCount() == 0 ? 0 : qMin(removed, recordCount() - 1);
     loadCurrent();
+    emit rowRemoved(removed);
     emit currentChanged();
     return true;
 }
@@ -703,8 +865,9 @@ int RecordSet::findFirst(const QString& column, const QString& prefix, Order ord
     pattern.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
         .replace(QLatin1Char('%'), QLatin1String("\\%"))
         .replace(QLatin1Char('_'), QLatin1String("\\_"));
-    SqliteStatement find(m_db->handle(), QStringLiteral("SELECT _rs_rowid FROM (%1) WHERE %2 LIKE ? ESCAPE '\\' LIMIT 1")
-                                             .arg(m_keyedSql, quoteIdentifier(m_columnNames[index])));
+    SqliteStatement find(m_db->handle(),
+                         QStringLiteral("SELECT _rs_rowid FROM (%1) WHERE %2 LIKE ? ESCAPE '\\' LIMIT 1")
+                             .arg(m_keyedSql, quoteIdentifier(m_columnNames[index])));
     if (!find.isValid() || !find.bindAll(m_params + QVariantList{pattern + QLatin1Char('%')})) {
         fail(m_db->describe(find.error()));
         return -1;

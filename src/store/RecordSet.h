@@ -45,7 +45,17 @@ public:
     void setRecordSource(const QString& tableOrQuery, const QVariantList& params = {});
     QString recordSource() const { return m_source; }
     QVariantList parameters() const { return m_params; }
-    // The table edits are written to; by default the first table after FROM.
+    // The table edits, new rows and deletes are written to. The engine tells
+    // which table each result column comes straight from; a column is
+    // writable when it comes from this table and each line of the result is
+    // one row of it (no grouping, aggregate, DISTINCT, compound or LIMIT at
+    // the top; subqueries do not matter), and lines are then known by that
+    // row's id. By default it is the first table, in the order of the
+    // columns, whose rows are one to a line (so a join of companies with
+    // their contacts edits the contacts); when none is, or the given table's
+    // rows repeat or it is read only under another name, the whole result is
+    // read at once and nothing can be changed. An empty name returns to the
+    // default. After refresh(), updatableTable() names the table chosen.
     void setUpdatableTable(const QString& table);
     QString updatableTable() const { return m_table; }
 
@@ -97,7 +107,11 @@ public:
     // with the text (case ignored); -1 when none. Type-ahead in long lists.
     // A list ordered by that column with COLLATE NOCASE is searched by
     // halving first, which answers at once in long lists.
-    enum class Order { Unknown, NoCase };
+    enum class Order
+    {
+        Unknown,
+        NoCase
+    };
     int findFirst(const QString& column, const QString& prefix, Order order = Order::Unknown);
 
     QString lastError() const { return m_lastError; }
@@ -105,12 +119,26 @@ public:
     // Writes the pending edits of every open record set; runs when the
     // program ends. The errors of the record sets that failed, one a line.
     static bool storeAllPending(QString* error = nullptr);
+    // The same for the record sets on one database.
+    static bool storeAllPendingOn(const Database* db, QString* error = nullptr);
+    // The record sets open on the database, in no particular order.
+    static QList<RecordSet*> openOn(const Database* db);
+    // Before the database goes: every record set on it is closed, without
+    // storing (store first), and forgets it; a later refresh() fails with
+    // "The database is not open." instead of reading a closed file.
+    static void detachAllFrom(const Database* db);
 
 signals:
     void currentChanged();
     void valueChanged(const QString& column);
+    // Every change of the rows is announced before it is made and reported
+    // after, in pairs, so models can tell their views in the order Qt asks
+    // for (RecordSetModel does).
+    void aboutToReset();
     void rowsReset();
+    void rowAboutToBeInserted(int position);
     void rowInserted(int position);
+    void rowAboutToBeRemoved(int position);
     void rowRemoved(int position);
     void errorOccurred(const QString& error);
 
@@ -119,12 +147,21 @@ private:
     {
         QString name;
         ColumnKind kind = ColumnKind::Text;
-        QString originName; // column of the updatable table; empty when not writable
+        QString originTable, originColumn; // where the engine says the value comes from
+        bool writable = false;
+    };
+    enum class Keying
+    {
+        Keyed,
+        NotKeyable,
+        Failed
     };
 
     bool fail(const QString& error);
+    void detach();
     bool prepareStatements();
     bool loadRows();
+    Keying keyBy(const QString& table);
     bool moveToPosition(int position);
     void loadCurrent();
     bool fetchRow(qint64 rowId, QVector<QVariant>* values) const;
@@ -139,6 +176,8 @@ private:
     QVariantList m_params;
     QString m_table;
     bool m_tableGiven = false;
+    QString m_sourceTable;    // the record source when it names a table
+    QStringList m_candidates; // tables that may stand behind each line, in order
     QString m_selectSql;
     QString m_keyedSql; // the record source that also names each line's row id
 

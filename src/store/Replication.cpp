@@ -18,10 +18,11 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 
 #include <fcntl.h>
-#include <unistd.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace tavrel {
 
@@ -41,7 +42,8 @@ bool copyDatabase(sqlite3* source, const QString& target, QString* error)
     sqlite3* out = nullptr;
     if (sqlite3_open_v2(target.toUtf8().constData(), &out, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK) {
-        *error = QStringLiteral("The file %1 cannot be written: %2").arg(target, QString::fromUtf8(sqlite3_errmsg(out)));
+        *error =
+            QStringLiteral("The file %1 cannot be written: %2").arg(target, QString::fromUtf8(sqlite3_errmsg(out)));
         sqlite3_close(out);
         return false;
     }
@@ -306,6 +308,7 @@ bool Replication::copyReplica(Database& master, const QString& path, QString* er
             transaction.commit();
         if (!ok) {
             *error = replica.lastError();
+            transaction.rollback();
             replica.close();
             QFile::remove(partial);
             return false;
@@ -326,8 +329,8 @@ bool Replication::copyReplica(Database& master, const QString& path, QString* er
                                                       Clock::now().toString(QStringLiteral("yyyyMMdd-HHmmss"))));
         QFile::remove(backup);
         if (!QFile::rename(target, backup)) {
-            *error = QStringLiteral("The existing file %1 could not be kept as a backup; nothing was replaced.")
-                         .arg(target);
+            *error =
+                QStringLiteral("The existing file %1 could not be kept as a backup; nothing was replaced.").arg(target);
             QFile::remove(partial);
             return false;
         }
@@ -353,7 +356,8 @@ bool Replication::createReplica(const QString& masterPath, const QString& replic
     QLockFile lock(master + QStringLiteral(".lock"));
     lock.setStaleLockTime(0);
     if (!lock.tryLock(0)) {
-        *error = QStringLiteral("The master database %1 is in use by another user (it is being synchronised).").arg(master);
+        *error =
+            QStringLiteral("The master database %1 is in use by another user (it is being synchronised).").arg(master);
         return false;
     }
     Database db;
@@ -365,8 +369,7 @@ bool Replication::createReplica(const QString& masterPath, const QString& replic
            copyReplica(db, replicaPath, error, backupPath);
 }
 
-bool Replication::synchronise(const QString& replicaPath, const QString& masterPath, SyncReport* report,
-                              QString* error)
+bool Replication::synchronise(const QString& replicaPath, const QString& masterPath, SyncReport* report, QString* error)
 {
     SyncReport ignored;
     if (!report)
@@ -414,16 +417,15 @@ bool Replication::synchronise(const QString& replicaPath, const QString& masterP
             return false;
         }
         // A read transaction holds the file still while it is copied.
-        if (!source.exec(QStringLiteral("BEGIN")) || !source.scalar(QStringLiteral("SELECT count(*) FROM _sync_state")).isValid()) {
+        Transaction snapshot(source, Transaction::Mode::Read);
+        if (!snapshot.isActive()) {
             *error = source.lastError();
             return false;
         }
         masterStamp = fileStamp(master);
         // Nobody can write while the read lock is held, so a plain copy of the
         // file is a consistent snapshot, and the fastest one.
-        const bool copied = copyFile(master, copy.path(), error);
-        source.exec(QStringLiteral("COMMIT"));
-        if (!copied)
+        if (!copyFile(master, copy.path(), error))
             return false;
     }
     crashPoint("copied");
@@ -439,11 +441,17 @@ bool Replication::synchronise(const QString& replicaPath, const QString& masterP
     }
     QElapsedTimer exchange;
     exchange.start();
-    SqlitePeer local(replicaDb), remote(copyDb);
+    // The working copy's peer goes before the copy is closed: its prepared
+    // statements would otherwise keep the connection, and the descriptor of
+    // the removed file, open for the rest of the program.
+    SqlitePeer local(replicaDb);
+    auto remotePeer = std::make_unique<SqlitePeer>(copyDb);
+    SqlitePeer& remote = *remotePeer;
     auto failWith = [&](const QString& text) {
         *error = text;
         local.rollback();
-        remote.rollback();
+        if (remotePeer)
+            remotePeer->rollback();
         return false;
     };
     if (!local.begin())
@@ -470,7 +478,9 @@ bool Replication::synchronise(const QString& replicaPath, const QString& masterP
     crashPoint("applied");
     if (!remote.commit())
         return failWith(remote.error());
-    copyDb.close();
+    remotePeer.reset();
+    if (!copyDb.close())
+        return failWith(copyDb.lastError());
     QString checkError;
     if (!integrityOk(copy.path(), &checkError))
         return failWith(checkError);
@@ -513,11 +523,15 @@ bool Replication::check(const QString& path, QString* report)
         lines << QStringLiteral("replica id: %1").arg(db.scalar("SELECT replica FROM _sync_state").toString());
         lines << QStringLiteral("replica number: %1").arg(db.scalar("SELECT number FROM _sync_state").toLongLong());
         const QString description = property(db, QStringLiteral("Description"));
-        lines << QStringLiteral("description: %1").arg(description.isEmpty() ? QStringLiteral("(master)") : description);
+        lines
+            << QStringLiteral("description: %1").arg(description.isEmpty() ? QStringLiteral("(master)") : description);
         lines << QStringLiteral("change counter: %1").arg(db.scalar("SELECT seq FROM _sync_state").toLongLong());
-        lines << QStringLiteral("rows tracked: %1").arg(db.scalar("SELECT count(*) FROM _sync_rows WHERE deleted = 0").toLongLong());
-        lines << QStringLiteral("deleted rows remembered: %1").arg(db.scalar("SELECT count(*) FROM _sync_rows WHERE deleted = 1").toLongLong());
-        lines << QStringLiteral("conflicts logged: %1").arg(db.scalar("SELECT count(*) FROM _sync_conflicts").toLongLong());
+        lines << QStringLiteral("rows tracked: %1")
+                     .arg(db.scalar("SELECT count(*) FROM _sync_rows WHERE deleted = 0").toLongLong());
+        lines << QStringLiteral("deleted rows remembered: %1")
+                     .arg(db.scalar("SELECT count(*) FROM _sync_rows WHERE deleted = 1").toLongLong());
+        lines << QStringLiteral("conflicts logged: %1")
+                     .arg(db.scalar("SELECT count(*) FROM _sync_conflicts").toLongLong());
         lines << QStringLiteral("peers: %1").arg(db.scalar("SELECT count(*) FROM _sync_peers").toLongLong());
     }
     *report = lines.join(QLatin1Char('\n'));

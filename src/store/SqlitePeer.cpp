@@ -33,6 +33,12 @@ QString conflictRowId(const ConflictRecord& c)
 
 SqlitePeer::SqlitePeer(Database& db) : m_db(db) {}
 
+SqlitePeer::~SqlitePeer()
+{
+    // An exchange never finished is undone before the statements go.
+    m_transaction.reset();
+}
+
 bool SqlitePeer::fail(const QString& error)
 {
     m_error = error;
@@ -101,7 +107,8 @@ bool SqlitePeer::collectChangesFor(const QString& peer, qint64 since, ChangeSet*
                                         "WHERE changed > ? AND src IS NOT ? ORDER BY changed"));
     if (!rows.bindAll({since, peer.isEmpty() ? QVariant() : QVariant(peer)}))
         return failStatement(rows);
-    SqliteStatement clocks(m_db.handle(), QStringLiteral("SELECT col, version, replica FROM _sync_clock WHERE uuid = ?"));
+    SqliteStatement clocks(m_db.handle(),
+                           QStringLiteral("SELECT col, version, replica FROM _sync_clock WHERE uuid = ?"));
     while (rows.next()) {
         RowChange change;
         change.uuid = rows.value(0).toString();
@@ -155,7 +162,8 @@ bool SqlitePeer::collectChangesFor(const QString& peer, qint64 since, ChangeSet*
         if (!read.bindAll({columnsChanged.int64(2)}))
             return failStatement(read);
         if (read.next())
-            partial.columns.insert(column, ColumnChange{read.value(0), {columnsChanged.int64(6), columnsChanged.value(7).toString()}});
+            partial.columns.insert(
+                column, ColumnChange{read.value(0), {columnsChanged.int64(6), columnsChanged.value(7).toString()}});
         read.reset();
     }
     if (!columnsChanged.error().isEmpty())
@@ -166,28 +174,26 @@ bool SqlitePeer::collectChangesFor(const QString& peer, qint64 since, ChangeSet*
 
 bool SqlitePeer::begin()
 {
-    if (!m_db.exec(QStringLiteral("BEGIN IMMEDIATE")))
+    m_transaction = std::make_unique<Transaction>(m_db);
+    if (!m_transaction->isActive()) {
+        m_transaction.reset();
         return fail(m_db.lastError());
-    m_inTransaction = true;
+    }
     return true;
 }
 
 bool SqlitePeer::commit()
 {
-    if (!m_inTransaction)
+    if (!m_transaction)
         return fail(QStringLiteral("No exchange is open."));
-    if (!m_db.exec(QStringLiteral("COMMIT")))
-        return fail(m_db.lastError());
-    m_inTransaction = false;
-    return true;
+    const bool committed = m_transaction->commit();
+    m_transaction.reset();
+    return committed || fail(m_db.lastError());
 }
 
 void SqlitePeer::rollback()
 {
-    if (!m_inTransaction)
-        return;
-    m_db.exec(QStringLiteral("ROLLBACK"));
-    m_inTransaction = false;
+    m_transaction.reset();
 }
 
 bool SqlitePeer::apply(const ChangeSet& changes, const QList<ConflictRecord>& conflicts, const QString& peer,
@@ -228,7 +234,8 @@ bool SqlitePeer::applyRow(const RowChange& change, const QString& peer, qint64 s
         if (deletedHere)
             return true;
         if (known) {
-            SqliteStatement& del = statement(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteName(change.table)));
+            SqliteStatement& del =
+                statement(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteName(change.table)));
             if (!del.bindAll({rowId}) || !del.run())
                 return failStatement(del);
             SqliteStatement& mark = statement(QStringLiteral(
@@ -238,8 +245,8 @@ bool SqlitePeer::applyRow(const RowChange& change, const QString& peer, qint64 s
                 return failStatement(mark);
             return true;
         }
-        SqliteStatement& tomb = statement(QStringLiteral(
-            "INSERT INTO _sync_rows (uuid, tbl, rid, deleted, version, replica, changed, src) VALUES (?, ?, NULL, 1, ?, ?, ?, ?)"));
+        SqliteStatement& tomb = statement(QStringLiteral("INSERT INTO _sync_rows (uuid, tbl, rid, deleted, version, "
+                                                         "replica, changed, src) VALUES (?, ?, NULL, 1, ?, ?, ?, ?)"));
         if (!tomb.bindAll({change.uuid, change.table, change.stamp.version, change.stamp.replica, seq, peer}) ||
             !tomb.run())
             return failStatement(tomb);
@@ -259,8 +266,8 @@ bool SqlitePeer::insertRow(const RowChange& change, const QString& peer, qint64 
         return fail(QStringLiteral("The table %1 is missing.").arg(change.table));
     if (ReplicationSchema::hasCounter(change.table) && change.columns.contains(QStringLiteral("AUTONUMBER"))) {
         const QVariant key = change.columns.value(QStringLiteral("AUTONUMBER")).value;
-        SqliteStatement& taken = statement(
-            QStringLiteral("SELECT count(*) FROM %1 WHERE AUTONUMBER = ?").arg(quoteName(change.table)));
+        SqliteStatement& taken =
+            statement(QStringLiteral("SELECT count(*) FROM %1 WHERE AUTONUMBER = ?").arg(quoteName(change.table)));
         taken.bindAll({key});
         const bool collision = taken.next() && taken.int64(0) > 0;
         taken.reset();
@@ -278,21 +285,22 @@ bool SqlitePeer::insertRow(const RowChange& change, const QString& peer, qint64 
         marks << QStringLiteral("?");
         values << it->value;
     }
-    SqliteStatement& insert = statement(names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteName(change.table))
-                                                        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                                              .arg(quoteName(change.table), names.join(','), marks.join(',')));
+    SqliteStatement& insert =
+        statement(names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteName(change.table))
+                                  : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                        .arg(quoteName(change.table), names.join(','), marks.join(',')));
     if (!insert.isValid() || !insert.bindAll(values) || !insert.run())
         return failStatement(insert);
     const qint64 rowId = sqlite3_last_insert_rowid(m_db.handle());
-    SqliteStatement& row = statement(QStringLiteral(
-        "INSERT INTO _sync_rows (uuid, tbl, rid, deleted, version, replica, changed, src) VALUES (?, ?, ?, 0, ?, ?, ?, ?)"));
+    SqliteStatement& row = statement(QStringLiteral("INSERT INTO _sync_rows (uuid, tbl, rid, deleted, version, "
+                                                    "replica, changed, src) VALUES (?, ?, ?, 0, ?, ?, ?, ?)"));
     if (!row.bindAll({change.uuid, change.table, rowId, change.stamp.version, change.stamp.replica, seq, peer}) ||
         !row.run())
         return failStatement(row);
-    SqliteStatement& clock = statement(QStringLiteral(
-        "INSERT INTO _sync_clock (uuid, col, version, replica, changed, src) VALUES (?, ?, ?, ?, ?, ?) "
-        "ON CONFLICT (uuid, col) DO UPDATE SET version = excluded.version, replica = excluded.replica, "
-        "changed = excluded.changed, src = excluded.src"));
+    SqliteStatement& clock = statement(
+        QStringLiteral("INSERT INTO _sync_clock (uuid, col, version, replica, changed, src) VALUES (?, ?, ?, ?, ?, ?) "
+                       "ON CONFLICT (uuid, col) DO UPDATE SET version = excluded.version, replica = excluded.replica, "
+                       "changed = excluded.changed, src = excluded.src"));
     for (auto it = change.columns.constBegin(); it != change.columns.constEnd(); ++it) {
         if (it->stamp == change.stamp)
             continue;
@@ -307,10 +315,10 @@ bool SqlitePeer::mergeColumns(const RowChange& change, qint64 rowId, const Stamp
 {
     SqliteStatement& localClock =
         statement(QStringLiteral("SELECT version, replica FROM _sync_clock WHERE uuid = ? AND col = ?"));
-    SqliteStatement& clock = statement(QStringLiteral(
-        "INSERT INTO _sync_clock (uuid, col, version, replica, changed, src) VALUES (?, ?, ?, ?, ?, ?) "
-        "ON CONFLICT (uuid, col) DO UPDATE SET version = excluded.version, replica = excluded.replica, "
-        "changed = excluded.changed, src = excluded.src"));
+    SqliteStatement& clock = statement(
+        QStringLiteral("INSERT INTO _sync_clock (uuid, col, version, replica, changed, src) VALUES (?, ?, ?, ?, ?, ?) "
+                       "ON CONFLICT (uuid, col) DO UPDATE SET version = excluded.version, replica = excluded.replica, "
+                       "changed = excluded.changed, src = excluded.src"));
     const QStringList& known = columns(change.table);
     QStringList assignments;
     QVariantList values;
@@ -353,9 +361,9 @@ bool SqlitePeer::writeConflict(const ConflictRecord& conflict, qint64 seq)
     if (!m_db.exec(QStringLiteral("INSERT INTO _sync_conflicts (ConflictTime, TableName, RowUuid, ColumnName, Kind, "
                                   "ValueA, VersionA, ReplicaA, ValueB, VersionB, ReplicaB, Winner) "
                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                   {conflict.time, conflict.table, conflict.rowUuid,
-                    conflict.column, conflict.kind, conflict.valueA, conflict.stampA.version, conflict.stampA.replica,
-                    conflict.valueB, conflict.stampB.version, conflict.stampB.replica, conflict.winner}))
+                   {conflict.time, conflict.table, conflict.rowUuid, conflict.column, conflict.kind, conflict.valueA,
+                    conflict.stampA.version, conflict.stampA.replica, conflict.valueB, conflict.stampB.version,
+                    conflict.stampB.replica, conflict.winner}))
         return fail(m_db.lastError());
     const qint64 rowId = sqlite3_last_insert_rowid(m_db.handle());
     const Stamp stamp = qMax(conflict.stampA, conflict.stampB);

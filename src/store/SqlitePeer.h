@@ -2,20 +2,26 @@
 
 #include "SqliteStatement.h"
 #include "SyncPeer.h"
+#include "Transaction.h"
 
 #include <QHash>
 #include <QStringList>
+
+#include <memory>
+#include <vector>
 
 namespace tavrel {
 
 class Database;
 
 // A replica (or a master) kept in a SQLite file with the bookkeeping of
-// ReplicationSchema.
+// ReplicationSchema. It keeps prepared statements on the database's handle:
+// the peer must be gone before the database is closed.
 class SqlitePeer : public SyncPeer
 {
 public:
     explicit SqlitePeer(Database& db);
+    ~SqlitePeer() override;
 
     QString replicaId() override;
     qint64 changeCounter() override;
@@ -47,7 +53,7 @@ private:
     QHash<QString, QStringList> m_columns;
     QHash<QString, SqliteStatement*> m_statements;
     std::vector<std::unique_ptr<SqliteStatement>> m_owned;
-    bool m_inTransaction = false;
+    std::unique_ptr<Transaction> m_transaction;
     QString m_error;
 };
 

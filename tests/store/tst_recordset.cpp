@@ -1,6 +1,7 @@
 // Record sets: moves, bookmarks, new and deleted rows, when edits are stored,
 // bound widgets, pick lists and grids, and engine errors.
 #include "Database.h"
+#include "Databases.h"
 #include "FieldBinder.h"
 #include "GridModel.h"
 #include "HomeFolder.h"
@@ -8,6 +9,7 @@
 #include "RecordSet.h"
 #include "TestHome.h"
 
+#include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -22,6 +24,7 @@ class TestRecordSet : public QObject
 {
     Q_OBJECT
 
+    std::unique_ptr<ScopedBusyTimeout> m_wait;
     std::unique_ptr<TestHome> m_home;
     std::unique_ptr<Database> m_db;
 
@@ -46,7 +49,7 @@ class TestRecordSet : public QObject
 private slots:
     void init()
     {
-        Database::setBusyTimeout(100);
+        m_wait = std::make_unique<ScopedBusyTimeout>(100);
         m_home = std::make_unique<TestHome>();
         QVERIFY2(m_home->isValid(), qPrintable(m_home->error()));
         m_db = std::make_unique<Database>();
@@ -55,8 +58,10 @@ private slots:
 
     void cleanup()
     {
+        Databases::closeAll();
         m_db.reset();
         m_home.reset();
+        m_wait.reset();
     }
 
     void movesPositionAndCount()
@@ -294,6 +299,211 @@ private slots:
         QCOMPARE(storedName(key), QString("Acme"));
     }
 
+    // What may be edited is what the engine says comes straight from the
+    // updatable table, whatever the subqueries around it do.
+    void writabilityFromTheEngine_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("table");  // given to setUpdatableTable, or empty
+        QTest::addColumn<QString>("chosen"); // the updatable table after refresh
+        QTest::addColumn<QStringList>("writable");
+        QTest::addColumn<QStringList>("readOnly");
+        QTest::newRow("group by inside a subquery")
+            << "SELECT * FROM TABLE01 WHERE AUTONUMBER IN (SELECT NUMBER01 FROM TABLE06 GROUP BY NUMBER01 "
+               "HAVING count(*) > 1) ORDER BY TEXT01"
+            << ""
+            << "TABLE01" << QStringList{"TEXT01", "TEXT08"} << QStringList{};
+        QTest::newRow("scalar subquery in the select list")
+            << "SELECT TABLE06.*, TABLE01.TEXT01 AS Company, (SELECT TEXT08 FROM TABLE01 WHERE AUTONUMBER = "
+               "TABLE06.NUMBER01) AS City FROM TABLE06 JOIN TABLE01 ON TABLE01.AUTONUMBER = TABLE06.NUMBER01"
+            << ""
+            << "TABLE06" << QStringList{"TEXT02"} << QStringList{"Company", "City"};
+        QTest::newRow("scalar subquery, table given")
+            << "SELECT (SELECT TEXT01 FROM TABLE06 WHERE NUMBER01 = TABLE01.AUTONUMBER) AS Project, * FROM TABLE01"
+            << "TABLE01"
+            << "TABLE01" << QStringList{"TEXT01"} << QStringList{"Project"};
+        QTest::newRow("grouped at the top") << "SELECT TEXT18, count(*) AS Companies FROM TABLE01 GROUP BY TEXT18"
+                                            << ""
+                                            << "" << QStringList{} << QStringList{"TEXT18", "Companies"};
+        QTest::newRow("grouped at the top, table given")
+            << "SELECT TEXT18, TEXT01 FROM TABLE01 GROUP BY TEXT18"
+            << "TABLE01"
+            << "TABLE01" << QStringList{} << QStringList{"TEXT18", "TEXT01"};
+        QTest::newRow("distinct") << "SELECT DISTINCT TEXT18 FROM TABLE01"
+                                  << ""
+                                  << "" << QStringList{} << QStringList{"TEXT18"};
+        QTest::newRow("limit") << "SELECT * FROM TABLE01 ORDER BY TEXT01 LIMIT 5"
+                               << ""
+                               << "" << QStringList{} << QStringList{"TEXT01"};
+        QTest::newRow("a table name") << "TABLE01"
+                                      << ""
+                                      << "TABLE01" << QStringList{"TEXT01", "AUTONUMBER"} << QStringList{};
+    }
+
+    void writabilityFromTheEngine()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, table);
+        QFETCH(QString, chosen);
+        QFETCH(QStringList, writable);
+        QFETCH(QStringList, readOnly);
+        addCompanies({"Acme", "Birch"});
+        const qint64 acme = m_db->scalar("SELECT AUTONUMBER FROM TABLE01 WHERE TEXT01 = 'Acme'").toLongLong();
+        for (const QString& project : {"Dispensers", "Laundry"})
+            QVERIFY(
+                m_db->exec("INSERT INTO TABLE06 (NUMBER01, TEXT01, TEXT02) VALUES (?, ?, 'open')", {acme, project}));
+        RecordSet rs(m_db.get());
+        rs.setRecordSource(sql);
+        rs.setUpdatableTable(table);
+        QVERIFY2(rs.refresh(), qPrintable(rs.lastError()));
+        QVERIFY(rs.recordCount() > 0);
+        QCOMPARE(rs.updatableTable(), chosen);
+        for (const QString& column : writable)
+            QVERIFY2(rs.isWritable(column), qPrintable(column));
+        for (const QString& column : readOnly) {
+            QVERIFY2(rs.columnIndex(column) >= 0, qPrintable(column));
+            QVERIFY2(!rs.isWritable(column), qPrintable(column));
+            QVERIFY(!rs.setValue(column, "changed"));
+        }
+        QCOMPARE(rs.addNew(), !writable.isEmpty());
+        if (rs.isNewRow())
+            QVERIFY(rs.deleteCurrent());
+        if (writable.isEmpty())
+            return;
+        // An edit lands in the row of the updatable table behind the line.
+        QVERIFY(rs.moveFirst());
+        const QString column = writable.first();
+        const qint64 rowId = rs.bookmark().rowId;
+        QVERIFY(rs.setValue(column, "Edited"));
+        QVERIFY(rs.refresh());
+        QCOMPARE(m_db->scalar(QString("SELECT %1 FROM %2 WHERE rowid = ?").arg(column, chosen), {rowId}).toString(),
+                 QString("Edited"));
+        QCOMPARE(m_db->scalar("SELECT count(*) FROM TABLE01 WHERE TEXT01 = 'Acme' OR TEXT01 = 'Birch'").toInt() +
+                     m_db->scalar("SELECT count(*) FROM TABLE01 WHERE TEXT01 = 'Edited'").toInt(),
+                 2);
+    }
+
+    // A company with three contacts is three lines, each its own contact.
+    void oneToManyJoinShowsEachRow_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<bool>("editable");
+        QTest::newRow("by default the contacts") << "" << true;
+        QTest::newRow("contacts given") << "TABLE03" << true;
+        QTest::newRow("companies given: read whole, not editable") << "TABLE01" << false;
+    }
+
+    void oneToManyJoinShowsEachRow()
+    {
+        QFETCH(QString, table);
+        QFETCH(bool, editable);
+        addCompanies({"Acme", "Birch"});
+        const qint64 acme = m_db->scalar("SELECT AUTONUMBER FROM TABLE01 WHERE TEXT01 = 'Acme'").toLongLong();
+        const qint64 birch = m_db->scalar("SELECT AUTONUMBER FROM TABLE01 WHERE TEXT01 = 'Birch'").toLongLong();
+        for (const QString& name : {"Ann", "Bob", "Cy"})
+            QVERIFY(m_db->exec("INSERT INTO TABLE03 (NUMBER01, TEXT02) VALUES (?, ?)", {acme, name}));
+        QVERIFY(m_db->exec("INSERT INTO TABLE03 (NUMBER01, TEXT02) VALUES (?, 'Dee')", {birch}));
+        RecordSet rs(m_db.get());
+        rs.setRecordSource("SELECT TABLE01.TEXT01 AS Company, TABLE03.TEXT02 AS FirstName, TABLE03.TEXT05 "
+                           "FROM TABLE01 JOIN TABLE03 ON TABLE03.NUMBER01 = TABLE01.AUTONUMBER "
+                           "WHERE TABLE01.AUTONUMBER = ? ORDER BY TABLE03.TEXT02",
+                           {acme});
+        rs.setUpdatableTable(table);
+        QVERIFY2(rs.refresh(), qPrintable(rs.lastError()));
+        QCOMPARE(rs.recordCount(), 3);
+        QStringList lines;
+        for (int row = 0; row < rs.recordCount(); ++row)
+            lines << rs.valueAt(row, 0).toString() + ":" + rs.valueAt(row, 1).toString();
+        QCOMPARE(lines, QStringList({"Acme:Ann", "Acme:Bob", "Acme:Cy"}));
+        QVERIFY(rs.moveTo(1));
+        QCOMPARE(rs.value("FirstName").toString(), QString("Bob"));
+        QVERIFY(!rs.isWritable("Company"));
+        QCOMPARE(rs.isWritable("FirstName"), editable);
+        if (!editable) {
+            QVERIFY(!rs.setValue("FirstName", "Robert"));
+            QVERIFY(!rs.deleteCurrent());
+            return;
+        }
+        QCOMPARE(rs.updatableTable(), QString("TABLE03"));
+        QVERIFY(rs.setValue("FirstName", "Robert"));
+        QVERIFY(rs.setValue("TEXT05", "bob@acme.example"));
+        QVERIFY(rs.moveTo(2));
+        QCOMPARE(m_db->scalar("SELECT group_concat(TEXT02 || '/' || IFNULL(TEXT05, '-'), ',') FROM "
+                              "(SELECT * FROM TABLE03 ORDER BY TEXT02)")
+                     .toString(),
+                 QString("Ann/-,Cy/-,Dee/-,Robert/bob@acme.example"));
+        QCOMPARE(storedName(acme), QString("Acme"));
+        // A delete removes the contact, never the company.
+        QVERIFY(rs.moveTo(0));
+        QVERIFY(rs.deleteCurrent());
+        QCOMPARE(rs.recordCount(), 2);
+        QCOMPARE(rs.value("FirstName").toString(), QString("Robert"));
+        QCOMPARE(m_db->scalar("SELECT count(*) FROM TABLE03 WHERE TEXT02 = 'Ann'").toInt(), 0);
+        QCOMPARE(m_db->scalar("SELECT count(*) FROM TABLE03").toInt(), 3);
+        QCOMPARE(m_db->scalar("SELECT count(*) FROM TABLE01").toInt(), 2);
+    }
+
+    void releasingTheSharedDatabase()
+    {
+        addCompanies({"Acme", "Birch"});
+        QString error;
+        Database* shared = Databases::shared(&error);
+        QVERIFY2(shared, qPrintable(error));
+        auto companies = std::make_unique<RecordSet>(shared);
+        openActive(*companies);
+        RecordSet closedOne(shared), elsewhere(m_db.get());
+        openActive(elsewhere);
+        QCOMPARE(RecordSet::openOn(shared), QList<RecordSet*>{companies.get()});
+        QCOMPARE(RecordSet::openOn(m_db.get()), QList<RecordSet*>{&elsewhere});
+
+        // Refused while a list is still open, but its edit is stored first.
+        QVERIFY(companies->setValue("TEXT01", "Acme Holdings"));
+        QVERIFY(!Databases::releaseShared(&error));
+        QVERIFY2(error.contains("still open"), qPrintable(error));
+        QVERIFY(error.contains("TAVREL.db"));
+        QVERIFY(!companies->hasPendingEdits());
+        QCOMPARE(m_db->scalar("SELECT count(*) FROM TABLE01 WHERE TEXT01 = 'Acme Holdings'").toInt(), 1);
+        QCOMPARE(Databases::shared(), shared);
+
+        // Once the screen let go of its list, the file is released.
+        QVERIFY(companies->close());
+        error.clear();
+        QVERIFY2(Databases::releaseShared(&error), qPrintable(error));
+        QVERIFY(RecordSet::openOn(shared).isEmpty());
+        // The list that was never open no longer points at the closed file.
+        QCOMPARE(closedOne.database(), nullptr);
+        QCOMPARE(companies->database(), nullptr);
+        QVERIFY(!closedOne.refresh());
+        QCOMPARE(closedOne.lastError(), QString("The database is not open."));
+        QCOMPARE(elsewhere.database(), m_db.get());
+        QVERIFY(elsewhere.refresh());
+        // Nothing was open: nothing to do.
+        QVERIFY(Databases::releaseShared(&error));
+        QVERIFY(Databases::shared(&error));
+    }
+
+    void closingTheSharedDatabaseUnderAnOpenList()
+    {
+        addCompanies({"Acme", "Birch"});
+        Database* shared = Databases::shared();
+        QVERIFY(shared);
+        RecordSet companies(shared);
+        GridModel grid(&companies);
+        QAbstractItemModelTester tester(&grid, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        openActive(companies);
+        QVERIFY(companies.setValue("TEXT08", "Lyon"));
+        Databases::closeShared();
+        // The edit was stored, the list is closed and forgets the file.
+        QCOMPARE(m_db->scalar("SELECT TEXT08 FROM TABLE01 WHERE TEXT01 = 'Acme'").toString(), QString("Lyon"));
+        QVERIFY(!companies.isOpen());
+        QCOMPARE(companies.database(), nullptr);
+        QCOMPARE(grid.rowCount(), 0);
+        QVERIFY(!companies.value("TEXT01").isValid());
+        QVERIFY(!companies.refresh());
+        QVERIFY(!companies.moveNext());
+        QVERIFY(!companies.setValue("TEXT01", "x"));
+    }
+
     void wholeResultQueriesAreReadOnly()
     {
         addCompanies({"Acme", "Birch"}, "Company", "Ann");
@@ -372,12 +582,18 @@ private slots:
     {
         QTest::addColumn<QString>("prefix");
         QTest::addColumn<QString>("found");
-        QTest::newRow("exact case") << "Birch" << "birch Foods";
-        QTest::newRow("other case") << "BIRCHW" << "Birchwood";
-        QTest::newRow("first of several") << "b" << "Bakery";
-        QTest::newRow("non-ASCII in other case") << "ÉCO" << "école";
-        QTest::newRow("percent is literal") << "100%" << "100% Fresh";
-        QTest::newRow("none") << "Zz" << "";
+        QTest::newRow("exact case") << "Birch"
+                                    << "birch Foods";
+        QTest::newRow("other case") << "BIRCHW"
+                                    << "Birchwood";
+        QTest::newRow("first of several") << "b"
+                                          << "Bakery";
+        QTest::newRow("non-ASCII in other case") << "ÉCO"
+                                                 << "école";
+        QTest::newRow("percent is literal") << "100%"
+                                            << "100% Fresh";
+        QTest::newRow("none") << "Zz"
+                              << "";
     }
 
     void findFirstByPrefix()
@@ -459,6 +675,65 @@ private slots:
         QVERIFY(category.isChecked());
     }
 
+    // Views and proxies must see the old rows while a change is announced
+    // and the new rows after it, for every change a record set makes.
+    void modelsAnnounceChangesBeforeMakingThem_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::newRow("grid") << "grid";
+        QTest::newRow("pick list") << "pick list";
+    }
+
+    void modelsAnnounceChangesBeforeMakingThem()
+    {
+        QFETCH(QString, model);
+        addCompanies({"Acme", "Birch", "Cobalt"});
+        RecordSet rs(m_db.get());
+        openActive(rs);
+        std::unique_ptr<QAbstractItemModel> m;
+        if (model == "grid")
+            m = std::make_unique<GridModel>(&rs);
+        else
+            m = std::make_unique<PickListModel>(&rs, "TEXT01");
+        QAbstractItemModelTester tester(m.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QStringList seen;
+        connect(m.get(), &QAbstractItemModel::rowsAboutToBeInserted, this,
+                [&] { seen << QString("insert from %1").arg(m->rowCount()); });
+        connect(m.get(), &QAbstractItemModel::rowsInserted, this,
+                [&] { seen << QString("inserted %1").arg(m->rowCount()); });
+        connect(m.get(), &QAbstractItemModel::rowsAboutToBeRemoved, this,
+                [&] { seen << QString("remove from %1").arg(m->rowCount()); });
+        connect(m.get(), &QAbstractItemModel::rowsRemoved, this,
+                [&] { seen << QString("removed %1").arg(m->rowCount()); });
+        connect(m.get(), &QAbstractItemModel::modelAboutToBeReset, this,
+                [&] { seen << QString("reset from %1").arg(m->rowCount()); });
+        connect(m.get(), &QAbstractItemModel::modelReset, this,
+                [&] { seen << QString("reset %1").arg(m->rowCount()); });
+        QSignalSpy changed(m.get(), &QAbstractItemModel::dataChanged);
+
+        QVERIFY(rs.addNew());
+        QVERIFY(rs.setValue("TEXT01", "Dune"));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.at(0).at(0).value<QModelIndex>().row(), 3);
+        QVERIFY(rs.moveFirst()); // stores the new row
+        QCOMPARE(m->data(m->index(3, 0)).toString(),
+                 model == "grid" ? QString::number(rs.valueAt(3, 0).toLongLong()) : QString("Dune"));
+        QVERIFY(rs.addNew());
+        QVERIFY(rs.deleteCurrent()); // an unsaved new row is only forgotten
+        QVERIFY(rs.moveTo(1));
+        QVERIFY(rs.deleteCurrent()); // Birch
+        QVERIFY(m_db->exec("INSERT INTO TABLE01 (TEXT01, TEXT20) VALUES ('Elm', 'Company')"));
+        QVERIFY(rs.refresh());
+        QVERIFY(rs.close());
+        QCOMPARE(seen, QStringList({"insert from 3", "inserted 4", "insert from 4", "inserted 5", "remove from 5",
+                                    "removed 4", "remove from 4", "removed 3", "reset from 3", "reset 4",
+                                    "reset from 4", "reset 0"}));
+        QCOMPARE(m->rowCount(), 0);
+        QVERIFY(rs.refresh());
+        QCOMPARE(m->rowCount(), 4);
+        QCOMPARE(m->data(m->index(3, model == "grid" ? rs.columnIndex("TEXT01") : 0)).toString(), QString("Elm"));
+    }
+
     void pickListAndGrid()
     {
         for (const QString& v : {"Pacific", "Atlantic", "Indian"})
@@ -483,7 +758,8 @@ private slots:
         QCOMPARE(m_db->scalar("SELECT TEXT09 FROM TABLE01").toString(), QString("Pacific"));
 
         RecordSet steps(m_db.get());
-        QVERIFY(m_db->exec("INSERT INTO TABLE07 (NUMBER01, NUMBER02, DATE01, MEMO01) VALUES (1, 1, '2026-01-05', 'Call')"));
+        QVERIFY(
+            m_db->exec("INSERT INTO TABLE07 (NUMBER01, NUMBER02, DATE01, MEMO01) VALUES (1, 1, '2026-01-05', 'Call')"));
         steps.setRecordSource("SELECT DATE01 AS [Date], MEMO01 AS [Action Taken] FROM TABLE07 ORDER BY DATE01");
         QVERIFY(steps.refresh());
         GridModel grid(&steps);

@@ -1,11 +1,13 @@
 // Replication with real database files: replicas, two-way exchange, conflicts,
 // keys that never collide, killed exchanges and convergence.
+#include "Clock.h"
 #include "Database.h"
 #include "HomeFolder.h"
 #include "RecordSet.h"
 #include "HomeLock.h"
 #include "Replication.h"
 #include "SchemaDefinition.h"
+#include "SqliteStatement.h"
 #include "TestHome.h"
 
 #include <QLockFile>
@@ -74,6 +76,35 @@ QString integrity(const QString& path)
     return scalar(path, "PRAGMA integrity_check").toString();
 }
 
+// One of the keys the query lists, chosen by the test's seeded generator so a
+// failing seed replays the same work; 0 when there is none.
+qint64 pick(Database& db, const QString& keysInOrder, QRandomGenerator& random)
+{
+    QList<qint64> keys;
+    QSqlQuery q(db.connection());
+    q.exec(keysInOrder);
+    while (q.next())
+        keys << q.value(0).toLongLong();
+    return keys.isEmpty() ? 0 : keys.at(random.bounded(static_cast<int>(keys.size())));
+}
+
+// The descriptors this process holds on removed files or on the given files
+// (and their working copies beside them).
+QStringList openDescriptors(const QStringList& files)
+{
+    QStringList found;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd : fds.entryList(QDir::NoDotAndDotDot | QDir::System | QDir::Files | QDir::AllEntries)) {
+        const QString target = QFile::symLinkTarget(fds.filePath(fd));
+        bool mine = target.endsWith(QLatin1String(" (deleted)"));
+        for (const QString& f : files)
+            mine = mine || target.contains(QFileInfo(f).fileName());
+        if (mine)
+            found << target;
+    }
+    return found;
+}
+
 } // namespace
 
 class TestReplication : public QObject
@@ -138,7 +169,8 @@ private slots:
         Database db;
         QVERIFY(db.open(r1));
         QVERIFY(Replication::isReplicable(db));
-        QCOMPARE(Replication::property(db, "Description"), QString("Replica of ") + QFileInfo(m_master).absoluteFilePath());
+        QCOMPARE(Replication::property(db, "Description"),
+                 QString("Replica of ") + QFileInfo(m_master).absoluteFilePath());
         const QString id1 = db.scalar("SELECT replica FROM _sync_state").toString();
         QCOMPARE(db.scalar("SELECT number FROM _sync_state").toInt(), 1);
         QCOMPARE(scalar(r2, "SELECT number FROM _sync_state").toInt(), 2);
@@ -171,8 +203,12 @@ private slots:
 
     void sameColumnConvergesWithOneConflict()
     {
+        const ScopedClock clock(QDateTime(QDate(2026, 5, 4), QTime(9, 30), Qt::UTC));
         const QString r1 = makeReplica("r1.db"), r2 = makeReplica("r2.db");
         QVERIFY(exec(r1, "UPDATE TABLE01 SET TEXT08 = 'Paris' WHERE TEXT01 = 'Acme'"));
+        // The second laptop changes the city twice, so its last edit is the
+        // later one by the version counters.
+        QVERIFY(exec(r2, "UPDATE TABLE01 SET TEXT08 = 'Venice' WHERE TEXT01 = 'Acme'"));
         QVERIFY(exec(r2, "UPDATE TABLE01 SET TEXT08 = 'Rome' WHERE TEXT01 = 'Acme'"));
         // Different columns of the same row merge without a conflict.
         QVERIFY(exec(r1, "UPDATE TABLE01 SET TEXT10 = '0123 4567' WHERE TEXT01 = 'Birch'"));
@@ -186,15 +222,54 @@ private slots:
         QVERIFY(sync(r2));
         QCOMPARE(dump(r1), dump(m_master));
         QCOMPARE(dump(r2), dump(m_master));
-        const QString city = scalar(m_master, "SELECT TEXT08 FROM TABLE01 WHERE TEXT01 = 'Acme'").toString();
-        QVERIFY(city == "Paris" || city == "Rome");
         QCOMPARE(scalar(m_master, "SELECT TEXT10 || '/' || TEXT11 FROM TABLE01 WHERE TEXT01 = 'Birch'").toString(),
                  QString("0123 4567/0123 4568"));
         for (const QString& f : {m_master, r1, r2}) {
             QCOMPARE(conflictCount(f), 1);
             QCOMPARE(scalar(f, "SELECT ColumnName || ':' || ValueA || ':' || ValueB FROM _sync_conflicts").toString(),
                      QString("TEXT08:Rome:Paris"));
+            QCOMPARE(scalar(f, "SELECT ConflictTime FROM _sync_conflicts").toString(), QString("2026-05-04T09:30:00Z"));
+            // The winner the log names is the value every file kept.
+            const QString winner = scalar(f, "SELECT Winner FROM _sync_conflicts").toString();
+            const QString expected = winner == scalar(f, "SELECT ReplicaA FROM _sync_conflicts").toString()
+                                         ? scalar(f, "SELECT ValueA FROM _sync_conflicts").toString()
+                                         : scalar(f, "SELECT ValueB FROM _sync_conflicts").toString();
+            QVERIFY(winner == scalar(f, "SELECT ReplicaA FROM _sync_conflicts").toString() ||
+                    winner == scalar(f, "SELECT ReplicaB FROM _sync_conflicts").toString());
+            QCOMPARE(scalar(f, "SELECT TEXT08 FROM TABLE01 WHERE TEXT01 = 'Acme'").toString(), expected);
         }
+        // The later edit wins everywhere.
+        QCOMPARE(scalar(m_master, "SELECT Winner FROM _sync_conflicts").toString(),
+                 scalar(r2, "SELECT replica FROM _sync_state").toString());
+        QCOMPARE(scalar(m_master, "SELECT TEXT08 FROM TABLE01 WHERE TEXT01 = 'Acme'").toString(), QString("Rome"));
+    }
+
+    // Replicas that compute the same derived value fill no conflict log; a
+    // conflict is only where the values differ, column by column.
+    void equalValuesMergeSilently()
+    {
+        const QStringList replicas = {makeReplica("r1.db"), makeReplica("r2.db"), makeReplica("r3.db")};
+        for (const QString& r : replicas) {
+            QVERIFY(exec(r, "UPDATE TABLE01 SET TEXT12 = upper(TEXT01), DATE01 = '2026-03-01', NUMBER01 = ?",
+                         {r == replicas.at(1) ? QVariant("14") : QVariant(14)}));
+            // A different value in one column of the same row.
+            QVERIFY(exec(r, "UPDATE TABLE01 SET TEXT13 = ? WHERE TEXT01 = 'Acme'", {QFileInfo(r).baseName()}));
+        }
+        for (int round = 0; round < 2; ++round)
+            for (const QString& r : replicas)
+                QVERIFY(sync(r));
+        const QStringList master = dump(m_master);
+        for (const QString& f : QStringList{m_master} + replicas) {
+            QCOMPARE(dump(f), master);
+            QCOMPARE(scalar(f, "SELECT group_concat(DISTINCT ColumnName) FROM _sync_conflicts").toString(),
+                     QString("TEXT13"));
+            QCOMPARE(scalar(f, "SELECT count(*) FROM TABLE01 WHERE TEXT12 = upper(TEXT01) AND NUMBER01 = 14 AND "
+                               "DATE01 = '2026-03-01'")
+                         .toInt(),
+                     3);
+        }
+        // The second and the third laptop each met a differing name once.
+        QCOMPARE(conflictCount(m_master), 2);
     }
 
     void editAgainstDeleteDeleteWins()
@@ -256,15 +331,47 @@ private slots:
         QCOMPARE(scalar(m_master, "SELECT count(DISTINCT AUTONUMBER) FROM TABLE01").toInt(), 6);
         // Every child still points at its own parent.
         QCOMPARE(scalar(m_master, "SELECT count(*) FROM TABLE03 c JOIN TABLE01 p ON c.NUMBER01 = p.AUTONUMBER "
-                                  "WHERE c.TEXT03 = p.TEXT01").toInt(), 3);
+                                  "WHERE c.TEXT03 = p.TEXT01")
+                     .toInt(),
+                 3);
         QCOMPARE(scalar(m_master, "SELECT count(*) FROM TABLE07 s JOIN TABLE06 p ON s.NUMBER01 = p.AUTONUMBER "
                                   "JOIN TABLE01 c ON s.NUMBER02 = c.AUTONUMBER AND p.NUMBER01 = c.AUTONUMBER "
-                                  "WHERE s.MEMO01 = c.TEXT01 AND p.TEXT02 = c.TEXT01").toInt(), 3);
+                                  "WHERE s.MEMO01 = c.TEXT01 AND p.TEXT02 = c.TEXT01")
+                     .toInt(),
+                 3);
         // Keys received from other replicas do not move a replica's own range.
         QVERIFY(exec(r1, "INSERT INTO TABLE01 (TEXT01) VALUES ('Later')"));
         QCOMPARE(keyOf(r1, "Later") >> 32, 1);
         QVERIFY(exec(m_master, "INSERT INTO TABLE01 (TEXT01) VALUES ('Later on master')"));
         QVERIFY(keyOf(m_master, "Later on master") < (qint64(1) << 32));
+    }
+
+    void exchangesLeaveNoConnectionOpen()
+    {
+        const QString r1 = makeReplica("r1.db");
+        const QStringList files = {r1, m_master};
+        const QStringList before = openDescriptors(files);
+        for (int i = 0; i < 5; ++i) {
+            QVERIFY(exec(r1, "UPDATE TABLE01 SET TEXT08 = ? WHERE TEXT01 = 'Acme'", {QString("City %1").arg(i)}));
+            QVERIFY(exec(m_master, "UPDATE TABLE01 SET TEXT10 = ? WHERE TEXT01 = 'Birch'", {QString::number(i)}));
+            QVERIFY(sync(r1));
+        }
+        QCOMPARE(openDescriptors(files), before);
+    }
+
+    void closeReportsAStatementLeftOpen()
+    {
+        Database db;
+        QVERIFY(db.open(m_master));
+        {
+            SqliteStatement held(db.handle(), "SELECT count(*) FROM TABLE01");
+            QVERIFY(held.isValid());
+            QVERIFY(!db.close());
+            QVERIFY2(db.lastError().contains("could not be closed"), qPrintable(db.lastError()));
+        }
+        Database again;
+        QVERIFY(again.open(m_master));
+        QVERIFY(again.close());
     }
 
     void repeatingChangesNothing()
@@ -296,9 +403,9 @@ private slots:
         QVERIFY(sync(r2));
         QVERIFY(sync(r1));
         for (const QString& f : {m_master, r1, r2})
-            QCOMPARE(scalar(f, "SELECT group_concat(TEXT01, ',') FROM (SELECT TEXT01 FROM MT08 ORDER BY TEXT01)")
-                         .toString(),
-                     QString("Atlantic,Nordic,Pacific Rim"));
+            QCOMPARE(
+                scalar(f, "SELECT group_concat(TEXT01, ',') FROM (SELECT TEXT01 FROM MT08 ORDER BY TEXT01)").toString(),
+                QString("Atlantic,Nordic,Pacific Rim"));
         // Renamed on both sides at once: one name wins everywhere.
         QVERIFY(exec(r1, "UPDATE MT08 SET TEXT01 = 'North' WHERE TEXT01 = 'Nordic'"));
         QVERIFY(exec(r2, "UPDATE MT08 SET TEXT01 = 'Norden' WHERE TEXT01 = 'Nordic'"));
@@ -326,7 +433,7 @@ private slots:
             const QString r = replicas.at(random.bounded(3));
             Database db;
             QVERIFY(db.open(r));
-            const qint64 some = db.scalar("SELECT AUTONUMBER FROM TABLE01 ORDER BY random() LIMIT 1").toLongLong();
+            const qint64 some = pick(db, "SELECT AUTONUMBER FROM TABLE01 ORDER BY AUTONUMBER", random);
             switch (random.bounded(8)) {
             case 0:
                 QVERIFY(db.exec("INSERT INTO TABLE01 (TEXT01, TEXT08) VALUES (?, ?)",
@@ -341,11 +448,12 @@ private slots:
                 QVERIFY(db.exec("INSERT INTO TABLE03 (NUMBER01, TEXT02) VALUES (?, ?)", {some, QString::number(step)}));
                 break;
             case 4:
-                QVERIFY(db.exec("DELETE FROM TABLE03 WHERE rowid = (SELECT rowid FROM TABLE03 ORDER BY random() LIMIT 1)"));
+                QVERIFY(db.exec("DELETE FROM TABLE03 WHERE rowid = ?",
+                                {pick(db, "SELECT rowid FROM TABLE03 ORDER BY rowid", random)}));
                 break;
             case 5:
-                QVERIFY(db.exec("UPDATE MT08 SET TEXT01 = TEXT01 || '+' WHERE rowid = "
-                                "(SELECT rowid FROM MT08 ORDER BY random() LIMIT 1)"));
+                QVERIFY(db.exec("UPDATE MT08 SET TEXT01 = TEXT01 || '+' WHERE rowid = ?",
+                                {pick(db, "SELECT rowid FROM MT08 ORDER BY rowid", random)}));
                 break;
             case 6:
                 QVERIFY(db.exec("DELETE FROM TABLE01 WHERE AUTONUMBER = ? AND TEXT01 LIKE 'Co %'", {some}));
@@ -417,7 +525,7 @@ private slots:
     {
         Database holder;
         QVERIFY(holder.open(m_master, Database::OpenMode::Exclusive));
-        Database::setBusyTimeout(200);
+        ScopedBusyTimeout wait(200);
         Database master;
         QVERIFY(!master.open(m_master, Database::OpenMode::Exclusive));
         QVERIFY2(master.lastError().contains("in use by another user"), qPrintable(master.lastError()));
@@ -428,7 +536,6 @@ private slots:
         QCOMPARE(child.exitCode(), 1);
         QVERIFY(QString::fromLocal8Bit(child.readAllStandardError()).contains("in use by another user"));
         QVERIFY(!QFile::exists(m_home->file("r9.db")));
-        Database::setBusyTimeout(3000);
     }
 
     void noReplicaWhileTheMasterIsBeingSynchronised()
