@@ -161,6 +161,7 @@ private slots:
         const QString url = receivedUrls().first();
         QVERIFY2(url.startsWith("mailto:"), qPrintable(url));
         const QMultiMap<QString, QString> fields = mailtoFields(url);
+        // QMultiMap gives the value inserted last first.
         QCOMPARE(fields.values("to"), (QStringList{"Jürgen Müller <jm@acme.example>", "buyer@acme.example"}));
         QCOMPARE(fields.values("cc"), QStringList{"sales+eu@tavrel.example"});
         QCOMPARE(fields.values("bcc"), QStringList{"files@tavrel.example"});
