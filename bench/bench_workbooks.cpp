@@ -1,14 +1,17 @@
 // A report of 100,000 rows x 19 columns through the clipboard-table path,
 // against libxlsxwriter writing the same cells directly (the floor), and
-// reading the workbook back.
+// reading the workbook back. Reading a sheet whose whole columns were
+// formatted (a styled row 1,048,576) against scanning the same XML.
 #include "ClipboardTable.h"
 #include "WorkbookReader.h"
 #include "WorkbookWriter.h"
+#include "ZipArchive.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <benchmark/benchmark.h>
 #include <xlsxwriter.h>
@@ -94,7 +97,8 @@ void BM_FloorLibxlsxwriterDirect(benchmark::State& state)
         lxw_format* date = workbook_add_format(book);
         format_set_num_format(date, "dd/mm/yyyy");
         for (int c = 0; c < kColumns; ++c)
-            worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c), QStringLiteral("COLUMN %1").arg(c + 1).toUtf8().constData(), nullptr);
+            worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c),
+                                   QStringLiteral("COLUMN %1").arg(c + 1).toUtf8().constData(), nullptr);
         for (int r = 0; r < rows; ++r) {
             for (int c = 0; c < kColumns; ++c) {
                 const auto row = static_cast<lxw_row_t>(r + 1);
@@ -135,8 +139,70 @@ void BM_ReadWorkbookBack(benchmark::State& state)
     }
 }
 
+// 5,000 rows of data, then the styled rows and cells that formatting whole
+// columns leaves: the last row of the sheet and the last column of each row.
+QString styledWorkbook(const QTemporaryDir& dir)
+{
+    QByteArray rows;
+    for (int r = 1; r <= 5001; ++r) {
+        const QByteArray n = QByteArray::number(r);
+        rows += "<row r=\"" + n + "\"><c r=\"A" + n + "\" t=\"inlineStr\"><is><t>" +
+                (r == 1 ? QByteArray("PRODUCT") : "Product " + n) + "</t></is></c><c r=\"B" + n + "\"><v>" +
+                QByteArray::number(r * 1.5) + "</v></c><c r=\"XFD" + n + "\" s=\"1\"/></row>";
+    }
+    rows += R"(<row r="1048576" s="1" customFormat="1"><c r="A1048576" s="1"/><c r="XFD1048576" s="1"/></row>)";
+    const QString path = dir.filePath("styled.xlsx");
+    QString error;
+    ZipArchive::write(
+        path,
+        {{"xl/workbook.xml",
+          R"(<workbook xmlns:r="r"><sheets><sheet name="Prices" sheetId="1" r:id="rId1"/></sheets></workbook>)"},
+         {"xl/_rels/workbook.xml.rels",
+          R"(<Relationships><Relationship Id="rId1" Target="worksheets/sheet1.xml"/></Relationships>)"},
+         {"xl/styles.xml",
+          R"(<styleSheet><cellXfs count="2"><xf numFmtId="0"/><xf numFmtId="0"/></cellXfs></styleSheet>)"},
+         {"xl/worksheets/sheet1.xml", "<worksheet><sheetData>" + rows + "</sheetData></worksheet>"}},
+        &error);
+    return path;
+}
+
+void BM_ReadStyledSheet(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = styledWorkbook(dir);
+    for (auto _ : state) {
+        SheetTable table;
+        QString error;
+        if (!WorkbookReader::readTable(path, "Prices", {"PRODUCT"}, &table, &error) || table.rows.size() != 5000)
+            state.SkipWithError("the sheet was not read");
+        benchmark::DoNotOptimize(table.rows.size());
+    }
+    state.counters["peak_MB"] = peakKilobytes() / 1024.0;
+}
+
+// The floor: the same part unpacked and its XML scanned, nothing kept.
+void BM_FloorScanStyledSheetXml(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = styledWorkbook(dir);
+    for (auto _ : state) {
+        QByteArray xml;
+        QString error;
+        ZipArchive::readEntry(path, "xl/worksheets/sheet1.xml", &xml, &error);
+        QXmlStreamReader r(xml);
+        qint64 cells = 0;
+        while (!r.atEnd())
+            if (r.readNext() == QXmlStreamReader::StartElement && r.name() == QLatin1String("c"))
+                ++cells;
+        benchmark::DoNotOptimize(cells);
+    }
+}
+
 } // namespace
 
+// First, so that its peak memory is its own.
+BENCHMARK(BM_ReadStyledSheet)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorScanStyledSheetXml)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClipboardTableToWorkbook)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FloorLibxlsxwriterDirect)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReadWorkbookBack)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);

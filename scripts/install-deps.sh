@@ -14,6 +14,7 @@ packages=(
     libsodium-dev
     libbenchmark-dev
     xvfb xauth
+    xdg-utils
     python3-openpyxl python3-xlwt
     fonts-dejavu-core fontconfig
 )

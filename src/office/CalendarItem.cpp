@@ -1,11 +1,11 @@
 #include "CalendarItem.h"
 
+#include "AtomicFile.h"
 #include "Clock.h"
 #include "Desktop.h"
 #include "HomeFolder.h"
 
 #include <QDir>
-#include <QSaveFile>
 #include <QTimeZone>
 #include <QUuid>
 
@@ -87,8 +87,8 @@ QByteArray CalendarItem::toIcs() const
 
 bool CalendarItem::save(QString* path, QString* error) const
 {
-    const QString folder = HomeFolder::filePath(m_kind == Kind::Task ? QStringLiteral("Mail/Tasks")
-                                                                     : QStringLiteral("Mail/Calendar"));
+    const QString folder =
+        HomeFolder::filePath(m_kind == Kind::Task ? QStringLiteral("Mail/Tasks") : QStringLiteral("Mail/Calendar"));
     if (!QDir().mkpath(folder)) {
         *error = QStringLiteral("The folder %1 cannot be created.").arg(QDir::toNativeSeparators(folder));
         return false;
@@ -96,10 +96,10 @@ bool CalendarItem::save(QString* path, QString* error) const
     const QString file = QDir(folder).filePath(QStringLiteral("%1 %2.ics")
                                                    .arg(Clock::now().toString(QStringLiteral("yyyyMMdd-HHmmss")),
                                                         QUuid::createUuid().toString(QUuid::Id128).left(8)));
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(toIcs()) < 0 || !out.commit()) {
+    QString reason;
+    if (!AtomicFile::write(file, toIcs(), &reason)) {
         *error = QStringLiteral("The calendar item could not be written to %1: %2")
-                     .arg(QDir::toNativeSeparators(folder), out.errorString());
+                     .arg(QDir::toNativeSeparators(folder), reason);
         return false;
     }
     if (path)
@@ -112,8 +112,9 @@ bool CalendarItem::display(QString* error) const
     QString path;
     if (!save(&path, error))
         return false;
-    if (!Desktop::openFile(path)) {
-        *error = QStringLiteral("The calendar application could not be started.");
+    QString reason;
+    if (!Desktop::openFile(path, &reason)) {
+        *error = reason.isEmpty() ? QStringLiteral("The calendar application could not be started.") : reason;
         return false;
     }
     return true;

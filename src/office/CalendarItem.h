@@ -12,7 +12,11 @@ namespace tavrel {
 class CalendarItem
 {
 public:
-    enum class Kind { Task, Appointment };
+    enum class Kind
+    {
+        Task,
+        Appointment
+    };
 
     // A task (VTODO) due on a day.
     static CalendarItem task(const QString& summary, const QDate& due);

@@ -38,7 +38,14 @@ public:
     static QVariant typedCell(QStringView text);
 
     // The same decision without building a QVariant, for long tables.
-    enum class CellKind { Empty, Integer, Real, Date, Text };
+    enum class CellKind
+    {
+        Empty,
+        Integer,
+        Real,
+        Date,
+        Text
+    };
     static CellKind kindOf(QStringView text, double* number, QDate* date);
 };
 

@@ -10,51 +10,100 @@ namespace tavrel {
 
 // Everything Tavrel hands to the desktop (web pages, files, folders, a mail
 // to compose) goes through one interface, so tests can see what would have
-// been opened without starting a browser or a mail client.
+// been opened without starting a browser or a mail client. A hand-off that
+// fails says why in *error (when given), in words a user can act on.
 class DesktopHandOff
 {
 public:
     virtual ~DesktopHandOff() = default;
-    virtual bool open(const QUrl& url) = 0;
-    virtual bool composeMail(const MailItem& mail) = 0;
+    virtual bool open(const QUrl& url, QString* error = nullptr) = 0;
+    virtual bool composeMail(const MailItem& mail, QString* error = nullptr) = 0;
 };
 
-// The real hand-off: the desktop's default applications (xdg-open, xdg-email).
+// The real hand-off: the desktop's default applications through xdg-open and
+// xdg-email. A helper that fails within the first seconds (no application
+// for the kind of file, a refused argument) is reported with its message;
+// one still running after that is left to run on its own.
 class SystemDesktop : public DesktopHandOff
 {
 public:
-    bool open(const QUrl& url) override;
-    bool composeMail(const MailItem& mail) override;
+    bool open(const QUrl& url, QString* error = nullptr) override;
+    bool composeMail(const MailItem& mail, QString* error = nullptr) override;
+
+    // The mailto: URL the mail client receives, and its length once xdg-email
+    // has encoded the addresses: one command argument holds at most
+    // argumentLimit bytes.
+    static QByteArray mailtoUrl(const MailItem& mail);
+    static constexpr qsizetype argumentLimit = 128 * 1024;
+
+    // How long a started helper is watched for an early failure.
+    static constexpr int watchMilliseconds = 3000;
 };
 
-// The test form: remembers what would have been opened.
+// The test form: remembers what would have been opened. With failure set,
+// every hand-off fails with that text (and is not recorded).
 class RecordingDesktop : public DesktopHandOff
 {
 public:
-    bool open(const QUrl& url) override
+    bool open(const QUrl& url, QString* error = nullptr) override
     {
+        if (refuse(error))
+            return false;
         opened.append(url);
         return true;
     }
-    bool composeMail(const MailItem& mail) override
+    bool composeMail(const MailItem& mail, QString* error = nullptr) override
     {
+        if (refuse(error))
+            return false;
         mails.append(mail);
         return true;
     }
     QList<QUrl> opened;
     QList<MailItem> mails;
+    QString failure;
+
+private:
+    bool refuse(QString* error) const
+    {
+        if (failure.isEmpty())
+            return false;
+        if (error)
+            *error = failure;
+        return true;
+    }
 };
 
 class Desktop
 {
 public:
-    static bool openUrl(const QUrl& url);
-    static bool openFile(const QString& path);
-    static bool openFolder(const QString& path);
-    static bool composeMail(const MailItem& mail);
+    static bool openUrl(const QUrl& url, QString* error = nullptr);
+    static bool openFile(const QString& path, QString* error = nullptr);
+    static bool openFolder(const QString& path, QString* error = nullptr);
+    static bool composeMail(const MailItem& mail, QString* error = nullptr);
 
-    // Replaces the hand-off (tests); nullptr restores the system one.
+    // Replaces the hand-off (tests); nullptr restores the system one. Tests
+    // use ScopedDesktopHandOff instead.
     static void setHandOff(DesktopHandOff* handOff);
+    // The replacement in force; nullptr while the system hand-off is used.
+    static DesktopHandOff* handOff();
+};
+
+// Installs a hand-off for the lifetime of the guard and puts the previous
+// one back, so a failed test never leaves its recorder installed.
+class ScopedDesktopHandOff
+{
+public:
+    explicit ScopedDesktopHandOff(DesktopHandOff* handOff) : m_previous(Desktop::handOff())
+    {
+        Desktop::setHandOff(handOff);
+    }
+    ~ScopedDesktopHandOff() { Desktop::setHandOff(m_previous); }
+    ScopedDesktopHandOff(const ScopedDesktopHandOff&) = delete;
+    ScopedDesktopHandOff& operator=(const ScopedDesktopHandOff&) = delete;
+
+private:
+    DesktopHandOff* m_previous;
 };
 
 } // namespace tavrel

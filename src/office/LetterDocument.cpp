@@ -90,13 +90,15 @@ bool writeWithBody(const QString& letterhead, const QByteArray& paragraphs, cons
     const QString part = QStringLiteral("word/document.xml");
     auto document = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.first == part; });
     if (document == entries.end() || !document->second.contains(kWordNamespace)) {
-        *error = QStringLiteral("The letterhead %1 is not a word-processor document.").arg(QDir::toNativeSeparators(letterhead));
+        *error = QStringLiteral("The letterhead %1 is not a word-processor document.")
+                     .arg(QDir::toNativeSeparators(letterhead));
         return false;
     }
     QByteArray& xml = document->second;
     const qsizetype bodyEnd = xml.lastIndexOf("</w:body>");
     if (bodyEnd < 0) {
-        *error = QStringLiteral("The letterhead %1 is damaged: it has no body.").arg(QDir::toNativeSeparators(letterhead));
+        *error =
+            QStringLiteral("The letterhead %1 is damaged: it has no body.").arg(QDir::toNativeSeparators(letterhead));
         return false;
     }
     // The section properties (page set-up, header and footer) close the body;

@@ -1,12 +1,12 @@
 #include "MailItem.h"
 
+#include "AtomicFile.h"
 #include "Clock.h"
 #include "Desktop.h"
 #include "HomeFolder.h"
 
 #include <QDir>
 #include <QLocale>
-#include <QSaveFile>
 #include <QUuid>
 
 namespace tavrel {
@@ -47,7 +47,8 @@ QByteArray MailItem::toEml(const QDateTime& date) const
                    .arg(qAbs(offset) / 60, 2, 10, QLatin1Char('0'))
                    .arg(qAbs(offset) % 60, 2, 10, QLatin1Char('0'))
                    .toLatin1();
-           }() + "\r\n";
+           }() +
+           "\r\n";
     if (!addresses(to).isEmpty())
         out += "To: " + addresses(to) + "\r\n";
     if (!addresses(cc).isEmpty())
@@ -68,26 +69,45 @@ QByteArray MailItem::toEml(const QDateTime& date) const
     return out;
 }
 
+bool MailItem::checkAddresses(QString* error) const
+{
+    for (const QStringList* list : {&to, &cc, &bcc})
+        for (const QString& a : *list)
+            if (!a.trimmed().isEmpty() && !a.contains(QLatin1Char('@'))) {
+                if (error)
+                    *error = QStringLiteral("The address \"%1\" has no @. Correct it before the message is handed "
+                                            "to the mail client.")
+                                 .arg(a.trimmed());
+                return false;
+            }
+    return true;
+}
+
 bool MailItem::compose(QString* error, QString* savedPath) const
 {
+    if (!checkAddresses(error))
+        return false;
     const QString folder = HomeFolder::filePath(QStringLiteral("Mail/Outbox"));
     if (!QDir().mkpath(folder)) {
         *error = QStringLiteral("The folder %1 cannot be created.").arg(QDir::toNativeSeparators(folder));
         return false;
     }
     const QDateTime now = Clock::now();
-    const QString path = QDir(folder).filePath(QStringLiteral("%1 %2.eml")
-                                                   .arg(now.toString(QStringLiteral("yyyyMMdd-HHmmss")),
-                                                        QUuid::createUuid().toString(QUuid::Id128).left(8)));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(toEml(now)) < 0 || !file.commit()) {
-        *error = QStringLiteral("The message could not be kept in %1: %2").arg(QDir::toNativeSeparators(folder), file.errorString());
+    const QString path = QDir(folder).filePath(
+        QStringLiteral("%1 %2.eml")
+            .arg(now.toString(QStringLiteral("yyyyMMdd-HHmmss")), QUuid::createUuid().toString(QUuid::Id128).left(8)));
+    QString reason;
+    if (!AtomicFile::write(path, toEml(now), &reason)) {
+        *error =
+            QStringLiteral("The message could not be kept in %1: %2").arg(QDir::toNativeSeparators(folder), reason);
         return false;
     }
     if (savedPath)
         *savedPath = path;
-    if (!Desktop::composeMail(*this)) {
-        *error = QStringLiteral("The mail client could not be started.");
+    if (!Desktop::composeMail(*this, &reason)) {
+        *error = QStringLiteral("%1 A copy of the message is kept in %2; it can be opened in the mail client.")
+                     .arg(reason.isEmpty() ? QStringLiteral("The mail client could not be started.") : reason,
+                          QDir::toNativeSeparators(path));
         return false;
     }
     return true;

@@ -17,8 +17,14 @@ struct MailItem
     // The RFC 5322 message (UTF-8), marked as not sent yet.
     QByteArray toEml(const QDateTime& date) const;
 
+    // Every address given has an @; otherwise false and a text naming the
+    // first one that has none.
+    bool checkAddresses(QString* error) const;
+
     // Writes the copy into Mail/Outbox of the home folder and hands the
     // message to the desktop's mail client. The copy's path in *savedPath.
+    // Addresses without an @ are refused before anything is written; when
+    // the hand-off fails, the copy stays and the error names it.
     bool compose(QString* error, QString* savedPath = nullptr) const;
 };
 

@@ -1,76 +1,93 @@
 #include "WorkbookReader.h"
 
+#include "SheetCells.h"
 #include "ZipArchive.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
-#include <QSet>
 #include <QXmlStreamReader>
 
 #include <freexl.h>
 
 namespace tavrel {
 
+using namespace sheetcells;
+
 namespace {
-
-QDate fromSerial(double serial)
-{
-    return QDate(1899, 12, 30).addDays(static_cast<qint64>(serial));
-}
-
-bool isDateFormat(int id, const QString& code)
-{
-    if ((id >= 14 && id <= 22) || (id >= 45 && id <= 47))
-        return true;
-    if (code.isEmpty())
-        return false;
-    // A custom format with day, month or year parts outside quotes and brackets.
-    QString bare = code;
-    bare.remove(QRegularExpression(QStringLiteral("\"[^\"]*\"|\\[[^\\]]*\\]")));
-    return bare.contains(QRegularExpression(QStringLiteral("[dDyY]|m{3,}")));
-}
-
-int columnOf(QStringView reference)
-{
-    int column = 0;
-    for (QChar c : reference) {
-        if (!c.isLetter())
-            break;
-        column = column * 26 + (c.toUpper().unicode() - 'A' + 1);
-    }
-    return column - 1;
-}
 
 QString shownName(const QString& path)
 {
     return QDir::toNativeSeparators(path);
 }
 
-SheetTable toTable(const QList<QVariantList>& grid)
+bool sameName(const QString& a, const QString& b)
+{
+    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+// The rows of a sheet that hold anything, with their sheet row numbers.
+// Empty rows are never built: a styled row at the bottom of the sheet costs
+// nothing.
+struct Grid
+{
+    QList<QVariantList> rows;
+    QList<int> numbers;
+
+    // Places a non-empty cell; row holds the cells placed so far.
+    static void place(QVariantList& row, int column, const QVariant& cell)
+    {
+        if (column < 0 || cell.isNull() || (cell.typeId() == QMetaType::QString && cell.toString().isEmpty()))
+            return;
+        if (column < row.size()) {
+            row[column] = cell;
+            return;
+        }
+        while (row.size() < column)
+            row << QVariant();
+        row << cell;
+    }
+    void add(int number, const QVariantList& row)
+    {
+        if (row.isEmpty())
+            return;
+        rows << row;
+        numbers << number;
+    }
+};
+
+SheetTable toTable(Grid&& grid)
 {
     SheetTable table;
-    if (grid.isEmpty())
+    if (grid.rows.isEmpty())
         return table;
-    for (const QVariant& v : grid.first())
+    for (const QVariant& v : grid.rows.first())
         table.headings << v.toString().trimmed();
-    for (int r = 1; r < grid.size(); ++r) {
-        QVariantList row = grid.at(r);
-        bool empty = true;
-        for (const QVariant& v : row)
-            empty = empty && (v.isNull() || v.toString().isEmpty());
-        if (empty)
-            continue;
+    table.headingRow = grid.numbers.first();
+    grid.rows.removeFirst();
+    grid.numbers.removeFirst();
+    for (QVariantList& row : grid.rows)
         while (row.size() < table.headings.size())
             row << QVariant();
-        table.rows << row;
-    }
+    table.rows = std::move(grid.rows);
+    table.rowNumbers = std::move(grid.numbers);
     return table;
 }
 
 } // namespace
+
+int SheetTable::column(const QString& heading) const
+{
+    const int exact = static_cast<int>(headings.indexOf(heading));
+    if (exact >= 0)
+        return exact;
+    for (int i = 0; i < headings.size(); ++i)
+        if (sameName(headings.at(i), heading))
+            return i;
+    return -1;
+}
 
 struct WorkbookReader::Private
 {
@@ -81,7 +98,7 @@ struct WorkbookReader::Private
     QStringList names;
     QHash<QString, QString> sheetParts; // sheet name -> part in the package
     QStringList sharedStrings;
-    QSet<int> dateStyles; // cell style indexes that show dates
+    QHash<int, Shown> timeStyles; // cell style indexes that show dates or times
 
     ~Private()
     {
@@ -91,8 +108,8 @@ struct WorkbookReader::Private
 
     bool openXlsx(QString* error);
     bool openXls(QString* error);
-    bool readXlsxSheet(const QString& part, QList<QVariantList>* grid, QString* error);
-    bool readXlsSheet(int index, QList<QVariantList>* grid, QString* error);
+    bool readXlsxSheet(const QString& part, Grid* grid, QString* error);
+    bool readXlsSheet(int index, Grid* grid, QString* error);
 };
 
 WorkbookReader::WorkbookReader() : d(std::make_unique<Private>()) {}
@@ -190,8 +207,9 @@ bool WorkbookReader::Private::openXlsx(QString* error)
                 inCellXfs = false;
             else if (inCellXfs && s.isStartElement() && s.name() == QLatin1String("xf")) {
                 const int id = s.attributes().value(QStringLiteral("numFmtId")).toInt();
-                if (isDateFormat(id, customFormats.value(id)))
-                    dateStyles.insert(index);
+                const Shown shown = shownAs(id, customFormats.value(id));
+                if (shown != Shown::Number)
+                    timeStyles.insert(index, shown);
                 ++index;
             }
         }
@@ -225,43 +243,46 @@ QStringList WorkbookReader::sheetNames() const
 
 bool WorkbookReader::readSheet(const QString& name, SheetTable* table, QString* error)
 {
-    const int index = static_cast<int>(d->names.indexOf(name));
+    int index = static_cast<int>(d->names.indexOf(name));
+    for (int i = 0; index < 0 && i < d->names.size(); ++i)
+        if (sameName(d->names.at(i), name))
+            index = i;
     if (index < 0) {
         *error = QStringLiteral("The workbook %1 has no sheet named %2.").arg(shownName(d->path), name);
         return false;
     }
-    QList<QVariantList> grid;
-    const bool ok = d->xls ? d->readXlsSheet(index, &grid, error) : d->readXlsxSheet(d->sheetParts.value(name), &grid, error);
+    Grid grid;
+    const bool ok = d->xls ? d->readXlsSheet(index, &grid, error)
+                           : d->readXlsxSheet(d->sheetParts.value(d->names.at(index)), &grid, error);
     if (!ok)
         return false;
-    *table = toTable(grid);
+    *table = toTable(std::move(grid));
     return true;
 }
 
-bool WorkbookReader::Private::readXlsxSheet(const QString& part, QList<QVariantList>* grid, QString* error)
+bool WorkbookReader::Private::readXlsxSheet(const QString& part, Grid* grid, QString* error)
 {
     QByteArray xml;
     if (!ZipArchive::readEntry(path, part, &xml, error))
         return false;
     QXmlStreamReader r(xml);
     QVariantList row;
-    int rowNumber = -1;
+    int rowNumber = 0;
+    int nextColumn = 0;
     while (!r.atEnd()) {
         r.readNext();
         if (r.isStartElement() && r.name() == QLatin1String("row")) {
-            const int number = r.attributes().value(QStringLiteral("r")).toInt() - 1;
-            // Rows missing from the file are empty rows.
-            while (rowNumber + 1 < number) {
-                grid->append(QVariantList());
-                ++rowNumber;
-            }
-            rowNumber = number >= 0 ? number : rowNumber + 1;
+            const int number = r.attributes().value(QStringLiteral("r")).toInt();
+            rowNumber = number > 0 ? number : rowNumber + 1;
+            nextColumn = 0;
             row.clear();
         } else if (r.isEndElement() && r.name() == QLatin1String("row")) {
-            grid->append(row);
+            grid->add(rowNumber, row);
         } else if (r.isStartElement() && r.name() == QLatin1String("c")) {
             const QXmlStreamAttributes a = r.attributes();
-            const int column = columnOf(a.value(QStringLiteral("r")));
+            const QStringView reference = a.value(QStringLiteral("r"));
+            const int column = reference.isEmpty() ? nextColumn : columnOf(reference);
+            nextColumn = column + 1;
             const QString type = a.value(QStringLiteral("t")).toString();
             const int style = a.value(QStringLiteral("s")).toInt();
             QString value;
@@ -278,23 +299,20 @@ bool WorkbookReader::Private::readXlsxSheet(const QString& part, QList<QVariantL
                 cell = sharedStrings.value(value.toInt());
             else if (type == QLatin1String("inlineStr"))
                 cell = inlineText;
-            else if (type == QLatin1String("str") || type == QLatin1String("e"))
+            else if (type == QLatin1String("str"))
                 cell = value;
+            else if (type == QLatin1String("e"))
+                cell = QVariant::fromValue(CellError{value.trimmed()});
             else if (type == QLatin1String("b"))
                 cell = value == QLatin1String("1");
+            else if (type == QLatin1String("d"))
+                cell = fromIsoText(value);
             else if (!value.isEmpty()) {
                 const double number = value.toDouble();
-                if (dateStyles.contains(style))
-                    cell = fromSerial(number);
-                else if (number == static_cast<double>(static_cast<qint64>(number)) && qAbs(number) < 1e15)
-                    cell = static_cast<qint64>(number);
-                else
-                    cell = number;
+                const auto shown = timeStyles.constFind(style);
+                cell = shown != timeStyles.constEnd() ? fromSerial(number, *shown) : wholeOrFraction(number);
             }
-            while (row.size() < column)
-                row << QVariant();
-            if (column >= 0)
-                row << cell;
+            Grid::place(row, column, cell);
         }
     }
     if (r.hasError()) {
@@ -304,7 +322,7 @@ bool WorkbookReader::Private::readXlsxSheet(const QString& part, QList<QVariantL
     return true;
 }
 
-bool WorkbookReader::Private::readXlsSheet(int index, QList<QVariantList>* grid, QString* error)
+bool WorkbookReader::Private::readXlsSheet(int index, Grid* grid, QString* error)
 {
     unsigned int rows = 0;
     unsigned short columns = 0;
@@ -313,37 +331,38 @@ bool WorkbookReader::Private::readXlsSheet(int index, QList<QVariantList>* grid,
         *error = QStringLiteral("The workbook %1 is damaged.").arg(shownName(path));
         return false;
     }
+    QVariantList row;
     for (unsigned int r = 0; r < rows; ++r) {
-        QVariantList row;
+        row.clear();
         for (unsigned short c = 0; c < columns; ++c) {
             FreeXL_CellValue value;
-            if (freexl_get_cell_value(freexl, r, c, &value) != FREEXL_OK) {
-                row << QVariant();
+            if (freexl_get_cell_value(freexl, r, c, &value) != FREEXL_OK)
                 continue;
-            }
+            QVariant cell;
             switch (value.type) {
             case FREEXL_CELL_INT:
-                row << QVariant(static_cast<qint64>(value.value.int_value));
+                cell = static_cast<qint64>(value.value.int_value);
                 break;
-            case FREEXL_CELL_DOUBLE: {
-                const double d = value.value.double_value;
-                row << (d == static_cast<double>(static_cast<qint64>(d)) ? QVariant(static_cast<qint64>(d)) : QVariant(d));
+            case FREEXL_CELL_DOUBLE:
+                cell = wholeOrFraction(value.value.double_value);
                 break;
-            }
             case FREEXL_CELL_TEXT:
             case FREEXL_CELL_SST_TEXT:
+                cell = QString::fromUtf8(value.value.text_value);
+                break;
             case FREEXL_CELL_TIME:
-                row << QString::fromUtf8(value.value.text_value);
+                cell = QTime::fromString(QString::fromUtf8(value.value.text_value), QStringLiteral("HH:mm:ss"));
                 break;
             case FREEXL_CELL_DATE:
             case FREEXL_CELL_DATETIME:
-                row << QDate::fromString(QString::fromUtf8(value.value.text_value).left(10), Qt::ISODate);
+                cell = fromIsoText(QString::fromUtf8(value.value.text_value));
                 break;
             default:
-                row << QVariant();
+                break;
             }
+            Grid::place(row, c, cell);
         }
-        grid->append(row);
+        grid->add(static_cast<int>(r) + 1, row);
     }
     return true;
 }
@@ -356,11 +375,20 @@ bool WorkbookReader::readTable(const QString& path, const QString& sheet, const 
         return false;
     for (const QString& heading : requiredHeadings) {
         if (table->column(heading) < 0) {
-            *error = QStringLiteral("The sheet %1 of %2 has no column headed \"%3\".").arg(sheet, shownName(path), heading);
+            *error =
+                QStringLiteral("The sheet %1 of %2 has no column headed \"%3\".").arg(sheet, shownName(path), heading);
             return false;
         }
     }
     return true;
+}
+
+QString WorkbookReader::columnName(int column)
+{
+    QString name;
+    for (int n = column + 1; n > 0; n = (n - 1) / 26)
+        name.prepend(QChar(u'A' + (n - 1) % 26));
+    return name;
 }
 
 } // namespace tavrel

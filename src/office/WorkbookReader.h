@@ -1,26 +1,63 @@
 #pragma once
 
 #include <QList>
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
+
 namespace tavrel {
 
-// A sheet as the imports take it: the heading row, then the rows below it
-// as typed cells (numbers, dates, text; empty cells are null).
+// A cell holding a spreadsheet error (#N/A, #DIV/0!, #REF!, ...): it is no
+// value, and imports refuse it rather than read it as text.
+struct CellError
+{
+    QString text;
+
+    friend bool operator==(const CellError& a, const CellError& b) { return a.text == b.text; }
+};
+
+} // namespace tavrel
+
+Q_DECLARE_METATYPE(tavrel::CellError)
+
+namespace tavrel {
+
+// A sheet as the imports take it: the heading row (the first row that is not
+// empty), then the rows below it that are not empty, as typed cells:
+//   null        an empty cell
+//   qint64      a whole number; double otherwise
+//   bool        TRUE / FALSE (.xlsx)
+//   QString     text
+//   QDate       a date without a time of day
+//   QDateTime   a date with a time of day (local time)
+//   QTime       a time of day alone (a time format on a value below one day)
+//   CellError   an error value (.xlsx; see isError())
+// Rows are padded with nulls to the number of headings.
 struct SheetTable
 {
     QStringList headings;
+    int headingRow = 0; // its row number in the sheet, from 1
     QList<QVariantList> rows;
+    QList<int> rowNumbers; // the sheet's row number (from 1) of each row, for "Row 17, column PRICE"
 
-    int column(const QString& heading) const { return static_cast<int>(headings.indexOf(heading)); }
+    // The column of a heading, ignoring case and surrounding blanks; -1 when
+    // there is none. An exact match wins over one that differs in case.
+    int column(const QString& heading) const;
+
+    static bool isError(const QVariant& cell) { return cell.metaType() == QMetaType::fromType<CellError>(); }
+    // "#N/A" for an error cell, empty for any other.
+    static QString errorText(const QVariant& cell) { return isError(cell) ? cell.value<CellError>().text : QString(); }
 };
 
 // Reads .xlsx workbooks (minizip and the XML of the package) and .xls 97-2003
 // workbooks (FreeXL) through one interface. Each failure has its own text:
 // a missing file, a file that is no workbook, a missing sheet, a missing
 // heading.
+// FreeXL gives an .xls error cell as the number 1, like TRUE: in .xls
+// workbooks error cells cannot be told apart.
 class WorkbookReader
 {
 public:
@@ -31,11 +68,16 @@ public:
 
     bool open(const QString& path, QString* error);
     QStringList sheetNames() const;
+    // The sheet is found ignoring case and surrounding blanks ("prices " finds
+    // "PRICES"); an exact name wins.
     bool readSheet(const QString& name, SheetTable* table, QString* error);
 
     // Opens, reads the sheet and checks that every required heading is there.
     static bool readTable(const QString& path, const QString& sheet, const QStringList& requiredHeadings,
                           SheetTable* table, QString* error);
+
+    // "A", "B", ... "AA" for a column index from 0.
+    static QString columnName(int column);
 
 private:
     struct Private;

@@ -1,6 +1,8 @@
 #include "WorkbookWriter.h"
 
+#include "AtomicFile.h"
 #include "ClipboardTable.h"
+#include "DateText.h"
 #include "HomeFolder.h"
 
 #include <QDate>
@@ -18,6 +20,18 @@ namespace {
 QByteArray utf8(const QString& s)
 {
     return s.toUtf8();
+}
+
+// A cell holds at most 32,767 characters; a longer memo is cut there, never
+// in the middle of a surrogate pair.
+QStringView fitted(QStringView text)
+{
+    if (text.size() <= WorkbookWriter::maxCellText)
+        return text;
+    qsizetype length = WorkbookWriter::maxCellText;
+    if (text[length - 1].isHighSurrogate())
+        --length;
+    return text.first(length);
 }
 
 // One format per distinct look: libxlsxwriter looks a format up again for
@@ -84,8 +98,8 @@ struct ColumnPlan
 class SheetStream
 {
 public:
-    SheetStream(lxw_worksheet* sheet, const SheetLayout& layout, const QList<ColumnPlan>& columns,
-                lxw_format* bold, int groupColumn)
+    SheetStream(lxw_worksheet* sheet, const SheetLayout& layout, const QList<ColumnPlan>& columns, lxw_format* bold,
+                int groupColumn)
         : m_sheet(sheet), m_layout(layout), m_columns(columns), m_bold(bold), m_group(groupColumn),
           m_sums(columns.size(), 0.0), m_grand(columns.size(), 0.0)
     {
@@ -98,8 +112,8 @@ public:
     void writeHeading(const QList<QStringView>& cells, lxw_format* format)
     {
         for (int c = 0; c < cells.size(); ++c)
-            check(worksheet_write_string(m_sheet, m_row, static_cast<lxw_col_t>(c), utf8(cells[c].toString()).constData(),
-                                         format));
+            check(worksheet_write_string(m_sheet, m_row, static_cast<lxw_col_t>(c),
+                                         fitted(cells[c]).toUtf8().constData(), format));
         ++m_row;
         m_firstData = m_row;
     }
@@ -134,7 +148,7 @@ public:
                 break;
             }
             case ClipboardTable::CellKind::Text:
-                m_utf8 = cells[c].toUtf8();
+                m_utf8 = fitted(cells[c]).toUtf8();
                 check(worksheet_write_string(m_sheet, m_row, col, m_utf8.constData(), m_columns[c].cell));
                 break;
             case ClipboardTable::CellKind::Empty:
@@ -172,7 +186,8 @@ private:
             lxw_rowcol_to_cell(first, m_groupStart, static_cast<lxw_col_t>(c));
             lxw_rowcol_to_cell(last, m_row - 1, static_cast<lxw_col_t>(c));
             // The grand total adds the group totals: SUBTOTAL skips them in the range.
-            const QByteArray formula = QStringLiteral("=SUBTOTAL(9,%1:%2)").arg(QLatin1String(first), QLatin1String(last)).toLatin1();
+            const QByteArray formula =
+                QStringLiteral("=SUBTOTAL(9,%1:%2)").arg(QLatin1String(first), QLatin1String(last)).toLatin1();
             check(worksheet_write_formula_num(m_sheet, m_row, static_cast<lxw_col_t>(c), formula.constData(), m_bold,
                                               sums[c]));
             if (!grand)
@@ -200,15 +215,73 @@ private:
 
 bool WorkbookWriter::writeEmpty(const QString& path, const QString& sheetName, QString* error)
 {
-    const QString partial = path + QStringLiteral(".partial.xlsx");
-    lxw_workbook* book = workbook_new(QFile::encodeName(partial).constData());
+    AtomicFile out(path);
+    if (!out.open(error))
+        return false;
+    out.file().close(); // libxlsxwriter writes the file by its name
+    lxw_workbook* book = workbook_new(QFile::encodeName(out.temporaryPath()).constData());
     if (!book || !workbook_add_worksheet(book, utf8(sheetName).constData()) || workbook_close(book) != LXW_NO_ERROR) {
-        QFile::remove(partial);
         *error = QStringLiteral("The workbook %1 cannot be written.").arg(QDir::toNativeSeparators(path));
         return false;
     }
-    QFile::remove(path);
-    return QFile::rename(partial, path);
+    return out.commit(error);
+}
+
+QString WorkbookWriter::excelDateFormat(const QString& qtFormat)
+{
+    QString out;
+    const qsizetype n = qtFormat.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar ch = qtFormat.at(i);
+        if (ch == QLatin1Char('\'')) {
+            // Quoted text; two quotes are one quote.
+            QString text;
+            ++i;
+            while (i < n) {
+                if (qtFormat.at(i) == QLatin1Char('\'')) {
+                    if (i + 1 < n && qtFormat.at(i + 1) == QLatin1Char('\'')) {
+                        text += QLatin1Char('\'');
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                text += qtFormat.at(i++);
+            }
+            if (text.isEmpty())
+                text = QStringLiteral("'");
+            text.remove(QLatin1Char('"'));
+            out += QLatin1Char('"') + text + QLatin1Char('"');
+            continue;
+        }
+        qsizetype run = 1;
+        while (i + run < n && qtFormat.at(i + run) == ch)
+            ++run;
+        i += run;
+        if (ch == QLatin1Char('d'))
+            out += QString(qMin<qsizetype>(run, 4), QLatin1Char('d'));
+        else if (ch == QLatin1Char('M'))
+            out += QString(qMin<qsizetype>(run, 4), QLatin1Char('m'));
+        else if (ch == QLatin1Char('y'))
+            out += run <= 2 ? QStringLiteral("yy") : QStringLiteral("yyyy");
+        else if (ch.isLetter())
+            out += QLatin1Char('"') + QString(run, ch) + QLatin1Char('"');
+        else
+            for (qsizetype k = 0; k < run; ++k) {
+                // Separators Excel shows as they are; anything else is escaped.
+                if (!QStringLiteral(" /-.,:").contains(ch))
+                    out += QLatin1Char('\\');
+                out += ch;
+            }
+    }
+    return out;
+}
+
+QString WorkbookWriter::defaultDateFormat()
+{
+    return excelDateFormat(DateText::shortFormat());
 }
 
 QString WorkbookWriter::newReportPath()
@@ -229,11 +302,17 @@ QString WorkbookWriter::newReportPath(const QString& folder)
 bool WorkbookWriter::writeTable(const QString& path, const QString& clipboardText, const SheetLayout& layout,
                                 const QString& title, QString* error)
 {
-    // First pass: the headings and the widest text of each column.
+    // First pass: the headings, the widest text of each column and the rows
+    // the sheet will need, so that a report too large for a sheet is refused
+    // before anything is written.
     QStringList headings;
     QVector<int> widest;
     bool first = true;
     int dataRow = 0;
+    qint64 keptRows = 0;
+    qint64 groups = 0;
+    int groupColumn = -1;
+    QString lastGroup;
     ClipboardTable::forEachLine(clipboardText, [&](const QList<QStringView>& cells) {
         if (first) {
             for (QStringView c : cells)
@@ -241,12 +320,24 @@ bool WorkbookWriter::writeTable(const QString& path, const QString& clipboardTex
             widest.fill(0, cells.size());
             for (int c = 0; c < cells.size(); ++c)
                 widest[c] = static_cast<int>(cells[c].size());
+            if (!layout.subtotalGroupHeading.isEmpty())
+                groupColumn = static_cast<int>(headings.indexOf(layout.subtotalGroupHeading));
             first = false;
-            return layout.fitWidths;
+            return true;
         }
-        if (!layout.deletedRows.contains(dataRow))
-            for (int c = 0; c < cells.size() && c < widest.size(); ++c)
-                widest[c] = qMax(widest[c], static_cast<int>(cells[c].size()));
+        if (!layout.deletedRows.contains(dataRow)) {
+            ++keptRows;
+            if (layout.fitWidths)
+                for (int c = 0; c < cells.size() && c < widest.size(); ++c)
+                    widest[c] = qMax(widest[c], static_cast<int>(cells[c].size()));
+            if (groupColumn >= 0) {
+                const QStringView group = groupColumn < cells.size() ? cells[groupColumn] : QStringView();
+                if (groups == 0 || group != lastGroup) {
+                    lastGroup = group.toString();
+                    ++groups;
+                }
+            }
+        }
         ++dataRow;
         return true;
     });
@@ -259,14 +350,32 @@ bool WorkbookWriter::writeTable(const QString& path, const QString& clipboardTex
             *error = QStringLiteral("The report has no column headed \"%1\".").arg(h);
             return false;
         }
+    if (headings.size() > maxColumns) {
+        *error = QStringLiteral("The report has %L1 columns, and a workbook sheet holds at most %L2 columns. "
+                                "Nothing was written.")
+                     .arg(headings.size())
+                     .arg(maxColumns);
+        return false;
+    }
+    // Title rows, the heading row, the data, and per group a total plus the grand total.
+    const qint64 sheetRows = layout.titleRows.size() + 1 + keptRows + (groups > 0 ? groups + 1 : 0);
+    if (sheetRows > maxRows) {
+        *error = QStringLiteral("The report needs %L1 rows, and a workbook sheet holds at most %L2 rows. "
+                                "Nothing was written; choose fewer records.")
+                     .arg(sheetRows)
+                     .arg(maxRows);
+        return false;
+    }
 
-    const QString partial = path + QStringLiteral(".partial.xlsx");
-    QFile::remove(partial);
+    AtomicFile out(path);
+    if (!out.open(error))
+        return false;
+    out.file().close(); // libxlsxwriter writes the file by its name
     lxw_workbook_options options = {};
     options.constant_memory = LXW_TRUE;
     const QByteArray tmp = QFile::encodeName(QFileInfo(path).absolutePath());
     options.tmpdir = const_cast<char*>(tmp.constData());
-    lxw_workbook* book = workbook_new_opt(QFile::encodeName(partial).constData(), &options);
+    lxw_workbook* book = workbook_new_opt(QFile::encodeName(out.temporaryPath()).constData(), &options);
     if (!book) {
         *error = QStringLiteral("The workbook %1 cannot be written.").arg(QDir::toNativeSeparators(path));
         return false;
@@ -277,6 +386,7 @@ bool WorkbookWriter::writeTable(const QString& path, const QString& clipboardTex
     workbook_set_properties(book, &properties);
     lxw_worksheet* sheet = workbook_add_worksheet(book, utf8(layout.sheetName).constData());
     FormatCache formats(book);
+    const QString defaultDate = defaultDateFormat();
     lxw_format* bold = formats.get(layout, true, {}, {}, false);
     lxw_format* plain = formats.get(layout, false, {}, {}, false);
 
@@ -288,8 +398,7 @@ bool WorkbookWriter::writeTable(const QString& path, const QString& clipboardTex
         const Qt::Alignment align = layout.alignments.value(h);
         const bool wrap = layout.wrapColumns.contains(h);
         plan.cell = formats.get(layout, false, numberFormat, align, wrap);
-        plan.date = formats.get(layout, false, numberFormat.isEmpty() ? QStringLiteral("dd/mm/yyyy") : numberFormat,
-                                align, wrap);
+        plan.date = formats.get(layout, false, numberFormat.isEmpty() ? defaultDate : numberFormat, align, wrap);
         if (layout.columnWidths.contains(h))
             plan.width = layout.columnWidths.value(h);
         else if (layout.fitWidths)
@@ -303,8 +412,7 @@ bool WorkbookWriter::writeTable(const QString& path, const QString& clipboardTex
         columns << plan;
     }
 
-    const int group = layout.subtotalGroupHeading.isEmpty() ? -1 : static_cast<int>(headings.indexOf(layout.subtotalGroupHeading));
-    SheetStream stream(sheet, layout, columns, bold, group);
+    SheetStream stream(sheet, layout, columns, bold, groupColumn);
     lxw_row_t row = 0;
     for (const QString& t : layout.titleRows)
         worksheet_write_string(sheet, row++, 0, utf8(t).constData(), bold);
@@ -325,27 +433,22 @@ bool WorkbookWriter::writeTable(const QString& path, const QString& clipboardTex
     });
     stream.finish();
     if (layout.autoFilter)
-        worksheet_autofilter(sheet, headingRow, 0, stream.nextRow() > headingRow + 1 ? stream.nextRow() - 1 : headingRow,
+        worksheet_autofilter(sheet, headingRow, 0,
+                             stream.nextRow() > headingRow + 1 ? stream.nextRow() - 1 : headingRow,
                              static_cast<lxw_col_t>(headings.size() - 1));
     if (layout.freezeRows > 0 || layout.freezeColumns > 0)
-        worksheet_freeze_panes(sheet, static_cast<lxw_row_t>(layout.freezeRows), static_cast<lxw_col_t>(layout.freezeColumns));
+        worksheet_freeze_panes(sheet, static_cast<lxw_row_t>(layout.freezeRows),
+                               static_cast<lxw_col_t>(layout.freezeColumns));
 
     const lxw_error written = stream.error();
     const lxw_error closed = workbook_close(book);
     if (written != LXW_NO_ERROR || closed != LXW_NO_ERROR) {
-        QFile::remove(partial);
         *error = QStringLiteral("The workbook %1 cannot be written: %2")
                      .arg(QDir::toNativeSeparators(path),
                           QString::fromUtf8(lxw_strerror(written != LXW_NO_ERROR ? written : closed)));
         return false;
     }
-    QFile::remove(path);
-    if (!QFile::rename(partial, path)) {
-        QFile::remove(partial);
-        *error = QStringLiteral("The workbook %1 cannot be written.").arg(QDir::toNativeSeparators(path));
-        return false;
-    }
-    return true;
+    return out.commit(error);
 }
 
 } // namespace tavrel

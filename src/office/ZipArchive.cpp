@@ -1,5 +1,7 @@
 #include "ZipArchive.h"
 
+#include "AtomicFile.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -12,22 +14,58 @@ namespace tavrel {
 
 namespace {
 
-bool readCurrent(unzFile zip, QByteArray* data)
+QString damaged(const QString& path)
 {
+    return QStringLiteral("The file %1 is damaged or not an Office document.").arg(QDir::toNativeSeparators(path));
+}
+
+QString tooLarge(const QString& path, const QString& part)
+{
+    return QStringLiteral("The file %1 is damaged or not an Office document: its part %2 would be larger than %3 MiB.")
+        .arg(QDir::toNativeSeparators(path), part)
+        .arg(ZipArchive::maxEntrySize / (1024 * 1024));
+}
+
+// The sizes in a package's directory are only claims: the buffer grows with
+// the data actually inflated, and no part may exceed the limit, so a crafted
+// file cannot make the reader allocate gigabytes.
+bool readCurrent(unzFile zip, const QString& path, QByteArray* data, QString* error)
+{
+    char name[1024];
     unz_file_info info;
-    if (unzGetCurrentFileInfo(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+    if (unzGetCurrentFileInfo(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK) {
+        *error = damaged(path);
         return false;
-    if (unzOpenCurrentFile(zip) != UNZ_OK)
-        return false;
-    data->resize(static_cast<qsizetype>(info.uncompressed_size));
-    qsizetype done = 0;
-    while (done < data->size()) {
-        const int n = unzReadCurrentFile(zip, data->data() + done, static_cast<unsigned>(data->size() - done));
-        if (n <= 0)
-            break;
-        done += n;
     }
-    const bool ok = unzCloseCurrentFile(zip) == UNZ_OK && done == data->size();
+    const QString part = QString::fromUtf8(name);
+    if (info.uncompressed_size > static_cast<uLong>(ZipArchive::maxEntrySize)) {
+        *error = tooLarge(path, part);
+        return false;
+    }
+    if (unzOpenCurrentFile(zip) != UNZ_OK) {
+        *error = damaged(path);
+        return false;
+    }
+    data->clear();
+    data->reserve(static_cast<qsizetype>(qMin<uLong>(info.uncompressed_size, 1 << 20)));
+    char chunk[64 * 1024];
+    int n = 0;
+    while ((n = unzReadCurrentFile(zip, chunk, sizeof chunk)) > 0) {
+        if (data->size() + n > ZipArchive::maxEntrySize) {
+            unzCloseCurrentFile(zip);
+            data->clear();
+            *error = tooLarge(path, part);
+            return false;
+        }
+        data->append(chunk, n);
+    }
+    // The data must end where the directory says, and its checksum must match.
+    const bool ok =
+        unzCloseCurrentFile(zip) == UNZ_OK && n == 0 && static_cast<uLong>(data->size()) == info.uncompressed_size;
+    if (!ok) {
+        data->clear();
+        *error = damaged(path);
+    }
     return ok;
 }
 
@@ -48,7 +86,7 @@ unzFile openPackage(const QString& path, QString* error)
     }
     unzFile zip = unzOpen(QFile::encodeName(path).constData());
     if (!zip)
-        *error = QStringLiteral("The file %1 is damaged or not an Office document.").arg(QDir::toNativeSeparators(path));
+        *error = damaged(path);
     return zip;
 }
 
@@ -63,9 +101,9 @@ bool ZipArchive::read(const QString& path, QList<Entry>* entries, QString* error
     while (ok) {
         Entry entry;
         entry.first = currentName(zip);
-        if (!readCurrent(zip, &entry.second)) {
-            ok = false;
-            break;
+        if (!readCurrent(zip, path, &entry.second, error)) {
+            unzClose(zip);
+            return false;
         }
         entries->append(entry);
         const int next = unzGoToNextFile(zip);
@@ -75,7 +113,7 @@ bool ZipArchive::read(const QString& path, QList<Entry>* entries, QString* error
     }
     unzClose(zip);
     if (!ok)
-        *error = QStringLiteral("The file %1 is damaged or not an Office document.").arg(QDir::toNativeSeparators(path));
+        *error = damaged(path);
     return ok;
 }
 
@@ -85,19 +123,20 @@ bool ZipArchive::readEntry(const QString& path, const QString& name, QByteArray*
     if (!zip)
         return false;
     const bool found = unzLocateFile(zip, name.toUtf8().constData(), 0) == UNZ_OK;
-    const bool ok = found && readCurrent(zip, data);
+    if (!found)
+        *error = QStringLiteral("The file %1 has no part %2.").arg(QDir::toNativeSeparators(path), name);
+    const bool ok = found && readCurrent(zip, path, data, error);
     unzClose(zip);
-    if (!ok)
-        *error = found ? QStringLiteral("The file %1 is damaged.").arg(QDir::toNativeSeparators(path))
-                       : QStringLiteral("The file %1 has no part %2.").arg(QDir::toNativeSeparators(path), name);
     return ok;
 }
 
 bool ZipArchive::write(const QString& path, const QList<Entry>& entries, QString* error)
 {
-    const QString partial = path + QStringLiteral(".partial");
-    QFile::remove(partial);
-    zipFile zip = zipOpen(QFile::encodeName(partial).constData(), APPEND_STATUS_CREATE);
+    AtomicFile out(path);
+    if (!out.open(error))
+        return false;
+    out.file().close(); // minizip writes the file by its name
+    zipFile zip = zipOpen(QFile::encodeName(out.temporaryPath()).constData(), APPEND_STATUS_CREATE);
     if (!zip) {
         *error = QStringLiteral("The file %1 cannot be written.").arg(QDir::toNativeSeparators(path));
         return false;
@@ -120,15 +159,11 @@ bool ZipArchive::write(const QString& path, const QList<Entry>& entries, QString
             break;
     }
     ok = zipClose(zip, nullptr) == ZIP_OK && ok;
-    if (ok) {
-        QFile::remove(path);
-        ok = QFile::rename(partial, path);
-    }
     if (!ok) {
-        QFile::remove(partial);
         *error = QStringLiteral("The file %1 cannot be written.").arg(QDir::toNativeSeparators(path));
+        return false;
     }
-    return ok;
+    return out.commit(error);
 }
 
 } // namespace tavrel

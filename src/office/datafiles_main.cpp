@@ -60,12 +60,14 @@ int main(int argc, char* argv[])
     QString error;
     const bool ok =
         packLetterhead(args.at(0), out.filePath(QStringLiteral("Letterhead.docx")), &error) &&
-        blankWorkbook(out.filePath(QStringLiteral("Competition.xlsx")), QStringLiteral("COMPETITION"),
-                      {QStringLiteral("COMPETITOR'S PRODUCT"), QStringLiteral("COMPETITOR'S NAME"), QStringLiteral("EQUIVALENT")},
-                      &error) &&
-        blankWorkbook(out.filePath(QStringLiteral("Prices.xlsx")), QStringLiteral("PRICES"),
-                      {QStringLiteral("PRODUCT"), QStringLiteral("CURRENCY"), QStringLiteral("PRICE"), QStringLiteral("NOTES")},
-                      &error) &&
+        blankWorkbook(
+            out.filePath(QStringLiteral("Competition.xlsx")), QStringLiteral("COMPETITION"),
+            {QStringLiteral("COMPETITOR'S PRODUCT"), QStringLiteral("COMPETITOR'S NAME"), QStringLiteral("EQUIVALENT")},
+            &error) &&
+        blankWorkbook(
+            out.filePath(QStringLiteral("Prices.xlsx")), QStringLiteral("PRICES"),
+            {QStringLiteral("PRODUCT"), QStringLiteral("CURRENCY"), QStringLiteral("PRICE"), QStringLiteral("NOTES")},
+            &error) &&
         WorkbookWriter::writeEmpty(out.filePath(QStringLiteral("BCTelephone.xlsx")), QStringLiteral("Sheet1"), &error);
     if (!ok) {
         std::fprintf(stderr, "tavrel-datafiles: %s\n", qPrintable(error));

@@ -89,7 +89,8 @@ private slots:
     {
         const QString out = HomeFolder::filePath("Temp/Note.docx");
         QString error;
-        QVERIFY(LetterDocument::writePlain(HomeFolder::filePath("Letterhead.docx"), "First line\nSecond <line>", out, &error));
+        QVERIFY(LetterDocument::writePlain(HomeFolder::filePath("Letterhead.docx"), "First line\nSecond <line>", out,
+                                           &error));
         const QString document = part(out, "word/document.xml");
         QCOMPARE(document.count("<w:p>"), 2);
         QVERIFY(document.contains("Second &lt;line&gt;"));
@@ -99,10 +100,14 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("message");
-        QTest::newRow("missing letterhead") << "missing" << "cannot be found";
-        QTest::newRow("not a document") << "text" << "damaged or not an Office document";
-        QTest::newRow("a zip without a document") << "zip" << "not a word-processor document";
-        QTest::newRow("unwritable folder") << "folder" << "cannot be written";
+        QTest::newRow("missing letterhead") << "missing"
+                                            << "cannot be found";
+        QTest::newRow("not a document") << "text"
+                                        << "damaged or not an Office document";
+        QTest::newRow("a zip without a document") << "zip"
+                                                  << "not a word-processor document";
+        QTest::newRow("unwritable folder") << "folder"
+                                           << "cannot be written";
     }
 
     void unusableLetterheadsAndFolders()

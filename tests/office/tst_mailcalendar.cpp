@@ -42,19 +42,21 @@ class TestMailCalendar : public QObject
 
     std::unique_ptr<TestHome> m_home;
     RecordingDesktop m_desktop;
+    std::unique_ptr<ScopedDesktopHandOff> m_handOff;
 
 private slots:
     void init()
     {
         m_home = std::make_unique<TestHome>(TestHome::Content::Empty);
-        Desktop::setHandOff(&m_desktop);
+        m_handOff = std::make_unique<ScopedDesktopHandOff>(&m_desktop);
         m_desktop.opened.clear();
         m_desktop.mails.clear();
+        m_desktop.failure.clear();
         Clock::setFixed(QDateTime(QDate(2026, 12, 13), QTime(9, 20), Qt::UTC));
     }
     void cleanup()
     {
-        Desktop::setHandOff(nullptr);
+        m_handOff.reset();
         Clock::clearFixed();
         m_home.reset();
     }
@@ -138,6 +140,77 @@ private slots:
         MailItem mail;
         QVERIFY(!mail.compose(&error));
         QVERIFY(m_desktop.mails.isEmpty());
+    }
+
+    // A failed hand-off keeps the copy and says where it is, with the
+    // desktop's own reason.
+    void failedHandOffKeepsTheCopy()
+    {
+        m_desktop.failure = "The mail client could not be started: xdg-email reports that the application failed.";
+        MailItem mail;
+        mail.to = {"buyer@acme.example"};
+        QString error, saved;
+        QVERIFY(!mail.compose(&error, &saved));
+        QVERIFY2(error.startsWith(m_desktop.failure) && error.contains(QDir::toNativeSeparators(saved)),
+                 qPrintable(error));
+        QVERIFY(QFile::exists(saved));
+
+        m_desktop.failure = "The file could not be opened: no application is set up for it on this desktop.";
+        QVERIFY(!CalendarItem::appointment("Meeting", 30).display(&error));
+        QCOMPARE(error, m_desktop.failure);
+    }
+
+    void addressesWithoutAtAreRefused_data()
+    {
+        QTest::addColumn<QStringList>("to");
+        QTest::addColumn<QStringList>("cc");
+        QTest::addColumn<QStringList>("bcc");
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("to") << QStringList{"buyer"} << QStringList{} << QStringList{} << "buyer";
+        QTest::newRow("cc after a good one")
+            << QStringList{"a@b.example"} << QStringList{"a@b.example", " Acme "} << QStringList{} << "Acme";
+        QTest::newRow("bcc") << QStringList{} << QStringList{} << QStringList{"files.tavrel.example"}
+                             << "files.tavrel.example";
+    }
+
+    void addressesWithoutAtAreRefused()
+    {
+        QFETCH(QStringList, to);
+        QFETCH(QStringList, cc);
+        QFETCH(QStringList, bcc);
+        QFETCH(QString, refused);
+        MailItem mail;
+        mail.to = to;
+        mail.cc = cc;
+        mail.bcc = bcc;
+        QString error;
+        QVERIFY(!mail.compose(&error));
+        QVERIFY2(error.contains(QString("\"%1\" has no @").arg(refused)), qPrintable(error));
+        QVERIFY(m_desktop.mails.isEmpty());
+        QVERIFY(!QFileInfo::exists(HomeFolder::filePath("Mail/Outbox")) ||
+                QDir(HomeFolder::filePath("Mail/Outbox")).isEmpty());
+        // Blank entries are no addresses and are left out.
+        mail = MailItem{};
+        mail.to = {"buyer@acme.example", "  "};
+        QVERIFY2(mail.compose(&error), qPrintable(error));
+    }
+
+    void scopedHandOffRestoresThePreviousOne()
+    {
+        QCOMPARE(Desktop::handOff(), &m_desktop);
+        {
+            RecordingDesktop inner;
+            ScopedDesktopHandOff guard(&inner);
+            QVERIFY(Desktop::openUrl(QUrl("https://www.example.com/")));
+            QCOMPARE(inner.opened.size(), 1);
+            {
+                ScopedDesktopHandOff system(nullptr);
+                QCOMPARE(Desktop::handOff(), nullptr);
+            }
+            QCOMPARE(Desktop::handOff(), &inner);
+        }
+        QCOMPARE(Desktop::handOff(), &m_desktop);
+        QVERIFY(m_desktop.opened.isEmpty());
     }
 };
 

@@ -1,6 +1,7 @@
 // Workbooks written from clipboard tables and read back, .xlsx and .xls.
 #include "ClipboardTable.h"
 #include "Database.h"
+#include "DateText.h"
 #include "HomeFolder.h"
 #include "RecordSet.h"
 #include "TestHome.h"
@@ -27,6 +28,29 @@ class TestWorkbooks : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestHome> m_home;
+
+    // What openpyxl prints for a script run on a workbook (sys.argv[1]). The
+    // test is skipped only when openpyxl cannot be imported; any other failure
+    // fails it. The caller returns at once on false.
+    bool readWithOpenpyxl(const QString& path, const QString& script, QString* printed)
+    {
+        QProcess probe;
+        probe.start("/usr/bin/python3", {"-c", "import openpyxl"});
+        if (!probe.waitForFinished(60000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0) {
+            QTest::qSkip("python3-openpyxl is not installed", __FILE__, __LINE__);
+            return false;
+        }
+        QProcess python;
+        python.start("/usr/bin/python3", {"-c", "import sys, openpyxl\n" + script, path});
+        const bool finished = python.waitForFinished(60000);
+        const QString errors = QString::fromUtf8(python.readAllStandardError());
+        if (!finished || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0) {
+            QTest::qFail(qPrintable("openpyxl could not read the workbook: " + errors), __FILE__, __LINE__);
+            return false;
+        }
+        *printed = QString::fromUtf8(python.readAllStandardOutput()).trimmed();
+        return true;
+    }
 
     QString sheetXml(const QString& path)
     {
@@ -75,10 +99,12 @@ private slots:
         QVERIFY(db.exec("INSERT INTO TABLE13 (TEXT01, TEXT02, TEXT03, MEMO01) VALUES "
                         "('Soap', '1.50', 'EUR', 'line one\nline two\twith tab')"));
         RecordSet rs(&db);
-        rs.setRecordSource("SELECT TEXT01 AS PRODUCT, TEXT02 AS PRICE, TEXT03 AS CURRENCY, MEMO01 AS NOTES FROM TABLE13");
+        rs.setRecordSource(
+            "SELECT TEXT01 AS PRODUCT, TEXT02 AS PRICE, TEXT03 AS CURRENCY, MEMO01 AS NOTES FROM TABLE13");
         QVERIFY(rs.refresh());
         const ClipboardTable table = ClipboardTable::fromRecordSet(rs);
-        QCOMPARE(table.toText(), QString("PRODUCT\tPRICE\tCURRENCY\tNOTES\r\nSoap\t1.50\tEUR\tline one line two with tab\r\n"));
+        QCOMPARE(table.toText(),
+                 QString("PRODUCT\tPRICE\tCURRENCY\tNOTES\r\nSoap\t1.50\tEUR\tline one line two with tab\r\n"));
         const ClipboardTable back = ClipboardTable::parse(table.toText());
         QCOMPARE(back.headings, table.headings);
         QCOMPARE(back.rows, table.rows);
@@ -131,27 +157,158 @@ private slots:
         QVERIFY(sheet.contains("SUBTOTAL(9,E3:E4)"));
 
         // And as another program reads it.
-        QProcess python;
-        python.start("/usr/bin/python3", {"-c", R"(
-import sys, openpyxl
+        QString read;
+        if (!readWithOpenpyxl(path, R"(
 ws = openpyxl.load_workbook(sys.argv[1])['Report']
 print(ws['A2'].font.b, ws['A3'].font.b, ws.auto_filter.ref, ws.freeze_panes,
       ws.column_dimensions['F'].hidden, ws['E3'].number_format, ws['D3'].is_date,
       int(ws.column_dimensions['A'].width), type(ws['C3'].value).__name__, ws['F3'].alignment.wrap_text)
-)", path});
-        QVERIFY(python.waitForFinished(60000));
-        if (python.exitCode() != 0)
-            QSKIP("python3-openpyxl is not installed");
-        QCOMPARE(QString::fromUtf8(python.readAllStandardOutput()).trimmed(),
-                 QString("True False A2:F8 A3 True #,##0.00 True 30 str True"));
+)",
+                              &read))
+            return;
+        QCOMPARE(read, QString("True False A2:F8 A3 True #,##0.00 True 30 str True"));
+    }
+
+    // Without a prescribed format a date shows as the screens show it: the
+    // system's short date (German here, set in main) with a four-digit year.
+    void datesFollowTheSystemShortFormat()
+    {
+        QCOMPARE(DateText::shortFormat(), QString("dd.MM.yyyy"));
+        QCOMPARE(WorkbookWriter::defaultDateFormat(), QString("dd.mm.yyyy"));
+        const QString path = HomeFolder::filePath("Temp/dates.xlsx");
+        QString error;
+        SheetLayout layout;
+        layout.numberFormats = {{"DUE", "yyyy-mm-dd"}};
+        QVERIFY2(
+            WorkbookWriter::writeTable(path, "VISITED\tDUE\r\n2026-11-03\t2026-12-01\r\n", layout, "dates", &error),
+            qPrintable(error));
+        QByteArray styles;
+        QVERIFY(ZipArchive::readEntry(path, "xl/styles.xml", &styles, &error));
+        QVERIFY2(styles.contains(R"(formatCode="dd.mm.yyyy")"), styles.constData());
+        QVERIFY2(styles.contains(R"(formatCode="yyyy-mm-dd")"), styles.constData());
+        QString read;
+        if (!readWithOpenpyxl(path, R"(
+ws = openpyxl.load_workbook(sys.argv[1]).active
+print(ws['A2'].number_format, ws['A2'].value.date(), ws['B2'].number_format)
+)",
+                              &read))
+            return;
+        QCOMPARE(read, QString("dd.mm.yyyy 2026-11-03 yyyy-mm-dd"));
+    }
+
+    void excelDateFormats_data()
+    {
+        QTest::addColumn<QString>("qt");
+        QTest::addColumn<QString>("excel");
+        QTest::newRow("British") << "dd/MM/yyyy"
+                                 << "dd/mm/yyyy";
+        QTest::newRow("American") << "M/d/yyyy"
+                                  << "m/d/yyyy";
+        QTest::newRow("German") << "dd.MM.yyyy"
+                                << "dd.mm.yyyy";
+        QTest::newRow("ISO") << "yyyy-MM-dd"
+                             << "yyyy-mm-dd";
+        QTest::newRow("two-digit year") << "d/M/yy"
+                                        << "d/m/yy";
+        QTest::newRow("month name") << "d MMM yyyy"
+                                    << "d mmm yyyy";
+        QTest::newRow("quoted text") << "d.MM.yyyy 'г'."
+                                     << "d.mm.yyyy \"г\".";
+        QTest::newRow("quoted quote") << "dd''MM"
+                                      << "dd\"'\"mm";
+        QTest::newRow("other letters and signs") << "yyyy年M月d日"
+                                                 << "yyyy\"年\"m\"月\"d\"日\"";
+    }
+
+    void excelDateFormats()
+    {
+        QFETCH(QString, qt);
+        QFETCH(QString, excel);
+        QCOMPARE(WorkbookWriter::excelDateFormat(qt), excel);
+    }
+
+    // Excel's limit for one cell: a longer memo is cut, not a failed report.
+    void longCellsAreCutToTheLimit()
+    {
+        const QString memo = QString(40000, QChar('m'));
+        QString straddling = QString(WorkbookWriter::maxCellText - 1, QChar('s')) + QString::fromUtf8("😀tail");
+        const QString path = HomeFolder::filePath("Temp/memo.xlsx");
+        QString error;
+        QVERIFY2(WorkbookWriter::writeTable(path, "NAME\tNOTES\r\nAcme\t" + memo + "\r\nBirch\t" + straddling + "\r\n",
+                                            SheetLayout{}, "memo", &error),
+                 qPrintable(error));
+        SheetTable table;
+        QVERIFY2(WorkbookReader::readTable(path, "Sheet1", {"NOTES"}, &table, &error), qPrintable(error));
+        QCOMPARE(table.rows.at(0).at(1).toString(), memo.left(WorkbookWriter::maxCellText));
+        // A character outside the BMP is not split in half.
+        QCOMPARE(table.rows.at(1).at(1).toString(), straddling.left(WorkbookWriter::maxCellText - 1));
+    }
+
+    // A report larger than a sheet is refused before anything is written: no
+    // half-written workbook, the old file at that name untouched.
+    void oversizedReportsAreRefused_data()
+    {
+        QTest::addColumn<int>("dataRows");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<bool>("grouped");
+        QTest::addColumn<qint64>("limit");
+        QTest::newRow("one data row too many") << int(WorkbookWriter::maxRows) << 1 << false << WorkbookWriter::maxRows;
+        QTest::newRow("totals push it over")
+            << int(WorkbookWriter::maxRows) - 3 << 2 << true << WorkbookWriter::maxRows;
+        QTest::newRow("too many columns")
+            << 1 << WorkbookWriter::maxColumns + 1 << false << qint64(WorkbookWriter::maxColumns);
+    }
+
+    void oversizedReportsAreRefused()
+    {
+        QFETCH(int, dataRows);
+        QFETCH(int, columns);
+        QFETCH(bool, grouped);
+        QFETCH(qint64, limit);
+        QStringList headings;
+        for (int c = 0; c < columns; ++c)
+            headings << QString("C%1").arg(c);
+        QString text = headings.join('\t') + "\r\n";
+        const QString row = columns == 2 ? QString("g\t1\r\n") : QString(columns - 1, QChar('\t')) + "x\r\n";
+        text.reserve(text.size() + row.size() * dataRows);
+        for (int r = 0; r < dataRows; ++r)
+            text += grouped && r % 2 ? QString("h\t1\r\n") : row;
+        SheetLayout layout;
+        if (grouped) {
+            layout.subtotalGroupHeading = "C0";
+            layout.subtotalSumHeadings = {"C1"};
+        }
+        const QString path = HomeFolder::filePath("Temp/Tavrel Report 123456.xlsx");
+        QVERIFY(TestHome::writeFile(path, "the previous report"));
+        const QStringList before = QDir(HomeFolder::tempFolder()).entryList(QDir::Files | QDir::Hidden);
+        QString error;
+        QVERIFY(!WorkbookWriter::writeTable(path, text, layout, "big", &error));
+        QVERIFY2(error.contains(QLocale().toString(limit)) && error.contains("Nothing was written"), qPrintable(error));
+        QCOMPARE(QDir(HomeFolder::tempFolder()).entryList(QDir::Files | QDir::Hidden), before);
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("the previous report"));
+    }
+
+    // The largest report a sheet holds is still written.
+    void fullSheetIsWritten()
+    {
+        QString text = "ONLY\r\n";
+        text.reserve(text.size() + 3 * (WorkbookWriter::maxRows - 1));
+        for (qint64 r = 1; r < WorkbookWriter::maxRows; ++r)
+            text += "x\r\n";
+        const QString path = HomeFolder::filePath("Temp/full.xlsx");
+        QString error;
+        QVERIFY2(WorkbookWriter::writeTable(path, text, SheetLayout{}, "full", &error), qPrintable(error));
+        QVERIFY(sheetXml(path).contains("<dimension ref=\"A1:A1048576\"/>"));
     }
 
     void widthsFitTheContent()
     {
         const QString path = HomeFolder::filePath("Temp/fit.xlsx");
         QString error;
-        QVERIFY(WorkbookWriter::writeTable(path, "A\tLONG\r\nx\tA rather long piece of text here\r\n", SheetLayout{}, "fit",
-                                           &error));
+        QVERIFY(WorkbookWriter::writeTable(path, "A\tLONG\r\nx\tA rather long piece of text here\r\n", SheetLayout{},
+                                           "fit", &error));
         const QString sheet = sheetXml(path);
         QVERIFY(sheet.contains(QRegularExpression("<col min=\"2\" max=\"2\" width=\"(3[0-9])")));
     }
@@ -189,11 +346,16 @@ print(ws['A2'].font.b, ws['A3'].font.b, ws.auto_filter.ref, ws.freeze_panes,
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("message");
-        QTest::newRow("missing file") << "missing" << "cannot be found";
-        QTest::newRow("not a workbook") << "text" << "is not an Excel workbook";
-        QTest::newRow("a zip that is no workbook") << "zip" << "is not an Excel workbook";
-        QTest::newRow("missing sheet") << "sheet" << "has no sheet named PRICES";
-        QTest::newRow("missing heading") << "heading" << "has no column headed \"PRICE\"";
+        QTest::newRow("missing file") << "missing"
+                                      << "cannot be found";
+        QTest::newRow("not a workbook") << "text"
+                                        << "is not an Excel workbook";
+        QTest::newRow("a zip that is no workbook") << "zip"
+                                                   << "is not an Excel workbook";
+        QTest::newRow("missing sheet") << "sheet"
+                                       << "has no sheet named PRICES";
+        QTest::newRow("missing heading") << "heading"
+                                         << "has no column headed \"PRICE\"";
     }
 
     void readErrorsSayWhatIsWrong()
@@ -210,11 +372,14 @@ print(ws['A2'].font.b, ws['A3'].font.b, ws.auto_filter.ref, ws.freeze_panes,
         } else if (kind == "sheet") {
             path = TestHome::dataFile("sales.xls");
         } else if (kind == "heading") {
-            QVERIFY(WorkbookWriter::writeTable(path, "PRODUCT\tCURRENCY\r\nSoap\tEUR\r\n", [] {
-                SheetLayout l;
-                l.sheetName = "PRICES";
-                return l;
-            }(), "Prices", &error));
+            QVERIFY(WorkbookWriter::writeTable(
+                path, "PRODUCT\tCURRENCY\r\nSoap\tEUR\r\n",
+                [] {
+                    SheetLayout l;
+                    l.sheetName = "PRICES";
+                    return l;
+                }(),
+                "Prices", &error));
         }
         SheetTable table;
         QVERIFY(!WorkbookReader::readTable(path, sheet, {"PRODUCT", "PRICE"}, &table, &error));
@@ -231,5 +396,13 @@ print(ws['A2'].font.b, ws['A3'].font.b, ws.auto_filter.ref, ws.freeze_panes,
     }
 };
 
-QTEST_GUILESS_MAIN(TestWorkbooks)
+int main(int argc, char** argv)
+{
+    // Dates without a prescribed format follow the system's short date format;
+    // a German one makes that visible.
+    qputenv("LC_TIME", "de_DE.UTF-8");
+    QCoreApplication app(argc, argv);
+    TestWorkbooks test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_workbooks.moc"

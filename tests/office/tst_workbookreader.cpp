@@ -1,0 +1,279 @@
+// The workbook reader on small hand-made packages that show one thing each:
+// cell kinds, row numbers, lookups, and damaged or hostile files.
+#include "TestHome.h"
+#include "WorkbookReader.h"
+#include "WorkbookWriter.h"
+#include "ZipArchive.h"
+
+#include <QtEndian>
+#include <QtTest>
+
+using namespace tavrel;
+using namespace tavrel::test;
+
+namespace {
+
+// Cell styles of the packages below: 0 plain, 1 a built-in date (14), 2 a
+// custom date and time, 3 a built-in time (20, h:mm), 4 elapsed hours.
+const QByteArray kStyles = R"(<?xml version="1.0" encoding="UTF-8"?>
+<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
+<numFmts count="2"><numFmt numFmtId="164" formatCode="dd/mm/yyyy\ hh:mm"/><numFmt numFmtId="165" formatCode="[h]:mm"/></numFmts>
+<cellXfs count="5"><xf numFmtId="0"/><xf numFmtId="14"/><xf numFmtId="164"/><xf numFmtId="20"/><xf numFmtId="165"/></cellXfs>
+</styleSheet>)";
+
+// An .xlsx package with the given sheets (name, the rows inside <sheetData>).
+bool writeXlsx(const QString& path, const QList<QPair<QString, QByteArray>>& sheets, QString* error)
+{
+    QByteArray workbook = R"(<?xml version="1.0" encoding="UTF-8"?>
+<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"
+ xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets>)";
+    QByteArray rels = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)";
+    QList<ZipArchive::Entry> entries;
+    for (int i = 0; i < sheets.size(); ++i) {
+        const QByteArray n = QByteArray::number(i + 1);
+        workbook += "<sheet name=\"" + sheets[i].first.toUtf8() + "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
+        rels += "<Relationship Id=\"rId" + n + "\" Target=\"worksheets/sheet" + n + ".xml\"/>";
+        entries.append({"xl/worksheets/sheet" + n + ".xml",
+                        R"(<?xml version="1.0" encoding="UTF-8"?>
+<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)" +
+                            sheets[i].second + "</sheetData></worksheet>"});
+    }
+    entries.prepend({"xl/styles.xml", kStyles});
+    entries.prepend({"xl/_rels/workbook.xml.rels", rels + "</Relationships>"});
+    entries.prepend({"xl/workbook.xml", workbook + "</sheets></workbook>"});
+    return ZipArchive::write(path, entries, error);
+}
+
+// Sets the uncompressed size that the package's headers declare for one part.
+bool declareSize(QByteArray* zip, const QByteArray& part, quint32 size)
+{
+    int patched = 0;
+    for (qsizetype at = zip->indexOf("PK\x01\x02"); at >= 0; at = zip->indexOf("PK\x01\x02", at + 4)) {
+        const quint16 nameLength = qFromLittleEndian<quint16>(zip->constData() + at + 28);
+        if (zip->mid(at + 46, nameLength) != part)
+            continue;
+        qToLittleEndian<quint32>(size, zip->data() + at + 24);
+        const quint32 local = qFromLittleEndian<quint32>(zip->constData() + at + 42);
+        qToLittleEndian<quint32>(size, zip->data() + local + 22);
+        ++patched;
+    }
+    return patched == 1;
+}
+
+} // namespace
+
+class TestWorkbookReader : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestHome> m_home;
+
+    QString path(const QString& name) const { return m_home->file("Temp/" + name); }
+
+private slots:
+    void init()
+    {
+        m_home = std::make_unique<TestHome>(TestHome::Content::Empty);
+        QVERIFY2(m_home->isValid(), qPrintable(m_home->error()));
+    }
+    void cleanup() { m_home.reset(); }
+
+    void cellKinds_data()
+    {
+        QTest::addColumn<QByteArray>("cell");
+        QTest::addColumn<QVariant>("value");
+        const QDate day(2026, 3, 4); // serial 46085
+        QTest::newRow("whole number") << QByteArray(R"(<c r="B2"><v>42</v></c>)") << QVariant(qint64(42));
+        QTest::newRow("fraction") << QByteArray(R"(<c r="B2"><v>0.25</v></c>)") << QVariant(0.25);
+        QTest::newRow("date style, whole day") << QByteArray(R"(<c r="B2" s="1"><v>46085</v></c>)") << QVariant(day);
+        QTest::newRow("date style with a time of day") << QByteArray(R"(<c r="B2" s="1"><v>46085.396006944444</v></c>)")
+                                                       << QVariant(QDateTime(day, QTime(9, 30, 15)));
+        QTest::newRow("date and time style")
+            << QByteArray(R"(<c r="B2" s="2"><v>46085.75</v></c>)") << QVariant(QDateTime(day, QTime(18, 0)));
+        QTest::newRow("date and time style at midnight")
+            << QByteArray(R"(<c r="B2" s="2"><v>46085</v></c>)") << QVariant(day);
+        QTest::newRow("time style below a day")
+            << QByteArray(R"(<c r="B2" s="3"><v>0.5</v></c>)") << QVariant(QTime(12, 0));
+        QTest::newRow("time style on a date")
+            << QByteArray(R"(<c r="B2" s="3"><v>46085.5</v></c>)") << QVariant(QDateTime(day, QTime(12, 0)));
+        QTest::newRow("elapsed hours stay a number")
+            << QByteArray(R"(<c r="B2" s="4"><v>1.25</v></c>)") << QVariant(1.25);
+        QTest::newRow("ISO date-time cell") << QByteArray(R"(<c r="B2" t="d"><v>2026-03-04T09:30:00</v></c>)")
+                                            << QVariant(QDateTime(day, QTime(9, 30)));
+        QTest::newRow("ISO date cell") << QByteArray(R"(<c r="B2" t="d"><v>2026-03-04</v></c>)") << QVariant(day);
+        QTest::newRow("error value") << QByteArray(R"(<c r="B2" t="e"><v>#N/A</v></c>)")
+                                     << QVariant::fromValue(CellError{"#N/A"});
+        QTest::newRow("formula with an error result") << QByteArray(R"(<c r="B2" t="e"><f>1/0</f><v>#DIV/0!</v></c>)")
+                                                      << QVariant::fromValue(CellError{"#DIV/0!"});
+        QTest::newRow("formula text result")
+            << QByteArray(R"(<c r="B2" t="str"><f>A2</f><v>Soap</v></c>)") << QVariant(QString("Soap"));
+        QTest::newRow("inline text") << QByteArray(R"(<c r="B2" t="inlineStr"><is><t>Müller</t></is></c>)")
+                                     << QVariant(QString("Müller"));
+        QTest::newRow("boolean") << QByteArray(R"(<c r="B2" t="b"><v>1</v></c>)") << QVariant(true);
+    }
+
+    void cellKinds()
+    {
+        QFETCH(QByteArray, cell);
+        QFETCH(QVariant, value);
+        QString error;
+        QVERIFY2(writeXlsx(path("kinds.xlsx"),
+                           {{"Sheet1", R"(<row r="1"><c r="A1" t="inlineStr"><is><t>NAME</t></is></c>)"
+                                       R"(<c r="B1" t="inlineStr"><is><t>VALUE</t></is></c></row>)"
+                                       R"(<row r="2"><c r="A2" t="inlineStr"><is><t>x</t></is></c>)" +
+                                           cell + "</row>"}},
+                           &error),
+                 qPrintable(error));
+        SheetTable table;
+        QVERIFY2(WorkbookReader::readTable(path("kinds.xlsx"), "Sheet1", {"VALUE"}, &table, &error), qPrintable(error));
+        QCOMPARE(table.rows.size(), 1);
+        const QVariant read = table.rows.first().at(1);
+        QCOMPARE(read.metaType(), value.metaType());
+        QCOMPARE(read, value);
+        QCOMPARE(SheetTable::isError(read), value.metaType() == QMetaType::fromType<CellError>());
+        if (SheetTable::isError(read)) {
+            QCOMPARE(SheetTable::errorText(read), value.value<CellError>().text);
+            QVERIFY(read.toString().isEmpty()); // never mistaken for text
+        }
+    }
+
+    // Formatting whole columns leaves a styled row at the bottom of the sheet
+    // and styled cells far to the right; neither makes rows or columns.
+    void emptyRowsAreSkippedAndRowsKeepTheirNumbers()
+    {
+        const QByteArray rows =
+            R"(<row r="2"><c r="A2" t="inlineStr"><is><t>PRODUCT</t></is></c><c r="B2" t="inlineStr"><is><t>PRICE</t></is></c>)"
+            R"(<c r="XFD2" s="1"/></row>)"
+            R"(<row r="3"><c r="A3" t="inlineStr"><is><t>Soap</t></is></c><c r="B3"><v>1.5</v></c></row>)"
+            R"(<row r="4" s="1" customFormat="1"><c r="A4" s="1"/><c r="B4" s="1"/></row>)"
+            R"(<row r="17"><c r="B17"><v>4</v></c></row>)"
+            R"(<row r="1048576" s="1" customFormat="1"><c r="A1048576" s="1"/></row>)";
+        QString error;
+        QVERIFY2(writeXlsx(path("styled.xlsx"), {{"Prices", rows}}, &error), qPrintable(error));
+        SheetTable table;
+        QVERIFY2(WorkbookReader::readTable(path("styled.xlsx"), "Prices", {"PRODUCT", "PRICE"}, &table, &error),
+                 qPrintable(error));
+        QCOMPARE(table.headings, QStringList({"PRODUCT", "PRICE"}));
+        QCOMPARE(table.headingRow, 2);
+        QCOMPARE(table.rows, QList<QVariantList>({{"Soap", 1.5}, {QVariant(), qint64(4)}}));
+        QCOMPARE(table.rowNumbers, QList<int>({3, 17}));
+        QCOMPARE(WorkbookReader::columnName(table.column("PRICE")), QString("B"));
+    }
+
+    void columnNames_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("first") << 0 << "A";
+        QTest::newRow("last single letter") << 25 << "Z";
+        QTest::newRow("first double") << 26 << "AA";
+        QTest::newRow("last of a sheet") << 16383 << "XFD";
+    }
+    void columnNames()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, name);
+        QCOMPARE(WorkbookReader::columnName(column), name);
+    }
+
+    void xlsDateTimesAndRowNumbers()
+    {
+        WorkbookReader reader;
+        QString error;
+        QVERIFY2(reader.open(TestHome::dataFile("times.xls"), &error), qPrintable(error));
+        SheetTable table;
+        QVERIFY2(reader.readSheet("visits", &table, &error), qPrintable(error));
+        QCOMPARE(table.headings, QStringList({"Company", "Visited", "At"}));
+        QCOMPARE(table.rows.size(), 3);
+        QCOMPARE(table.rows.at(0),
+                 QVariantList({"Acme Ltd", QDateTime(QDate(2026, 3, 4), QTime(9, 30, 15)), QTime(14, 5)}));
+        QCOMPARE(table.rows.at(1), QVariantList({"Birch Foods", QDate(2026, 3, 5), QVariant()}));
+        QCOMPARE(table.rows.at(2).first(), QVariant(QString("Cobalt Mining")));
+        QCOMPARE(table.rowNumbers, QList<int>({2, 3, 10}));
+    }
+
+    void lookupsIgnoreCaseAndBlanks_data()
+    {
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<QStringList>("headings");
+        QTest::newRow("as written") << "PRICES" << QStringList{"PRODUCT", "PRICE"};
+        QTest::newRow("as typed") << "Prices" << QStringList{"Product", "price"};
+        QTest::newRow("with blanks") << " prices " << QStringList{" product", "Price  "};
+    }
+
+    void lookupsIgnoreCaseAndBlanks()
+    {
+        QFETCH(QString, sheet);
+        QFETCH(QStringList, headings);
+        QString error;
+        QVERIFY(writeXlsx(
+            path("prices.xlsx"),
+            {{"Notes", "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"},
+             {"PRICES", R"(<row r="1"><c r="A1" t="inlineStr"><is><t> PRODUCT </t></is></c>)"
+                        R"(<c r="B1" t="inlineStr"><is><t>PRICE</t></is></c></row>)"
+                        R"(<row r="2"><c r="A2" t="inlineStr"><is><t>Soap</t></is></c><c r="B2"><v>2</v></c></row>)"}},
+            &error));
+        SheetTable table;
+        QVERIFY2(WorkbookReader::readTable(path("prices.xlsx"), sheet, headings, &table, &error), qPrintable(error));
+        QCOMPARE(table.rows.at(0).at(table.column(headings.at(0))), QVariant(QString("Soap")));
+        QCOMPARE(table.rows.at(0).at(table.column(headings.at(1))), QVariant(qint64(2)));
+    }
+
+    void exactNamesWin()
+    {
+        QString error;
+        QVERIFY(writeXlsx(path("twins.xlsx"),
+                          {{"data", "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"},
+                           {"Data ", "<row r=\"1\"><c r=\"A1\"><v>2</v></c></row>"}},
+                          &error));
+        SheetTable table;
+        WorkbookReader reader;
+        QVERIFY(reader.open(path("twins.xlsx"), &error));
+        QVERIFY(reader.readSheet("Data ", &table, &error));
+        QCOMPARE(table.headings, QStringList{"2"});
+        QVERIFY(reader.readSheet("DATA", &table, &error));
+        QCOMPARE(table.headings, QStringList{"1"});
+        table.headings = {"Price", "PRICE"};
+        QCOMPARE(table.column("PRICE"), 1);
+        QCOMPARE(table.column("price"), 0);
+        QCOMPARE(table.column("cost"), -1);
+    }
+
+    // The sizes in a zip's directory are claims: a part that claims more than
+    // the limit is refused without reading, and one whose data ends short of
+    // its claim is damaged.
+    void declaredSizesAreNotTrusted_data()
+    {
+        QTest::addColumn<quint32>("declared");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("4 GiB claimed") << quint32(0xFFFFFFF0) << "larger than 256 MiB";
+        QTest::newRow("257 MiB claimed") << quint32(257u * 1024 * 1024) << "larger than 256 MiB";
+        QTest::newRow("more claimed than there is") << quint32(100000) << "is damaged";
+    }
+
+    void declaredSizesAreNotTrusted()
+    {
+        QFETCH(quint32, declared);
+        QFETCH(QString, message);
+        const QString file = path("crafted.xlsx");
+        QString error;
+        QVERIFY(WorkbookWriter::writeTable(file, "PRODUCT\tPRICE\r\nSoap\t1.5\r\n", SheetLayout{}, "x", &error));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QByteArray zip = f.readAll();
+        f.close();
+        QVERIFY(declareSize(&zip, "xl/worksheets/sheet1.xml", declared));
+        QVERIFY(TestHome::writeFile(file, zip));
+
+        SheetTable table;
+        QVERIFY(!WorkbookReader::readTable(file, "Sheet1", {"PRODUCT"}, &table, &error));
+        QVERIFY2(error.contains(message) && error.contains("crafted.xlsx"), qPrintable(error));
+        QByteArray data;
+        QVERIFY(!ZipArchive::readEntry(file, "xl/worksheets/sheet1.xml", &data, &error));
+        QVERIFY(data.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWorkbookReader)
+#include "tst_workbookreader.moc"
