@@ -370,8 +370,8 @@ void FormCompanies::openMap()
     const QString address = text(QStringLiteral("TEXT06")) + QStringLiteral(", ") + text(QStringLiteral("TEXT07")) +
                             QStringLiteral(", ") + text(QStringLiteral("TEXT08"));
     QString error;
-    if (!Desktop::openUrl(QUrl(ProgramInfo::mapSearchAddress() +
-                               QString::fromLatin1(QUrl::toPercentEncoding(address))) /*DESKTOPERR*/))
+    const QUrl map(ProgramInfo::mapSearchAddress() + QString::fromLatin1(QUrl::toPercentEncoding(address)));
+    if (!Desktop::openUrl(map, &error))
         showError(error);
 }
 
@@ -383,7 +383,7 @@ void FormCompanies::openWebsite()
         return;
     const QUrl url = QUrl::fromUserInput(site);
     QString error = QStringLiteral("\"%1\" is not a web address.").arg(site);
-    if (!url.isValid() || !Desktop::openUrl(url /*DESKTOPERR*/))
+    if (!url.isValid() || !Desktop::openUrl(url, &error))
         showError(error);
 }
 

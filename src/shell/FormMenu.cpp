@@ -299,9 +299,9 @@ void FormMenu::runEntry(const Entry& entry)
     const QString action = QString::fromLatin1(entry.action);
     ScreenRegistry& screens = ScreenRegistry::instance();
     if (action == QLatin1String("web:quickstart")) {
-        Desktop::openUrl(QUrl(ProgramInfo::quickStartPage()));
+        openWebPage(ProgramInfo::quickStartPage());
     } else if (action == QLatin1String("web:faq")) {
-        Desktop::openUrl(QUrl(ProgramInfo::faqPage()));
+        openWebPage(ProgramInfo::faqPage());
     } else if (action == QLatin1String("MenuOutlook")) {
         if (screens.run(QStringLiteral("OpenCompanies")))
             screens.run(QStringLiteral("ShowOutlook"));
@@ -338,11 +338,18 @@ bool FormMenu::eventFilter(QObject* watched, QEvent* event)
         if (event->type() == QEvent::Enter)
             setWebsiteHover(true);
         else if (event->type() == QEvent::MouseButtonRelease)
-            Desktop::openUrl(QUrl(m_website->text()));
+            openWebPage(m_website->text());
     } else if (watched == this && (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter)) {
         setWebsiteHover(false);
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void FormMenu::openWebPage(const QString& address)
+{
+    QString error;
+    if (!Desktop::openUrl(QUrl(address), &error))
+        MessageBox::critical(this, error);
 }
 
 void FormMenu::setWebsiteHover(bool hover)

@@ -48,6 +48,7 @@ private:
     void changePassword();
     void unlock();
     void setWebsiteHover(bool hover);
+    void openWebPage(const QString& address);
     QString storedPasswordHash();
     bool readPasswordRow();
 

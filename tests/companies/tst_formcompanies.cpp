@@ -696,6 +696,20 @@ private slots:
         QVERIFY2(page.width() > page.height(), "printed in landscape");
     }
 
+    void failedHandOffsAreShown()
+    {
+        addCompany("Acme Ltd");
+        open();
+        m_desktop.failure = "No web browser is set up.";
+        QTest::mouseClick(control<QPushButton>("CommandMap"), Qt::LeftButton);
+        QCOMPARE(MessageBox::shownTexts(), QStringList({"No web browser is set up."}));
+        control<QLineEdit>("TEXT12")->setText("www.acme.example");
+        QTest::mouseDClick(control<QLineEdit>("TEXT12"), Qt::LeftButton);
+        QCOMPARE(MessageBox::shownTexts().size(), 2);
+        QCOMPARE(MessageBox::lastText(), QString("No web browser is set up."));
+        m_desktop.failure.clear();
+    }
+
     void appointmentColourAndClock()
     {
         addCompany("Acme Ltd");

@@ -185,6 +185,20 @@ private slots:
                                                 QUrl(ProgramInfo::website())}));
     }
 
+    void failedHandOffsAreShown()
+    {
+        m_desktop.failure = "xdg-open cannot be found.";
+        for (const char* name : {"CommandPresentation", "CommandFAQ"}) {
+            MessageBox::clearShown();
+            QTest::mouseClick(control<QPushButton>(name), Qt::LeftButton);
+            QCOMPARE(MessageBox::shownTexts(), QStringList({"xdg-open cannot be found."}));
+        }
+        MessageBox::clearShown();
+        QTest::mouseClick(control<QLabel>("LabelWebsite"), Qt::LeftButton);
+        QCOMPARE(MessageBox::shownTexts(), QStringList({"xdg-open cannot be found."}));
+        m_desktop.failure.clear();
+    }
+
     void hintsFollowTheMouse()
     {
         auto* frame = control<QGroupBox>("FrameHelp");
