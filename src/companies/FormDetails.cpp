@@ -1,31 +1,21 @@
 #include "FormDetails.h"
+#include "ui_FormDetails.h"
 
 #include "FormCompanies.h"
 #include "MessageBox.h"
 #include "ScreenRegistry.h"
 
 #include <QCloseEvent>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QVBoxLayout>
 
 namespace tavrel {
 
-FormDetails::FormDetails(QWidget* parent) : QWidget(parent)
+FormDetails::FormDetails(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui::FormDetails>())
 {
-    setObjectName(QStringLiteral("FormDetails"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
     // The text fills the whole window, however it is sized.
-    m_text = new QPlainTextEdit(this);
-    m_text->setObjectName(QStringLiteral("Text1"));
-    m_text->setStyleSheet(QStringLiteral("background: white;"));
-    layout->addWidget(m_text);
-    m_memo = new QLineEdit(this);
-    m_memo->setObjectName(QStringLiteral("TextMemo"));
-    m_memo->hide();
-    resize(520, 360);
+    m_ui->setupUi(this);
 }
+
+FormDetails::~FormDetails() = default;
 
 void FormDetails::zoom(qint64 companyKey, const QString& column, const QString& caption, const QString& text)
 {
@@ -34,24 +24,24 @@ void FormDetails::zoom(qint64 companyKey, const QString& column, const QString& 
     m_companyKey = companyKey;
     m_original = text;
     show();
-    m_text->setPlainText(text);
+    m_ui->Text1->setPlainText(text);
     setWindowTitle(caption);
-    m_memo->setText(column);
+    m_ui->TextMemo->setText(column);
 }
 
 QString FormDetails::column() const
 {
-    return m_memo->text();
+    return m_ui->TextMemo->text();
 }
 
 bool FormDetails::writeBack()
 {
-    const QString text = m_text->toPlainText();
+    const QString text = m_ui->Text1->toPlainText();
     if (m_companyKey == 0 || text == m_original)
         return true;
     auto* companies = qobject_cast<FormCompanies*>(ScreenRegistry::instance().loaded(QStringLiteral("FormCompanies")));
     QString error = QStringLiteral("The company screen is closed.");
-    if (companies && companies->writeMemo(m_companyKey, m_memo->text(), text, &error)) {
+    if (companies && companies->writeMemo(m_companyKey, m_ui->TextMemo->text(), text, &error)) {
         m_original = text;
         return true;
     }

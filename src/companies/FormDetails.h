@@ -2,8 +2,11 @@
 
 #include <QWidget>
 
-class QLineEdit;
-class QPlainTextEdit;
+#include <memory>
+
+namespace Ui {
+class FormDetails;
+}
 
 namespace tavrel {
 
@@ -17,6 +20,7 @@ class FormDetails : public QWidget
 
 public:
     explicit FormDetails(QWidget* parent = nullptr);
+    ~FormDetails() override;
 
     // Shows the text of the company field (MEMO01 or MEMO02) of the company
     // with the key under a caption. A changed text of an earlier zoom is
@@ -33,8 +37,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    QPlainTextEdit* m_text;
-    QLineEdit* m_memo;
+    std::unique_ptr<Ui::FormDetails> m_ui;
     qint64 m_companyKey = 0;
     QString m_original;
 };

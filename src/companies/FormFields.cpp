@@ -1,4 +1,5 @@
 #include "FormFields.h"
+#include "ui_FormFields.h"
 
 #include "Database.h"
 #include "Databases.h"
@@ -7,41 +8,19 @@
 #include "RecordSet.h"
 #include "ScreenRegistry.h"
 
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace tavrel {
 
-namespace {
-const char* const kCaptions[] = {"Visit Frequency", "Category", "Account No",   "Branch",
-                                 "Division",        "Region",   "Sales Manager"};
-}
-
-FormFields::FormFields(QWidget* parent) : QWidget(parent)
+FormFields::FormFields(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui::FormFields>())
 {
-    setObjectName(QStringLiteral("FormFields"));
-    setWindowTitle(QStringLiteral("Select Fields..."));
-    auto* layout = new QVBoxLayout(this);
-    for (int i = 0; i < 7; ++i) {
-        auto* field = new QLineEdit(this);
-        field->setObjectName(QStringLiteral("TEXT%1").arg(i + 1, 2, 10, QLatin1Char('0')));
-        field->hide();
-        m_fields << field;
-        auto* check = new QCheckBox(QString::fromLatin1(kCaptions[i]), this);
-        check->setObjectName(QStringLiteral("Check%1").arg(i + 1));
-        m_checks << check;
-        // As wide as its caption: a click beside it does not tick it.
-        layout->addWidget(check, 0, Qt::AlignLeft);
-    }
-    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
-    ok->setObjectName(QStringLiteral("CommandOK"));
-    layout->addWidget(ok);
-    connect(ok, &QPushButton::clicked, this, &FormFields::accept);
-    // Wide enough for the whole caption in the title bar.
-    setMinimumWidth(280);
+    // Each check box is as wide as its caption, so a click beside it does not
+    // tick it; the window is wide enough for its whole caption in the title bar.
+    m_ui->setupUi(this);
+    // Field n holds the setting that check box n shows.
+    m_fields = {m_ui->TEXT01, m_ui->TEXT02, m_ui->TEXT03, m_ui->TEXT04, m_ui->TEXT05, m_ui->TEXT06, m_ui->TEXT07};
+    m_checks = {m_ui->Check1, m_ui->Check2, m_ui->Check3, m_ui->Check4, m_ui->Check5, m_ui->Check6, m_ui->Check7};
+    connect(m_ui->CommandOK, &QPushButton::clicked, this, &FormFields::accept);
 
     QString error;
     if (Database* user = Databases::user(&error)) {
@@ -51,7 +30,7 @@ FormFields::FormFields(QWidget* parent) : QWidget(parent)
         if (m_settings->refresh()) {
             auto* binder = new FieldBinder(m_settings, this);
             for (QLineEdit* field : std::as_const(m_fields))
-                binder->bind(field, field->objectName());
+                binder->bind(field, field->property("column").toString());
         } else {
             error = m_settings->lastError();
         }
@@ -63,6 +42,8 @@ FormFields::FormFields(QWidget* parent) : QWidget(parent)
     if (QWidget* menu = ScreenRegistry::instance().loaded(QStringLiteral("FormMenu")))
         move(menu->frameGeometry().topLeft() + QPoint(13, 27));
 }
+
+FormFields::~FormFields() = default;
 
 QString FormFields::setting(int n) const
 {

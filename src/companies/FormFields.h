@@ -2,8 +2,14 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QCheckBox;
 class QLineEdit;
+
+namespace Ui {
+class FormFields;
+}
 
 namespace tavrel {
 
@@ -17,6 +23,7 @@ class FormFields : public QWidget
 
 public:
     explicit FormFields(QWidget* parent = nullptr);
+    ~FormFields() override;
 
     // The setting of field n (1 to 7) as stored: "1", "0", or anything else.
     QString setting(int n) const;
@@ -31,6 +38,7 @@ protected:
 private:
     void accept();
 
+    std::unique_ptr<Ui::FormFields> m_ui;
     RecordSet* m_settings = nullptr;
     QList<QLineEdit*> m_fields;
     QList<QCheckBox*> m_checks;

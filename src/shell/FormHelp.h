@@ -2,9 +2,13 @@
 
 #include <QWidget>
 
-class QLabel;
+#include <memory>
+
 class QPdfDocument;
-class QPdfView;
+
+namespace Ui {
+class FormHelp;
+}
 
 namespace tavrel {
 
@@ -17,6 +21,7 @@ class FormHelp : public QWidget
 
 public:
     explicit FormHelp(QWidget* parent = nullptr);
+    ~FormHelp() override;
 
     // The page of the manual asked for, counted from 1; 0 when the manual
     // shows nothing.
@@ -31,9 +36,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    std::unique_ptr<Ui::FormHelp> m_ui;
     QPdfDocument* m_document;
-    QPdfView* m_view;
-    QLabel* m_missing;
     int m_page = 0;
     bool m_placed = false;
 };

@@ -2,10 +2,11 @@
 
 #include <QWidget>
 
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include <memory>
+
+namespace Ui {
+class FormMenu;
+}
 
 namespace tavrel {
 
@@ -39,8 +40,8 @@ private:
     struct Entry;
     static const QList<Entry>& entries();
 
-    void build();
-    QPushButton* addEntry(QWidget* group, const Entry& entry);
+    void connectEntries();
+    void connectPassword();
     void runEntry(const Entry& entry);
     bool handleKey(int key, Qt::KeyboardModifiers modifiers);
     void openPasswordPrompt();
@@ -52,17 +53,9 @@ private:
     QString storedPasswordHash();
     bool readPasswordRow();
 
-    HintFrame* m_hints = nullptr;
+    HintFrame* m_hints;
+    std::unique_ptr<Ui::FormMenu> m_ui;
     RecordSet* m_password = nullptr;
-    QGroupBox* m_frameAdvanced1 = nullptr;
-    QGroupBox* m_frameAdvanced2 = nullptr;
-    QLabel* m_labelPassword = nullptr;
-    QLabel* m_labelNew = nullptr;
-    QLineEdit* m_text1 = nullptr;
-    QLineEdit* m_text2 = nullptr;
-    QPushButton* m_enter = nullptr;
-    QPushButton* m_change = nullptr;
-    QLabel* m_website = nullptr;
     bool m_unlocked = false;
     bool m_changing = false;
 };

@@ -1,4 +1,5 @@
 #include "FormReplica.h"
+#include "ui_FormReplica.h"
 
 #include "HelpKey.h"
 
@@ -16,27 +17,21 @@
 #include "Replication.h"
 #include "ScreenRegistry.h"
 
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QTimer>
 
 namespace tavrel {
 
-FormReplica::FormReplica(QWidget* parent) : QWidget(parent)
+FormReplica::FormReplica(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui::FormReplica>())
 {
-    setObjectName(QStringLiteral("FormReplica"));
-    setWindowTitle(QStringLiteral("Create a Replica on your Computer"));
+    m_ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
-    build();
+    placeSharedControls();
+    connectCommands();
 
     QString error;
     if (Database* user = Databases::user(&error)) {
@@ -45,7 +40,7 @@ FormReplica::FormReplica(QWidget* parent) : QWidget(parent)
         m_settings->setRecordSource(QStringLiteral("TABLE02"));
         if (m_settings->refresh()) {
             auto* binder = new FieldBinder(m_settings, this);
-            binder->bind(m_settled, QStringLiteral("TEXT04"));
+            binder->bind(m_ui->TEXT04, QStringLiteral("TEXT04"));
         } else {
             error = m_settings->lastError();
         }
@@ -56,68 +51,36 @@ FormReplica::FormReplica(QWidget* parent) : QWidget(parent)
 
 FormReplica::~FormReplica() = default;
 
-void FormReplica::build()
+void FormReplica::placeSharedControls()
 {
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(16, 16, 16, 16);
-    grid->setVerticalSpacing(10);
-
-    m_label1 = new QLabel(QStringLiteral("Database to Replicate..."), this);
-    m_label1->setObjectName(QStringLiteral("Label1"));
-    m_text1 = new QLineEdit(this);
-    m_text1->setObjectName(QStringLiteral("Text1"));
-    m_text1->setReadOnly(true);
-    m_browse = new QPushButton(QStringLiteral("&Browse"), this);
-    m_browse->setObjectName(QStringLiteral("CommandBrowse"));
-    m_label2 = new QLabel(QStringLiteral("Destination of the Replica..."), this);
-    m_label2->setObjectName(QStringLiteral("Label2"));
-    m_text2 = new QLineEdit(QDir::toNativeSeparators(HomeFolder::sharedDatabasePath()), this);
-    m_text2->setObjectName(QStringLiteral("Text2"));
-    m_text2->setReadOnly(true);
-    m_replica = new QPushButton(QStringLiteral("&Create Replica"), this);
-    m_replica->setObjectName(QStringLiteral("CommandReplica"));
-    m_replica->setEnabled(false);
-    for (QPushButton* b : {m_browse, m_replica})
+    m_ui->Text2->setText(QDir::toNativeSeparators(HomeFolder::sharedDatabasePath()));
+    for (QPushButton* b : {m_ui->CommandBrowse, m_ui->CommandReplica})
         b->setMinimumWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("Create Replica")) + 32);
-    m_check1 = new QCheckBox(QStringLiteral("Do not create a replica. I do not work from a network."), this);
-    m_check1->setObjectName(QStringLiteral("Check1"));
-    auto* help = new QPushButton(QStringLiteral("Help"), this);
-    help->setObjectName(QStringLiteral("CommandHelp"));
-    m_settled = new QLineEdit(this);
-    m_settled->setObjectName(QStringLiteral("TEXT04"));
-    m_settled->hide();
-
-    grid->addWidget(m_label1, 0, 0);
-    grid->addWidget(m_text1, 0, 1);
-    grid->addWidget(m_browse, 0, 2);
-    grid->addWidget(m_label2, 1, 0);
-    grid->addWidget(m_text2, 1, 1);
-    grid->addWidget(m_replica, 1, 2);
-    grid->addWidget(m_check1, 2, 0, 1, 3);
     m_hints = new HintFrame(this);
     m_hints->frame()->setMinimumHeight(100);
-    grid->addWidget(m_hints->frame(), 3, 0, 1, 3);
-    grid->addWidget(help, 4, 2);
-    grid->setColumnStretch(1, 1);
-    grid->setColumnMinimumWidth(1, 360);
+    m_ui->layoutReplica->addWidget(m_hints->frame(), 3, 0, 1, 3);
 
-    m_hints->setHint(m_check1, [] {
+    m_hints->setHint(m_ui->Check1, [] {
         return QStringLiteral("Select this option if you are a single user. Instead of creating a replica, a copy of "
                               "the database will be made to ") +
                QDir::toNativeSeparators(HomeFolder::current()) + QStringLiteral(".");
     });
-    m_hints->setHint(m_browse,
+    m_hints->setHint(m_ui->CommandBrowse,
                      QStringLiteral("Locate the file 'TAVREL.db' on the server and click on 'Create Replica'. An exact "
                                     "replica of the Tavrel database will be created on your computer. Regular "
                                     "synchronization will ensure that all information from all users is always "
                                     "updated."));
     m_hints->watch();
     HelpKey::install(this);
+}
 
-    connect(m_browse, &QPushButton::clicked, this, &FormReplica::browse);
-    connect(m_replica, &QPushButton::clicked, this, &FormReplica::createReplica);
-    connect(m_check1, &QCheckBox::toggled, this, &FormReplica::chooseSingleUser);
-    connect(help, &QPushButton::clicked, this, [] { ScreenRegistry::instance().run(QStringLiteral("ShowHelp")); });
+void FormReplica::connectCommands()
+{
+    connect(m_ui->CommandBrowse, &QPushButton::clicked, this, &FormReplica::browse);
+    connect(m_ui->CommandReplica, &QPushButton::clicked, this, &FormReplica::createReplica);
+    connect(m_ui->Check1, &QCheckBox::toggled, this, &FormReplica::chooseSingleUser);
+    connect(m_ui->CommandHelp, &QPushButton::clicked, this,
+            [] { ScreenRegistry::instance().run(QStringLiteral("ShowHelp")); });
 }
 
 void FormReplica::showEvent(QShowEvent* event)
@@ -147,9 +110,9 @@ void FormReplica::browse()
                                                      QStringLiteral("Tavrel databases (*.db);;All files (*)"));
     if (path.isEmpty())
         return;
-    m_text1->setText(QDir::toNativeSeparators(path));
-    m_replica->setEnabled(true);
-    m_replica->setFocus();
+    m_ui->Text1->setText(QDir::toNativeSeparators(path));
+    m_ui->CommandReplica->setEnabled(true);
+    m_ui->CommandReplica->setFocus();
 }
 
 bool FormReplica::markSettled()
@@ -177,18 +140,18 @@ void FormReplica::chooseSingleUser(bool checked)
         QString error;
         if (!QFileInfo::exists(blank) && !BlankDatabase::createShared(blank, BlankDatabaseSettings{}, &error)) {
             MessageBox::critical(this, error);
-            m_check1->setChecked(false);
+            m_ui->Check1->setChecked(false);
             return;
         }
         if (!QFile::rename(blank, shared)) {
             MessageBox::critical(this, QStringLiteral("The blank database %1 could not be renamed to %2.")
                                            .arg(QDir::toNativeSeparators(blank), QDir::toNativeSeparators(shared)));
-            m_check1->setChecked(false);
+            m_ui->Check1->setChecked(false);
             return;
         }
     }
     if (!markSettled()) {
-        m_check1->setChecked(false);
+        m_ui->Check1->setChecked(false);
         return;
     }
     goToMenu();
@@ -196,8 +159,8 @@ void FormReplica::chooseSingleUser(bool checked)
 
 void FormReplica::createReplica()
 {
-    const QString masterPath = QDir::fromNativeSeparators(m_text1->text());
-    const QString replicaPath = QDir::fromNativeSeparators(m_text2->text());
+    const QString masterPath = QDir::fromNativeSeparators(m_ui->Text1->text());
+    const QString replicaPath = QDir::fromNativeSeparators(m_ui->Text2->text());
     QString error;
     {
         BusyPointer busy;
@@ -215,11 +178,11 @@ void FormReplica::createReplica()
     // a start without a database.
     if (!markSettled())
         return;
-    m_browse->hide();
-    m_text1->hide();
-    m_text2->hide();
-    m_replica->hide();
-    MessageBox::information(this, QStringLiteral("A replica has been created at location ") + m_text2->text() +
+    m_ui->CommandBrowse->hide();
+    m_ui->Text1->hide();
+    m_ui->Text2->hide();
+    m_ui->CommandReplica->hide();
+    MessageBox::information(this, QStringLiteral("A replica has been created at location ") + m_ui->Text2->text() +
                                       QStringLiteral(". You must restart Tavrel."));
     m_leaving = true;
     ProgramEnd::request();

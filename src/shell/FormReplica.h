@@ -2,10 +2,11 @@
 
 #include <QWidget>
 
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include <memory>
+
+namespace Ui {
+class FormReplica;
+}
 
 namespace tavrel {
 
@@ -35,23 +36,17 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void build();
+    void placeSharedControls();
+    void connectCommands();
     void browse();
     void chooseSingleUser(bool checked);
     void createReplica();
     bool markSettled();
     void goToMenu();
 
+    std::unique_ptr<Ui::FormReplica> m_ui;
     HintFrame* m_hints = nullptr;
     RecordSet* m_settings = nullptr;
-    QLineEdit* m_settled = nullptr; // hidden field bound to TEXT04
-    QLineEdit* m_text1 = nullptr;
-    QLineEdit* m_text2 = nullptr;
-    QLabel* m_label1 = nullptr;
-    QLabel* m_label2 = nullptr;
-    QPushButton* m_browse = nullptr;
-    QPushButton* m_replica = nullptr;
-    QCheckBox* m_check1 = nullptr;
     bool m_leaving = false;
 };
 
