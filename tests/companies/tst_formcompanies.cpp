@@ -32,20 +32,6 @@
 using namespace tavrel;
 using namespace tavrel::test;
 
-namespace {
-
-// A short wait for another program's lock, for the duration of one test.
-struct BusyTimeout
-{
-    explicit BusyTimeout(int milliseconds) : previous(Database::busyTimeout())
-    {
-        Database::setBusyTimeout(milliseconds);
-    }
-    ~BusyTimeout() { Database::setBusyTimeout(previous); }
-    int previous;
-};
-
-} // namespace
 
 class TestFormCompanies : public QObject
 {
@@ -53,6 +39,8 @@ class TestFormCompanies : public QObject
 
     std::unique_ptr<TestHome> m_home;
     RecordingDesktop m_desktop;
+    std::optional<ScopedDesktopHandOff> m_handOff;
+    std::optional<ScopedClock> m_clock;
     const QDate m_today{2026, 12, 13};
 
     FormCompanies* screen() { return ScreenRegistry::instance().screenAs<FormCompanies>("FormCompanies"); }
@@ -106,10 +94,10 @@ private slots:
     {
         m_home = std::make_unique<TestHome>();
         QVERIFY2(m_home->isValid(), qPrintable(m_home->error()));
-        Clock::setFixed(QDateTime(m_today, QTime(9, 30)));
+        m_clock.emplace(QDateTime(m_today, QTime(9, 30)));
         MessageBox::setScripted(true);
         MessageBox::clearShown();
-        Desktop::setHandOff(&m_desktop);
+        m_handOff.emplace(&m_desktop);
         m_desktop.opened.clear();
         ScreenRegistry::instance().reset();
         StartUp::registerShellScreens();
@@ -126,8 +114,8 @@ private slots:
         ScreenRegistry::instance().reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Databases::closeAll();
-        Desktop::setHandOff(nullptr);
-        Clock::clearFixed();
+        m_handOff.reset();
+        m_clock.reset();
         m_home.reset();
     }
 
@@ -442,7 +430,7 @@ private slots:
     void lockedDatabaseAtStartIsRetriedLater()
     {
         addCompany("Acme Ltd");
-        BusyTimeout shortWait(100);
+        ScopedBusyTimeout shortWait(100);
         {
             Database holder;
             QVERIFY(holder.open(HomeFolder::sharedDatabasePath()));
@@ -493,7 +481,7 @@ private slots:
         city->setFocus();
         city->selectAll();
         QTest::keyClicks(city, "Lyon");
-        BusyTimeout shortWait(100);
+        ScopedBusyTimeout shortWait(100);
         // Another program writes to the file for longer than the wait: the
         // list can still be read, but nothing can be stored.
         Database holder;

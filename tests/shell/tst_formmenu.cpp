@@ -28,6 +28,7 @@ class TestFormMenu : public QObject
 
     std::unique_ptr<TestHome> m_home;
     RecordingDesktop m_desktop;
+    std::optional<ScopedDesktopHandOff> m_handOff;
     QStringList m_actions;
 
     FormMenu* menu() { return ScreenRegistry::instance().screenAs<FormMenu>("FormMenu"); }
@@ -67,7 +68,7 @@ private slots:
         QVERIFY2(m_home->isValid(), qPrintable(m_home->error()));
         MessageBox::setScripted(true);
         MessageBox::clearShown();
-        Desktop::setHandOff(&m_desktop);
+        m_handOff.emplace(&m_desktop);
         m_desktop.opened.clear();
         m_actions.clear();
         ScreenRegistry::instance().reset();
@@ -85,7 +86,7 @@ private slots:
         ScreenRegistry::instance().reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Databases::closeAll();
-        Desktop::setHandOff(nullptr);
+        m_handOff.reset();
         m_home.reset();
     }
 
@@ -282,8 +283,7 @@ private slots:
         ScreenRegistry::instance().unload("FormMenu");
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Databases::closeAll();
-        const int previousWait = Database::busyTimeout();
-        Database::setBusyTimeout(100);
+        std::optional<ScopedBusyTimeout> shortWait(std::in_place, 100);
         Database holder;
         QVERIFY(holder.open(HomeFolder::sharedDatabasePath()));
         QVERIFY(holder.exec("BEGIN EXCLUSIVE"));
@@ -294,7 +294,7 @@ private slots:
         QVERIFY(MessageBox::lastText().contains("in use by another user"));
         QVERIFY(!menu()->isUnlocked());
         QVERIFY(holder.exec("ROLLBACK"));
-        Database::setBusyTimeout(previousWait);
+        shortWait.reset();
         QTest::mouseClick(control<QPushButton>("CommandSetup"), Qt::LeftButton);
         typePassword("Text1", "Lanterns");
         QTest::mouseClick(control<QPushButton>("CommandEnter"), Qt::LeftButton);

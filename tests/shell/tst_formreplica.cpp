@@ -254,6 +254,7 @@ private slots:
         QFETCH(QString, message);
         QString master = m_server.filePath("master.db");
         QFile::remove(master);
+        const ScopedBusyTimeout shortWait(kind == "locked" ? 100 : Database::busyTimeout());
         Database holder;
         if (kind == "text") {
             QVERIFY(TestHome::writeFile(master, QByteArray("Minutes of the sales meeting\n").repeated(200)));
@@ -263,7 +264,6 @@ private slots:
             QVERIFY(other.exec("CREATE TABLE recipes (name TEXT)"));
         } else if (kind == "locked") {
             master = makeMaster();
-            Database::setBusyTimeout(100);
             QVERIFY(holder.open(master, Database::OpenMode::Exclusive));
         }
         start();
@@ -276,7 +276,6 @@ private slots:
         // The local state is as it was.
         QVERIFY(!QFile::exists(HomeFolder::sharedDatabasePath()));
         QCOMPARE(settled(), QString());
-        Database::setBusyTimeout(3000);
     }
 };
 
