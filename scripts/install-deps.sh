@@ -17,6 +17,7 @@ packages=(
     xdg-utils
     python3-openpyxl python3-xlwt
     fonts-dejavu-core fontconfig
+    clang-format
 )
 
 missing=()
