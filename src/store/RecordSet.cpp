@@ -8,6 +8,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace tavrel {
 
 namespace {
@@ -130,27 +132,49 @@ bool fetchReadsRowsDirectly(sqlite3* db, const QString& fetchSql, const QString&
 }
 
 // Whether some row id is listed twice (a row joined to several rows of
-// another table). An open-addressing set: a sort or a node-based set would
-// cost more than reading the ids.
+// another table). A bitmap of hashed ids, at 16 bits an id, names the few
+// ids that may repeat; only those are checked exactly. It costs a fraction
+// of reading the ids, in time and in memory.
 bool hasRepeats(const std::vector<qint64>& ids)
 {
     if (ids.size() < 2)
         return false;
-    int bits = 1;
-    while ((size_t(1) << bits) < ids.size() * 2)
+    int bits = 12;
+    while ((size_t(1) << bits) < ids.size() * 16)
         ++bits;
-    const size_t mask = (size_t(1) << bits) - 1;
-    std::vector<qint64> seen(mask + 1);
-    std::vector<bool> used(mask + 1);
+    auto slot = [bits](qint64 id) {
+        return static_cast<size_t>((static_cast<quint64>(id) * 0x9E3779B97F4A7C15ULL) >> (64 - bits));
+    };
+    std::vector<quint64> map((size_t(1) << bits) / 64);
+    std::vector<qint64> maybe;
     for (qint64 id : ids) {
-        size_t h = static_cast<size_t>((static_cast<quint64>(id) * 0x9E3779B97F4A7C15ULL) >> (64 - bits));
-        while (used[h]) {
-            if (seen[h] == id)
-                return true;
-            h = (h + 1) & mask;
-        }
-        used[h] = true;
-        seen[h] = id;
+        const size_t h = slot(id);
+        quint64& word = map[h / 64];
+        const quint64 bit = quint64(1) << (h % 64);
+        if (word & bit)
+            maybe.push_back(id);
+        word |= bit;
+    }
+    if (maybe.empty())
+        return false;
+    std::sort(maybe.begin(), maybe.end());
+    maybe.erase(std::unique(maybe.begin(), maybe.end()), maybe.end());
+    // Only the ids that share a bit with a candidate are looked up.
+    std::fill(map.begin(), map.end(), 0);
+    for (qint64 id : maybe)
+        map[slot(id) / 64] |= quint64(1) << (slot(id) % 64);
+    std::vector<char> seen(maybe.size());
+    for (qint64 id : ids) {
+        const size_t h = slot(id);
+        if (!(map[h / 64] & (quint64(1) << (h % 64))))
+            continue;
+        const auto it = std::lower_bound(maybe.begin(), maybe.end(), id);
+        if (it == maybe.end() || *it != id)
+            continue;
+        char& count = seen[it - maybe.begin()];
+        if (count)
+            return true;
+        count = 1;
     }
     return false;
 }
