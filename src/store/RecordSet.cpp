@@ -1,227 +1,18 @@
 #include "RecordSet.h"
 
 #include "Database.h"
-#include "DateText.h"
-
-#include <QCoreApplication>
-#include <QSet>
-
-#include <sqlite3.h>
+#include "FieldValues.h"
+#include "RecordSetSql.h"
 
 namespace tavrel {
+
+using recordsql::quoteIdentifier;
 
 namespace {
 
 constexpr int kCacheLimit = 2000;
 
-QSet<RecordSet*>& openRecordSets()
-{
-    static QSet<RecordSet*> sets;
-    return sets;
-}
-
-void storeAtProgramEnd()
-{
-    static bool connected = false;
-    if (connected || !QCoreApplication::instance())
-        return;
-    connected = true;
-    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, QCoreApplication::instance(),
-                     [] { RecordSet::storeAllPending(); });
-}
-
-QString quoteIdentifier(const QString& name)
-{
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
-}
-
-QString unquoteIdentifier(QString name)
-{
-    if (name.size() >= 2 &&
-        ((name.startsWith('[') && name.endsWith(']')) || (name.startsWith('"') && name.endsWith('"')) ||
-         (name.startsWith('`') && name.endsWith('`'))))
-        name = name.mid(1, name.size() - 2);
-    return name;
-}
-
-bool isEmptyValue(const QVariant& v)
-{
-    return v.isNull() || !v.isValid() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
-}
-
-bool sameValue(const QVariant& a, const QVariant& b)
-{
-    if (isEmptyValue(a) || isEmptyValue(b))
-        return isEmptyValue(a) && isEmptyValue(b);
-    return a == b;
-}
-
-// Where the first result column of a SELECT starts (after "SELECT" and an
-// optional "ALL"); -1 when the text does not start that way (WITH, VALUES, a
-// table name).
-int selectListStart(const QString& sql)
-{
-    int i = 0;
-    auto skipSpace = [&] {
-        for (;;) {
-            while (i < sql.size() && sql.at(i).isSpace())
-                ++i;
-            if (sql.mid(i, 2) == QLatin1String("--")) {
-                while (i < sql.size() && sql.at(i) != QLatin1Char('\n'))
-                    ++i;
-            } else if (sql.mid(i, 2) == QLatin1String("/*")) {
-                const int end = static_cast<int>(sql.indexOf(QLatin1String("*/"), i + 2));
-                i = end < 0 ? static_cast<int>(sql.size()) : end + 2;
-            } else {
-                return;
-            }
-        }
-    };
-    auto keyword = [&](QLatin1String word) {
-        if (sql.mid(i, word.size()).compare(word, Qt::CaseInsensitive) != 0)
-            return false;
-        const int after = i + static_cast<int>(word.size());
-        if (after < sql.size() && (sql.at(after).isLetterOrNumber() || sql.at(after) == QLatin1Char('_')))
-            return false;
-        i = after;
-        return true;
-    };
-    skipSpace();
-    if (!keyword(QLatin1String("SELECT")))
-        return -1;
-    skipSpace();
-    const int afterSelect = i;
-    if (keyword(QLatin1String("ALL")))
-        skipSpace();
-    else
-        i = afterSelect;
-    return i;
-}
-
-// A SELECT (or WITH, VALUES) rather than the name of a table.
-bool isQuery(const QString& source)
-{
-    QString first;
-    for (const QChar c : source) {
-        if (c.isLetter())
-            first += c;
-        else if (!first.isEmpty() || !c.isSpace())
-            break;
-    }
-    return first.compare(QLatin1String("SELECT"), Qt::CaseInsensitive) == 0 ||
-           first.compare(QLatin1String("WITH"), Qt::CaseInsensitive) == 0 ||
-           first.compare(QLatin1String("VALUES"), Qt::CaseInsensitive) == 0;
-}
-
-// Whether SQLite answers the fetch of one line by its key straight from the
-// tables: it then merged the record source into the fetch, which it does only
-// when each line is one row of the tables after FROM. Grouped, aggregated,
-// DISTINCT, compound, windowed and LIMITed results it must compute whole
-// first, and its plan then names the wrapped record source.
-bool fetchReadsRowsDirectly(sqlite3* db, const QString& fetchSql, const QString& sourceAlias)
-{
-    SqliteStatement plan(db, QStringLiteral("EXPLAIN QUERY PLAN ") + fetchSql);
-    if (!plan.isValid())
-        return false;
-    while (plan.next())
-        if (plan.value(3).toString().contains(sourceAlias))
-            return false;
-    return plan.error().isEmpty();
-}
-
-// Whether some row id is listed twice (a row joined to several rows of
-// another table). An open-addressing set: a sort or a node-based set would
-// cost more than reading the ids.
-bool hasRepeats(const std::vector<qint64>& ids)
-{
-    if (ids.size() < 2)
-        return false;
-    int bits = 1;
-    while ((size_t(1) << bits) < ids.size() * 2)
-        ++bits;
-    const size_t mask = (size_t(1) << bits) - 1;
-    std::vector<qint64> seen(mask + 1);
-    std::vector<bool> used(mask + 1);
-    for (qint64 id : ids) {
-        size_t h = static_cast<size_t>((static_cast<quint64>(id) * 0x9E3779B97F4A7C15ULL) >> (64 - bits));
-        while (used[h]) {
-            if (seen[h] == id)
-                return true;
-            h = (h + 1) & mask;
-        }
-        used[h] = true;
-        seen[h] = id;
-    }
-    return false;
-}
-
 } // namespace
-
-RecordSet::RecordSet(Database* db, QObject* parent) : QObject(parent), m_db(db)
-{
-    openRecordSets().insert(this);
-    storeAtProgramEnd();
-}
-
-RecordSet::~RecordSet()
-{
-    close();
-    openRecordSets().remove(this);
-}
-
-bool RecordSet::storeAllPending(QString* error)
-{
-    return storeAllPendingOn(nullptr, error);
-}
-
-bool RecordSet::storeAllPendingOn(const Database* db, QString* error)
-{
-    bool ok = true;
-    for (RecordSet* rs : openRecordSets()) {
-        if ((db && rs->m_db != db) || rs->storePending())
-            continue;
-        ok = false;
-        if (error && !error->contains(rs->lastError()))
-            *error += (error->isEmpty() ? QString() : QStringLiteral("\n")) + rs->lastError();
-    }
-    return ok;
-}
-
-QList<RecordSet*> RecordSet::openOn(const Database* db)
-{
-    QList<RecordSet*> open;
-    for (RecordSet* rs : openRecordSets())
-        if (rs->m_db == db && rs->m_open)
-            open << rs;
-    return open;
-}
-
-void RecordSet::detachAllFrom(const Database* db)
-{
-    for (RecordSet* rs : openRecordSets())
-        if (rs->m_db == db)
-            rs->detach();
-}
-
-void RecordSet::detach()
-{
-    // Whatever could be stored was stored before; what is left cannot be.
-    if (m_open) {
-        emit aboutToReset();
-        m_open = false;
-        m_isNew = false;
-        m_pending.clear();
-        m_rowIds.clear();
-        m_eagerRows.clear();
-        m_cache.clear();
-        m_current.clear();
-        m_position = -1;
-        emit rowsReset();
-        emit currentChanged();
-    }
-    m_fetch = SqliteStatement();
-    m_db = nullptr;
-}
 
 void RecordSet::setRecordSource(const QString& tableOrQuery, const QVariantList& params)
 {
@@ -251,11 +42,11 @@ bool RecordSet::refresh()
     if (m_source.isEmpty())
         return fail(QStringLiteral("The record source is empty."));
 
-    if (isQuery(m_source)) {
+    if (recordsql::isQuery(m_source)) {
         m_selectSql = m_source;
         m_sourceTable.clear();
     } else {
-        m_sourceTable = unquoteIdentifier(m_source);
+        m_sourceTable = recordsql::unquoteIdentifier(m_source);
         m_selectSql = QStringLiteral("SELECT * FROM ") + quoteIdentifier(m_sourceTable);
     }
 
@@ -344,7 +135,7 @@ bool RecordSet::loadRows()
     while (all.next()) {
         QVector<QVariant> row(m_columns.size());
         for (int i = 0; i < m_columns.size(); ++i)
-            row[i] = fromStored(i, all.value(i));
+            row[i] = fieldvalue::fromStored(m_columns[i].kind, all.value(i));
         m_eagerRows.push_back(std::move(row));
     }
     if (!all.error().isEmpty())
@@ -356,20 +147,17 @@ RecordSet::Keying RecordSet::keyBy(const QString& table)
 {
     // The query learns to name the row of the table behind each line; one
     // line is then read by that id.
-    const int start = selectListStart(m_selectSql);
-    if (start < 0)
+    const QString keyed = recordsql::keyedQuery(m_selectSql, table);
+    if (keyed.isEmpty())
         return Keying::NotKeyable;
-    const QString keyed = m_selectSql.left(start) + quoteIdentifier(table) + QStringLiteral(".rowid AS _rs_rowid, ") +
-                          m_selectSql.mid(start);
-    const QString alias = QStringLiteral("_rs_source");
-    const QString fetchSql = QStringLiteral("SELECT * FROM (%1) AS %2 WHERE _rs_rowid = ?").arg(keyed, alias);
+    const QString fetchSql = recordsql::fetchByKey(keyed);
     SqliteStatement fetch(m_db->handle(), fetchSql);
     // A table the query does not read at the top (only in a subquery, or
     // under another name) cannot be named this way.
     if (!fetch.isValid() || fetch.columnCount() != m_columns.size() + 1 ||
-        !fetchReadsRowsDirectly(m_db->handle(), fetchSql, alias))
+        !recordsql::fetchReadsRowsDirectly(m_db->handle(), fetchSql))
         return Keying::NotKeyable;
-    SqliteStatement keyPass(m_db->handle(), QStringLiteral("SELECT _rs_rowid FROM (%1)").arg(keyed));
+    SqliteStatement keyPass(m_db->handle(), recordsql::keysInOrder(keyed));
     if (!keyPass.isValid() || !keyPass.bindAll(m_params)) {
         fail(m_db->describe(keyPass.error()));
         return Keying::Failed;
@@ -382,7 +170,7 @@ RecordSet::Keying RecordSet::keyBy(const QString& table)
         return Keying::Failed;
     }
     // A row joined to several lines cannot stand for any one of them.
-    if (hasRepeats(ids))
+    if (recordsql::hasRepeats(ids))
         return Keying::NotKeyable;
     m_table = table;
     m_keyedSql = keyed;
@@ -530,88 +318,13 @@ bool RecordSet::fetchRow(qint64 rowId, QVector<QVariant>* values) const
     if (found) {
         values->resize(m_columns.size());
         for (int i = 0; i < m_columns.size(); ++i)
-            (*values)[i] = fromStored(i, m_fetch.value(i + 1));
+            (*values)[i] = fieldvalue::fromStored(m_columns[i].kind, m_fetch.value(i + 1));
         if (m_cache.size() >= kCacheLimit)
             m_cache.clear();
         m_cache.insert(rowId, *values);
     }
     m_fetch.reset();
     return found;
-}
-
-QVariant RecordSet::fromStored(int column, const QVariant& stored) const
-{
-    if (stored.isNull() || !stored.isValid())
-        return QVariant();
-    switch (m_columns[column].kind) {
-    case ColumnKind::Date:
-        if (stored.typeId() == QMetaType::QString) {
-            const QDate date = DateText::fromStored(stored.toString());
-            // Text that is not a date is handed back as it is, never lost.
-            return date.isValid() ? QVariant(date) : stored;
-        }
-        return stored;
-    case ColumnKind::Text:
-    case ColumnKind::Memo:
-        return stored.typeId() == QMetaType::QByteArray ? stored : QVariant(stored.toString());
-    case ColumnKind::Number:
-    case ColumnKind::Counter:
-        return stored;
-    }
-    return stored;
-}
-
-QVariant RecordSet::normalise(int column, const QVariant& value, QString* error) const
-{
-    if (value.isNull() || !value.isValid())
-        return QVariant();
-    const Column& c = m_columns[column];
-    switch (c.kind) {
-    case ColumnKind::Date: {
-        if (value.typeId() == QMetaType::QDate)
-            return value.toDate().isValid() ? value : QVariant();
-        if (value.typeId() == QMetaType::QDateTime)
-            return value.toDateTime().date();
-        const QString text = value.toString().trimmed();
-        if (text.isEmpty())
-            return QVariant();
-        const QDate date = DateText::fromDisplay(text);
-        if (!date.isValid()) {
-            *error = QStringLiteral("\"%1\" is not a date.").arg(text);
-            return {};
-        }
-        return date;
-    }
-    case ColumnKind::Number:
-    case ColumnKind::Counter: {
-        if (value.typeId() == QMetaType::Bool)
-            return qint64(value.toBool() ? 1 : 0);
-        if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
-            const double d = value.toDouble();
-            if (d != static_cast<double>(static_cast<qint64>(d))) {
-                *error = QStringLiteral("%1 is not a whole number.").arg(d);
-                return {};
-            }
-            return static_cast<qint64>(d);
-        }
-        const QString text = value.toString().trimmed();
-        if (text.isEmpty())
-            return QVariant();
-        bool ok = false;
-        const qint64 n = text.toLongLong(&ok);
-        if (!ok) {
-            *error = QStringLiteral("\"%1\" is not a whole number.").arg(text);
-            return {};
-        }
-        return n;
-    }
-    case ColumnKind::Text:
-    case ColumnKind::Memo:
-        if (value.typeId() == QMetaType::QDate)
-            return DateText::toDisplay(value.toDate());
-        return value.toString();
-    }
-    return value;
 }
 
 int RecordSet::columnIndex(const QString& column) const
@@ -668,217 +381,17 @@ bool RecordSet::setValue(const QString& column, const QVariant& value)
     if (!isWritable(column))
         return fail(QStringLiteral("The field %1 cannot be changed here.").arg(column));
     QString error;
-    const QVariant normalised = normalise(i, value, &error);
+    const QVariant normalised = fieldvalue::normalised(m_columns[i].kind, value, &error);
     if (!error.isEmpty())
         return fail(error);
-    if (sameValue(normalised, this->value(i)))
+    if (fieldvalue::same(normalised, this->value(i)))
         return true;
-    if (!m_isNew && sameValue(normalised, m_current[i]))
+    if (!m_isNew && fieldvalue::same(normalised, m_current[i]))
         m_pending.remove(i);
     else
         m_pending.insert(i, normalised);
     emit valueChanged(m_columnNames[i]);
     return true;
-}
-
-bool RecordSet::storePending()
-{
-    if (!m_open || !hasPendingEdits())
-        return true;
-    if (!m_db || !m_db->isOpen())
-        return fail(QStringLiteral("The database is not open; the changes could not be stored."));
-    return m_isNew ? writeNewRow() : writeChanges();
-}
-
-bool RecordSet::writeNewRow()
-{
-    QStringList names, marks;
-    QVariantList values;
-    for (auto it = m_pending.constBegin(); it != m_pending.constEnd(); ++it) {
-        names << quoteIdentifier(m_columns[it.key()].originColumn);
-        marks << QStringLiteral("?");
-        values << it.value();
-    }
-    const QString sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteIdentifier(m_table))
-                                        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                              .arg(quoteIdentifier(m_table), names.join(", "), marks.join(", "));
-    SqliteStatement insert(m_db->handle(), sql);
-    if (!insert.isValid() || !insert.bindAll(values) || !insert.run())
-        return fail(m_db->describe(insert.error()));
-    qint64 rowId = sqlite3_last_insert_rowid(m_db->handle());
-    // In a replicable database a counter key given by the engine may be moved
-    // into this file's own key range; the row then lives under its new key.
-    if (m_db->scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE rowid = ?").arg(quoteIdentifier(m_table)), {rowId})
-            .toInt() == 0) {
-        const QVariant moved = m_db->scalar(QStringLiteral("SELECT last FROM _sync_keys WHERE tbl = ?"), {m_table});
-        if (moved.isValid())
-            rowId = moved.toLongLong();
-    }
-    m_rowIds.push_back(rowId);
-    m_isNew = false;
-    QVector<QVariant> stored;
-    if (fetchRow(rowId, &stored)) {
-        m_current = stored;
-    } else {
-        // The new row falls outside this record source; it stays listed
-        // until the next refresh, as it was typed.
-        for (auto it = m_pending.constBegin(); it != m_pending.constEnd(); ++it)
-            m_current[it.key()] = it.value();
-    }
-    m_pending.clear();
-    return true;
-}
-
-bool RecordSet::writeChanges()
-{
-    QStringList assignments;
-    QVariantList values;
-    for (auto it = m_pending.constBegin(); it != m_pending.constEnd(); ++it) {
-        if (sameValue(it.value(), m_current[it.key()]))
-            continue;
-        assignments << quoteIdentifier(m_columns[it.key()].originColumn) + QStringLiteral(" = ?");
-        values << it.value();
-    }
-    if (assignments.isEmpty()) {
-        m_pending.clear();
-        return true;
-    }
-    const qint64 rowId = m_rowIds[m_position];
-    values << rowId;
-    SqliteStatement update(
-        m_db->handle(),
-        QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(quoteIdentifier(m_table), assignments.join(", ")));
-    if (!update.isValid() || !update.bindAll(values) || !update.run())
-        return fail(m_db->describe(update.error()));
-    m_cache.remove(rowId);
-    if (sqlite3_changes(m_db->handle()) == 0) {
-        // The row was removed meanwhile; there is nothing left to store into.
-        m_pending.clear();
-        return fail(QStringLiteral("The row was deleted by another user; the changes to it could not be stored."));
-    }
-    for (auto it = m_pending.constBegin(); it != m_pending.constEnd(); ++it)
-        m_current[it.key()] = it.value();
-    m_pending.clear();
-    return true;
-}
-
-bool RecordSet::addNew()
-{
-    if (!m_open)
-        return fail(QStringLiteral("The list is not open."));
-    if (m_eager || m_table.isEmpty())
-        return fail(QStringLiteral("Rows cannot be added to this list."));
-    if (!storePending())
-        return false;
-    const int position = storedCount();
-    emit rowAboutToBeInserted(position);
-    m_isNew = true;
-    m_position = position;
-    m_pending.clear();
-    m_current = QVector<QVariant>(m_columns.size());
-    emit rowInserted(m_position);
-    emit currentChanged();
-    return true;
-}
-
-bool RecordSet::deleteCurrent()
-{
-    if (!hasCurrent())
-        return fail(QStringLiteral("There is no current row to delete."));
-    const int removed = m_position;
-    if (m_isNew) {
-        emit rowAboutToBeRemoved(removed);
-        m_isNew = false;
-    } else {
-        if (m_eager)
-            return fail(QStringLiteral("Rows cannot be deleted from this list."));
-        const qint64 rowId = m_rowIds[m_position];
-        SqliteStatement del(m_db->handle(),
-                            QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteIdentifier(m_table)));
-        if (!del.isValid() || !del.bindAll({rowId}) || !del.run())
-            return fail(m_db->describe(del.error()));
-        emit rowAboutToBeRemoved(removed);
-        m_cache.remove(rowId);
-        m_rowIds.erase(m_rowIds.begin() + m_position);
-    }
-    m_pending.clear();
-    // The row that followed becomes current before the removal is reported,
-    // so whoever reads the rows then reads the new ones.
-    m_position = recordCount() == 0 ? 0 : qMin(removed, recordCount() - 1);
-    loadCurrent();
-    emit rowRemoved(removed);
-    emit currentChanged();
-    return true;
-}
-
-} // namespace tavrel
-
-namespace tavrel {
-
-namespace {
-
-// The order of SQLite's NOCASE collation: ASCII letters folded, everything
-// else by code point.
-int compareNoCase(const QString& a, const QString& b)
-{
-    const QList<uint> x = a.toUcs4(), y = b.toUcs4();
-    const qsizetype n = qMin(x.size(), y.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        uint p = x[i], q = y[i];
-        if (p >= 'A' && p <= 'Z')
-            p += 32;
-        if (q >= 'A' && q <= 'Z')
-            q += 32;
-        if (p != q)
-            return p < q ? -1 : 1;
-    }
-    return x.size() == y.size() ? 0 : (x.size() < y.size() ? -1 : 1);
-}
-
-} // namespace
-
-int RecordSet::findFirst(const QString& column, const QString& prefix, Order order)
-{
-    const int index = columnIndex(column);
-    if (!m_open || index < 0)
-        return -1;
-    if (order == Order::NoCase && !m_eager && !prefix.isEmpty()) {
-        int low = 0, high = storedCount();
-        while (low < high) {
-            const int middle = (low + high) / 2;
-            if (compareNoCase(valueAt(middle, index).toString(), prefix) < 0)
-                low = middle + 1;
-            else
-                high = middle;
-        }
-        if (low < storedCount() && valueAt(low, index).toString().startsWith(prefix, Qt::CaseInsensitive))
-            return low;
-        // Letters outside ASCII sort by their case: the full search finds them.
-    }
-    if (m_eager) {
-        for (int row = 0; row < static_cast<int>(m_eagerRows.size()); ++row)
-            if (m_eagerRows[row][index].toString().startsWith(prefix, Qt::CaseInsensitive))
-                return row;
-        return -1;
-    }
-    QString pattern = prefix;
-    pattern.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
-        .replace(QLatin1Char('%'), QLatin1String("\\%"))
-        .replace(QLatin1Char('_'), QLatin1String("\\_"));
-    SqliteStatement find(m_db->handle(),
-                         QStringLiteral("SELECT _rs_rowid FROM (%1) WHERE %2 LIKE ? ESCAPE '\\' LIMIT 1")
-                             .arg(m_keyedSql, quoteIdentifier(m_columnNames[index])));
-    if (!find.isValid() || !find.bindAll(m_params + QVariantList{pattern + QLatin1Char('%')})) {
-        fail(m_db->describe(find.error()));
-        return -1;
-    }
-    if (!find.next())
-        return -1;
-    const qint64 rowId = find.int64(0);
-    for (int row = 0; row < static_cast<int>(m_rowIds.size()); ++row)
-        if (m_rowIds[row] == rowId)
-            return row;
-    return -1;
 }
 
 } // namespace tavrel

@@ -165,8 +165,6 @@ private:
     bool moveToPosition(int position);
     void loadCurrent();
     bool fetchRow(qint64 rowId, QVector<QVariant>* values) const;
-    QVariant normalise(int column, const QVariant& value, QString* error) const;
-    QVariant fromStored(int column, const QVariant& stored) const;
     bool writeNewRow();
     bool writeChanges();
     int storedCount() const;

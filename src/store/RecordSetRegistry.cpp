@@ -1,0 +1,96 @@
+#include "RecordSet.h"
+
+#include <QCoreApplication>
+#include <QSet>
+
+// Every record set of the program, for what concerns them all: storing their
+// edits when the program ends, and letting go of a database.
+namespace tavrel {
+
+namespace {
+
+QSet<RecordSet*>& openRecordSets()
+{
+    static QSet<RecordSet*> sets;
+    return sets;
+}
+
+void storeAtProgramEnd()
+{
+    static bool connected = false;
+    if (connected || !QCoreApplication::instance())
+        return;
+    connected = true;
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, QCoreApplication::instance(),
+                     [] { RecordSet::storeAllPending(); });
+}
+
+} // namespace
+
+RecordSet::RecordSet(Database* db, QObject* parent) : QObject(parent), m_db(db)
+{
+    openRecordSets().insert(this);
+    storeAtProgramEnd();
+}
+
+RecordSet::~RecordSet()
+{
+    close();
+    openRecordSets().remove(this);
+}
+
+bool RecordSet::storeAllPending(QString* error)
+{
+    return storeAllPendingOn(nullptr, error);
+}
+
+bool RecordSet::storeAllPendingOn(const Database* db, QString* error)
+{
+    bool ok = true;
+    for (RecordSet* rs : openRecordSets()) {
+        if ((db && rs->m_db != db) || rs->storePending())
+            continue;
+        ok = false;
+        if (error && !error->contains(rs->lastError()))
+            *error += (error->isEmpty() ? QString() : QStringLiteral("\n")) + rs->lastError();
+    }
+    return ok;
+}
+
+QList<RecordSet*> RecordSet::openOn(const Database* db)
+{
+    QList<RecordSet*> open;
+    for (RecordSet* rs : openRecordSets())
+        if (rs->m_db == db && rs->m_open)
+            open << rs;
+    return open;
+}
+
+void RecordSet::detachAllFrom(const Database* db)
+{
+    for (RecordSet* rs : openRecordSets())
+        if (rs->m_db == db)
+            rs->detach();
+}
+
+void RecordSet::detach()
+{
+    // Whatever could be stored was stored before; what is left cannot be.
+    if (m_open) {
+        emit aboutToReset();
+        m_open = false;
+        m_isNew = false;
+        m_pending.clear();
+        m_rowIds.clear();
+        m_eagerRows.clear();
+        m_cache.clear();
+        m_current.clear();
+        m_position = -1;
+        emit rowsReset();
+        emit currentChanged();
+    }
+    m_fetch = SqliteStatement();
+    m_db = nullptr;
+}
+
+} // namespace tavrel
