@@ -1,0 +1,176 @@
+#include "Replication.h"
+
+#include "AtomicFile.h"
+#include "BlankDatabase.h"
+#include "Clock.h"
+#include "Database.h"
+#include "ReplicationFiles.h"
+#include "ReplicationSchema.h"
+#include "Transaction.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QUuid>
+
+// Making a database replicable and making replicas of it.
+namespace tavrel {
+
+using namespace replicationfiles;
+
+namespace {
+
+bool setProperty(Database& db, const QString& name, const QString& value)
+{
+    return db.exec(QStringLiteral("INSERT INTO _sync_props (name, value) VALUES (?, ?) "
+                                  "ON CONFLICT (name) DO UPDATE SET value = excluded.value"),
+                   {name, value});
+}
+
+} // namespace
+
+QString Replication::property(Database& db, const QString& name)
+{
+    if (!db.tableExists(QStringLiteral("_sync_props")))
+        return {};
+    return db.scalar(QStringLiteral("SELECT value FROM _sync_props WHERE name = ?"), {name}).toString();
+}
+
+bool Replication::isReplicable(Database& db)
+{
+    return ReplicationSchema::isInstalled(db) && property(db, QStringLiteral("Replicable")) == QLatin1String("T");
+}
+
+bool Replication::makeReplicable(Database& db, QString* error)
+{
+    if (!db.isOpen()) {
+        *error = QStringLiteral("The database is not open.");
+        return false;
+    }
+    if (!ReplicationSchema::install(db) || !setProperty(db, QStringLiteral("Replicable"), QStringLiteral("T"))) {
+        *error = db.lastError();
+        return false;
+    }
+    return true;
+}
+
+bool Replication::copyReplica(Database& master, const QString& path, QString* error, QString* backupPath)
+{
+    if (!isReplicable(master)) {
+        *error = QStringLiteral("The database %1 is not replicable.").arg(master.path());
+        return false;
+    }
+    const QString target = QFileInfo(path).absoluteFilePath();
+    if (target == master.path()) {
+        *error = QStringLiteral("A replica cannot replace its own master.");
+        return false;
+    }
+    // The replica is made beside the target under a name of its own and only
+    // then renamed over it: a failure or a kill leaves the old file whole.
+    AtomicFile out(target);
+    if (!out.open(error))
+        return false;
+    const QString partial = out.temporaryPath();
+
+    // The replica's number, and so its key range, is handed out by the master.
+    int number = 0;
+    {
+        Transaction transaction(master);
+        const QVariant next = master.scalar(
+            QStringLiteral("SELECT IFNULL((SELECT value FROM _sync_props WHERE name = 'NextReplicaNumber'), 1)"));
+        number = next.toInt();
+        if (!next.isValid() || !setProperty(master, QStringLiteral("NextReplicaNumber"), QString::number(number + 1)) ||
+            !transaction.commit()) {
+            *error = master.lastError();
+            return false;
+        }
+    }
+    if (!copyDatabase(master.handle(), partial, error))
+        return false;
+    const QString masterId = master.scalar(QStringLiteral("SELECT replica FROM _sync_state")).toString();
+    const qint64 masterCounter = master.scalar(QStringLiteral("SELECT seq FROM _sync_state")).toLongLong();
+    const QString replicaId = QUuid::createUuid().toString(QUuid::Id128);
+    {
+        Database replica;
+        if (!replica.open(partial)) {
+            *error = replica.lastError();
+            return false;
+        }
+        Transaction transaction(replica);
+        const bool ok =
+            transaction.isActive() &&
+            replica.exec(QStringLiteral("UPDATE _sync_state SET replica = ?, number = ?, applying = 0"),
+                         {replicaId, number}) &&
+            replica.exec(QStringLiteral("DELETE FROM _sync_keys")) &&
+            replica.exec(QStringLiteral("DELETE FROM _sync_peers")) &&
+            replica.exec(QStringLiteral("INSERT INTO _sync_peers (peer, received) VALUES (?, ?)"),
+                         {masterId, masterCounter}) &&
+            replica.exec(QStringLiteral("DELETE FROM _sync_props WHERE name = 'NextReplicaNumber'")) &&
+            setProperty(replica, QStringLiteral("Description"), QStringLiteral("Replica of ") + master.path()) &&
+            transaction.commit();
+        if (!ok) {
+            *error = replica.lastError();
+            return false;
+        }
+        if (!replica.close()) {
+            *error = replica.lastError();
+            return false;
+        }
+    }
+    // The master has everything the replica starts with.
+    if (!master.exec(QStringLiteral("INSERT INTO _sync_peers (peer, received) VALUES (?, ?) "
+                                    "ON CONFLICT (peer) DO UPDATE SET received = excluded.received"),
+                     {replicaId, masterCounter})) {
+        *error = master.lastError();
+        return false;
+    }
+    // A file already there may hold work never synchronised: a copy of it is
+    // kept in the Temp folder beside it before it is replaced.
+    if (QFileInfo::exists(target)) {
+        const QString backup = QDir(backupFolderBeside(target))
+                                   .filePath(QStringLiteral("%1 before replica %2.db")
+                                                 .arg(QFileInfo(target).completeBaseName(),
+                                                      Clock::now().toString(QStringLiteral("yyyyMMdd-HHmmss"))));
+        QFile::remove(backup);
+        if (!copyFile(target, backup, error)) {
+            *error = QStringLiteral("The existing file %1 could not be kept as a backup; nothing was replaced. (%2)")
+                         .arg(target, *error);
+            return false;
+        }
+        if (backupPath)
+            *backupPath = backup;
+    }
+    QString reason;
+    if (!out.commit(&reason)) {
+        *error = QStringLiteral("The replica could not be written to %1: %2").arg(target, reason);
+        return false;
+    }
+    return true;
+}
+
+bool Replication::createReplica(const QString& masterPath, const QString& replicaPath, QString* error,
+                                QString* backupPath)
+{
+    const QString master = QFileInfo(masterPath).absoluteFilePath();
+    if (!QFileInfo(master).isFile()) {
+        *error = QStringLiteral("The database file %1 does not exist.").arg(master);
+        return false;
+    }
+    QLockFile lock(master + QStringLiteral(".lock"));
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(0)) {
+        *error =
+            QStringLiteral("The master database %1 is in use by another user (it is being synchronised).").arg(master);
+        return false;
+    }
+    Database db;
+    if (!db.open(master, Database::OpenMode::Exclusive)) {
+        *error = db.lastError();
+        return false;
+    }
+    return BlankDatabase::isSharedDatabase(db, error) && makeReplicable(db, error) &&
+           copyReplica(db, replicaPath, error, backupPath);
+}
+
+} // namespace tavrel
