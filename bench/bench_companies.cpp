@@ -60,7 +60,8 @@ void BM_PickerTypeAhead(benchmark::State& state)
     FormCompanies* screen = companiesScreen(static_cast<int>(state.range(0)));
     screen->OpenCompanies();
     for (auto _ : state)
-        benchmark::DoNotOptimize(screen->companies()->findFirst(QStringLiteral("TEXT01"), QStringLiteral("Riverside Mot"), RecordSet::Order::NoCase));
+        benchmark::DoNotOptimize(screen->companies()->findFirst(
+            QStringLiteral("TEXT01"), QStringLiteral("Riverside Mot"), RecordSet::Order::NoCase));
 }
 
 } // namespace

@@ -65,9 +65,9 @@ void change(const QString& path, const QString& column, int firstKey)
     Database db;
     db.open(path);
     Transaction t(db);
-    db.exec(QStringLiteral("UPDATE TABLE01 SET %1 = 'changed ' || AUTONUMBER WHERE AUTONUMBER BETWEEN ? AND ?")
-                .arg(column),
-            {firstKey, firstKey + kChanged - 1});
+    db.exec(
+        QStringLiteral("UPDATE TABLE01 SET %1 = 'changed ' || AUTONUMBER WHERE AUTONUMBER BETWEEN ? AND ?").arg(column),
+        {firstKey, firstKey + kChanged - 1});
     t.commit();
 }
 

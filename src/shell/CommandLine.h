@@ -8,7 +8,14 @@ namespace tavrel {
 // What the tavrel command line asks for.
 struct CommandLine
 {
-    enum class Action { Run, Prepare, ShowVersion, ShowHelp, Error };
+    enum class Action
+    {
+        Run,
+        Prepare,
+        ShowVersion,
+        ShowHelp,
+        Error
+    };
 
     Action action = Action::Run;
     QString homeFolder; // empty: the default home folder

@@ -97,7 +97,8 @@ bool ManualBuilder::readChapters(const QStringList& files, QList<Chapter>* chapt
     for (const QString& path : files) {
         const QRegularExpressionMatch m = name.match(QFileInfo(path).fileName());
         if (!m.hasMatch()) {
-            *error = QStringLiteral("%1: a chapter file is named after its first page, as in 018-companies.html").arg(path);
+            *error =
+                QStringLiteral("%1: a chapter file is named after its first page, as in 018-companies.html").arg(path);
             return false;
         }
         QFile file(path);
@@ -140,7 +141,8 @@ bool ManualBuilder::write(const QList<Chapter>& chapters, const QString& pdfPath
         PageWriter pages(writer, painter);
         for (const Chapter& c : chapters) {
             if (pages.pagesWritten() >= c.firstPage) {
-                *error = QStringLiteral("The chapter before %1 runs into its first page, %2.").arg(c.title).arg(c.firstPage);
+                *error =
+                    QStringLiteral("The chapter before %1 runs into its first page, %2.").arg(c.title).arg(c.firstPage);
                 return false;
             }
             while (pages.pagesWritten() < c.firstPage - 1)
@@ -150,9 +152,9 @@ bool ManualBuilder::write(const QList<Chapter>& chapters, const QString& pdfPath
             QFont body(QStringLiteral("DejaVu Sans"));
             body.setPointSizeF(10.5);
             document.setDefaultFont(body);
-            document.setDefaultStyleSheet(QStringLiteral(
-                "h1 { font-size: 20pt; color: #0e3d6b; } h2 { font-size: 13pt; color: #1f6fb2; } "
-                "p, li { line-height: 130%; } td, th { padding: 4px; } .key { font-weight: bold; }"));
+            document.setDefaultStyleSheet(
+                QStringLiteral("h1 { font-size: 20pt; color: #0e3d6b; } h2 { font-size: 13pt; color: #1f6fb2; } "
+                               "p, li { line-height: 130%; } td, th { padding: 4px; } .key { font-weight: bold; }"));
             document.setDocumentMargin(0);
             document.setPageSize(QSizeF(pages.bodyWidth(), pages.bodyHeight()));
             document.setHtml(c.html);

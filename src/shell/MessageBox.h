@@ -13,7 +13,13 @@ namespace tavrel {
 class MessageBox
 {
 public:
-    enum Answer { Ok, Yes, No, Cancel };
+    enum Answer
+    {
+        Ok,
+        Yes,
+        No,
+        Cancel
+    };
 
     static Answer information(QWidget* parent, const QString& text, const QString& title = defaultTitle());
     static Answer warning(QWidget* parent, const QString& text, const QString& title = defaultTitle());

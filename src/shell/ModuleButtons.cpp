@@ -16,11 +16,9 @@ struct Procedure
 };
 
 const Procedure kProcedures[] = {
-    {"ShowCompanies", "FormCompanies"},     {"ShowContacts", "FormContacts"},
-    {"ShowActivities", "FormActivities"},   {"ShowProjects", "FormProjects"},
-    {"ShowCompetitors", "FormCompetitors"}, {"ShowAttachments", "FormAttachments"},
-    {"ShowSales", "FormSalesFigures"},      {"ShowCallReports", "FormCallReports"},
-    {"ShowOutlook", "FormOutlook"},
+    {"ShowCompanies", "FormCompanies"}, {"ShowContacts", "FormContacts"},       {"ShowActivities", "FormActivities"},
+    {"ShowProjects", "FormProjects"},   {"ShowCompetitors", "FormCompetitors"}, {"ShowAttachments", "FormAttachments"},
+    {"ShowSales", "FormSalesFigures"},  {"ShowCallReports", "FormCallReports"}, {"ShowOutlook", "FormOutlook"},
 };
 
 const QString kCompanies = QStringLiteral("FormCompanies");

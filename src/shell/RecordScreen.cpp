@@ -24,7 +24,7 @@ struct ToolbarKey
 };
 
 const ToolbarKey kToolbarKeys[] = {
-    {"Copy", Qt::Key_C, Qt::ControlModifier},  {"Cut", Qt::Key_X, Qt::ControlModifier},
+    {"Copy", Qt::Key_C, Qt::ControlModifier},   {"Cut", Qt::Key_X, Qt::ControlModifier},
     {"Delete", Qt::Key_Delete, Qt::NoModifier}, {"Undo", Qt::Key_Z, Qt::ControlModifier},
     {"Paste", Qt::Key_V, Qt::ControlModifier},
 };

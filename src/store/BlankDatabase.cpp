@@ -84,12 +84,13 @@ bool BlankDatabase::createShared(const QString& path, const BlankDatabaseSetting
         return false;
     }
     return buildFile(
-        path,
-        [&](Database& db) {
-            return createTables(db, SchemaDefinition::sharedTables(), SchemaDefinition::sharedIndexSql()) &&
-                   db.exec(QStringLiteral("INSERT INTO TABLE02 (TEXT01, TEXT02) VALUES ('', ?)"), {passwordHash});
-        },
-        error) &&
+               path,
+               [&](Database& db) {
+                   return createTables(db, SchemaDefinition::sharedTables(), SchemaDefinition::sharedIndexSql()) &&
+                          db.exec(QStringLiteral("INSERT INTO TABLE02 (TEXT01, TEXT02) VALUES ('', ?)"),
+                                  {passwordHash});
+               },
+               error) &&
            installReplication(path, error);
 }
 
@@ -103,8 +104,9 @@ bool BlankDatabase::createUser(const QString& path, QString* error)
         [](Database& db) {
             // Every field of the company screen is shown until the user hides it.
             return createTables(db, SchemaDefinition::userTables()) &&
-                   db.exec(QStringLiteral("INSERT INTO TABLE01 (TEXT01, TEXT02, TEXT03, TEXT04, TEXT05, TEXT06, "
-                                          "TEXT07, TEXT09, TEXT10) VALUES ('1', '1', '1', '1', '1', '1', '1', '', '0')")) &&
+                   db.exec(
+                       QStringLiteral("INSERT INTO TABLE01 (TEXT01, TEXT02, TEXT03, TEXT04, TEXT05, TEXT06, "
+                                      "TEXT07, TEXT09, TEXT10) VALUES ('1', '1', '1', '1', '1', '1', '1', '', '0')")) &&
                    db.exec(QStringLiteral("INSERT INTO TABLE02 (TEXT03, TEXT04) VALUES ('All Companies', '')"));
         },
         error);

@@ -17,8 +17,8 @@ bool checkWritable(const QString& folder, QString* error)
 {
     QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".write-test-XXXXXX")));
     if (!probe.open()) {
-        *error = QStringLiteral("The folder %1 cannot be written: %2").arg(QDir::toNativeSeparators(folder),
-                                                                           probe.errorString());
+        *error = QStringLiteral("The folder %1 cannot be written: %2")
+                     .arg(QDir::toNativeSeparators(folder), probe.errorString());
         return false;
     }
     return true;

@@ -17,7 +17,8 @@ QStringList metadataStatements()
         "number INTEGER NOT NULL, clock INTEGER NOT NULL, seq INTEGER NOT NULL, applying INTEGER NOT NULL DEFAULT 0)",
         "CREATE TABLE IF NOT EXISTS _sync_props (name TEXT PRIMARY KEY, value TEXT)",
         "CREATE TABLE IF NOT EXISTS _sync_rows (uuid TEXT PRIMARY KEY, tbl TEXT NOT NULL, rid INTEGER, "
-        "deleted INTEGER NOT NULL DEFAULT 0, version INTEGER NOT NULL, replica TEXT NOT NULL, changed INTEGER NOT NULL, "
+        "deleted INTEGER NOT NULL DEFAULT 0, version INTEGER NOT NULL, replica TEXT NOT NULL, changed INTEGER NOT "
+        "NULL, "
         "src TEXT)",
         "CREATE UNIQUE INDEX IF NOT EXISTS _sync_rows_live ON _sync_rows (tbl, rid) WHERE deleted = 0",
         "CREATE INDEX IF NOT EXISTS _sync_rows_changed ON _sync_rows (changed)",
@@ -45,8 +46,9 @@ QString newRowIdExpression(const QString& table, const QString& row)
     const QString random = QStringLiteral("lower(hex(randomblob(16)))");
     if (table.startsWith(QLatin1String("MT"))) {
         const QString derived = QStringLiteral("%1 || hex(%2.TEXT01)").arg(quoted(table + ':'), row);
-        return QStringLiteral("CASE WHEN %1.TEXT01 IS NOT NULL AND NOT EXISTS (SELECT 1 FROM _sync_rows WHERE uuid = %2) "
-                              "THEN %2 ELSE %3 END")
+        return QStringLiteral(
+                   "CASE WHEN %1.TEXT01 IS NOT NULL AND NOT EXISTS (SELECT 1 FROM _sync_rows WHERE uuid = %2) "
+                   "THEN %2 ELSE %3 END")
             .arg(row, derived, random);
     }
     if (table == QLatin1String("TABLE02")) {
@@ -74,15 +76,16 @@ QStringList triggerStatements(const QString& table, const QStringList& columns)
     if (ReplicationSchema::hasCounter(table)) {
         // New keys come from this file's own range, so replicas never hand out
         // the same key; a key given outside the range is moved into it.
-        keyStatements = QStringLiteral(
-                            "INSERT OR IGNORE INTO _sync_keys (tbl, last) SELECT %1, number << 32 FROM _sync_state;"
-                            "UPDATE _sync_keys SET last = max(last, NEW.AUTONUMBER) WHERE tbl = %1 AND %2;"
-                            "UPDATE _sync_keys SET last = max(last, IFNULL((SELECT max(AUTONUMBER) FROM %3 WHERE %4), 0)) "
-                            "+ 1 WHERE tbl = %1 AND NOT (%2);"
-                            "UPDATE %3 SET AUTONUMBER = (SELECT last FROM _sync_keys WHERE tbl = %1) "
-                            "WHERE rowid = NEW.rowid AND NOT (%2);")
-                            .arg(quoted(table), ownRange(QStringLiteral("NEW.AUTONUMBER")), t,
-                                 ownRange(QStringLiteral("AUTONUMBER")));
+        keyStatements =
+            QStringLiteral(
+                "INSERT OR IGNORE INTO _sync_keys (tbl, last) SELECT %1, number << 32 FROM _sync_state;"
+                "UPDATE _sync_keys SET last = max(last, NEW.AUTONUMBER) WHERE tbl = %1 AND %2;"
+                "UPDATE _sync_keys SET last = max(last, IFNULL((SELECT max(AUTONUMBER) FROM %3 WHERE %4), 0)) "
+                "+ 1 WHERE tbl = %1 AND NOT (%2);"
+                "UPDATE %3 SET AUTONUMBER = (SELECT last FROM _sync_keys WHERE tbl = %1) "
+                "WHERE rowid = NEW.rowid AND NOT (%2);")
+                .arg(quoted(table), ownRange(QStringLiteral("NEW.AUTONUMBER")), t,
+                     ownRange(QStringLiteral("AUTONUMBER")));
     }
 
     QStringList changedColumns;
@@ -107,10 +110,11 @@ QStringList triggerStatements(const QString& table, const QStringList& columns)
                        "ON CONFLICT (uuid, col) DO UPDATE SET version = excluded.version, replica = excluded.replica, "
                        "changed = excluded.changed, src = NULL; END")
             .arg(table, t, active, tick, quoted(table), changedColumns.join(QStringLiteral(" UNION ALL "))),
-        QStringLiteral("CREATE TRIGGER \"_sync_del_%1\" AFTER DELETE ON %2 %3 BEGIN %4 "
-                       "UPDATE _sync_rows SET deleted = 1, rid = NULL, version = (SELECT clock FROM _sync_state), "
-                       "replica = (SELECT replica FROM _sync_state), changed = (SELECT seq FROM _sync_state), src = NULL "
-                       "WHERE tbl = %5 AND rid = OLD.rowid AND deleted = 0; END")
+        QStringLiteral(
+            "CREATE TRIGGER \"_sync_del_%1\" AFTER DELETE ON %2 %3 BEGIN %4 "
+            "UPDATE _sync_rows SET deleted = 1, rid = NULL, version = (SELECT clock FROM _sync_state), "
+            "replica = (SELECT replica FROM _sync_state), changed = (SELECT seq FROM _sync_state), src = NULL "
+            "WHERE tbl = %5 AND rid = OLD.rowid AND deleted = 0; END")
             .arg(table, t, active, tick, quoted(table)),
     };
 }

@@ -37,12 +37,12 @@ QList<TableDefinition> buildSharedTables()
 {
     QList<TableDefinition> tables;
 
-    TableDefinition companies = table(QStringLiteral("TABLE01"),
-                                      QStringList{QStringLiteral("AUTONUMBER")} + range(QStringLiteral("TEXT"), 1, 15) +
-                                          range(QStringLiteral("TEXT"), 17, 21) +
-                                          QStringList{QStringLiteral("DATE01"), QStringLiteral("DATE03"),
-                                                      QStringLiteral("NUMBER01"), QStringLiteral("NUMBER02"),
-                                                      QStringLiteral("MEMO01"), QStringLiteral("MEMO02")});
+    TableDefinition companies =
+        table(QStringLiteral("TABLE01"),
+              QStringList{QStringLiteral("AUTONUMBER")} + range(QStringLiteral("TEXT"), 1, 15) +
+                  range(QStringLiteral("TEXT"), 17, 21) +
+                  QStringList{QStringLiteral("DATE01"), QStringLiteral("DATE03"), QStringLiteral("NUMBER01"),
+                              QStringLiteral("NUMBER02"), QStringLiteral("MEMO01"), QStringLiteral("MEMO02")});
     // A company stored without a state is an active one.
     for (ColumnDefinition& c : companies.columns)
         if (c.name == QLatin1String("TEXT20"))
@@ -50,24 +50,22 @@ QList<TableDefinition> buildSharedTables()
     tables << companies;
 
     tables << table(QStringLiteral("TABLE02"), range(QStringLiteral("TEXT"), 1, 4));
-    tables << table(QStringLiteral("TABLE03"), QStringList{QStringLiteral("NUMBER01")} +
-                                                   range(QStringLiteral("TEXT"), 1, 11) +
-                                                   QStringList{QStringLiteral("DATE03"), QStringLiteral("MEMO01"),
-                                                               QStringLiteral("MEMO02")});
+    tables << table(QStringLiteral("TABLE03"),
+                    QStringList{QStringLiteral("NUMBER01")} + range(QStringLiteral("TEXT"), 1, 11) +
+                        QStringList{QStringLiteral("DATE03"), QStringLiteral("MEMO01"), QStringLiteral("MEMO02")});
     tables << table(QStringLiteral("TABLE05"), {QStringLiteral("NUMBER01"), QStringLiteral("TEXT01"),
                                                 QStringLiteral("DATE01"), QStringLiteral("MEMO01")});
-    tables << table(QStringLiteral("TABLE06"),
-                    QStringList{QStringLiteral("AUTONUMBER"), QStringLiteral("NUMBER01")} +
-                        range(QStringLiteral("TEXT"), 1, 6) +
-                        QStringList{QStringLiteral("DATE01"), QStringLiteral("DATE02")});
+    tables << table(QStringLiteral("TABLE06"), QStringList{QStringLiteral("AUTONUMBER"), QStringLiteral("NUMBER01")} +
+                                                   range(QStringLiteral("TEXT"), 1, 6) +
+                                                   QStringList{QStringLiteral("DATE01"), QStringLiteral("DATE02")});
     tables << table(QStringLiteral("TABLE07"), {QStringLiteral("NUMBER01"), QStringLiteral("NUMBER02"),
                                                 QStringLiteral("DATE01"), QStringLiteral("MEMO01")});
-    tables << table(QStringLiteral("TABLE08"), {QStringLiteral("NUMBER01"), QStringLiteral("TEXT01"),
-                                                QStringLiteral("TEXT03"), QStringLiteral("DATE01"),
-                                                QStringLiteral("MEMO01")});
-    tables << table(QStringLiteral("TABLE09"), {QStringLiteral("NUMBER01"), QStringLiteral("TEXT01"),
-                                                QStringLiteral("TEXT07"), QStringLiteral("DATE01"),
-                                                QStringLiteral("MEMO01")});
+    tables << table(QStringLiteral("TABLE08"),
+                    {QStringLiteral("NUMBER01"), QStringLiteral("TEXT01"), QStringLiteral("TEXT03"),
+                     QStringLiteral("DATE01"), QStringLiteral("MEMO01")});
+    tables << table(QStringLiteral("TABLE09"),
+                    {QStringLiteral("NUMBER01"), QStringLiteral("TEXT01"), QStringLiteral("TEXT07"),
+                     QStringLiteral("DATE01"), QStringLiteral("MEMO01")});
     tables << table(QStringLiteral("TABLE10"), QStringList{QStringLiteral("NUMBER01"), QStringLiteral("TEXT02"),
                                                            QStringLiteral("TEXT03"), QStringLiteral("NUMBER02")} +
                                                    range(QStringLiteral("TEXT"), 4, 7) +
@@ -84,9 +82,9 @@ QList<TableDefinition> buildUserTables()
     QList<TableDefinition> tables;
     // TEXT09 is the flag of the import from the mail client; the folder view
     // keeps its window state apart in TEXT10 so the two never overwrite each other.
-    tables << table(QStringLiteral("TABLE01"), range(QStringLiteral("TEXT"), 1, 7) +
-                                                   QStringList{QStringLiteral("DATE01"), QStringLiteral("TEXT09"),
-                                                               QStringLiteral("TEXT10")});
+    tables << table(QStringLiteral("TABLE01"),
+                    range(QStringLiteral("TEXT"), 1, 7) +
+                        QStringList{QStringLiteral("DATE01"), QStringLiteral("TEXT09"), QStringLiteral("TEXT10")});
     tables << table(QStringLiteral("TABLE02"), range(QStringLiteral("TEXT"), 3, 10));
     return tables;
 }
@@ -161,7 +159,8 @@ QStringList SchemaDefinition::sharedIndexSql()
 {
     QStringList sql = {
         QStringLiteral("CREATE INDEX IF NOT EXISTS TABLE01_STATE_NAME ON TABLE01 (TEXT20, TEXT01 COLLATE NOCASE)"),
-        QStringLiteral("CREATE INDEX IF NOT EXISTS TABLE01_STATE_PERSON_NAME ON TABLE01 (TEXT20, TEXT18, TEXT01 COLLATE NOCASE)"),
+        QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS TABLE01_STATE_PERSON_NAME ON TABLE01 (TEXT20, TEXT18, TEXT01 COLLATE NOCASE)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS TABLE07_PROJECT ON TABLE07 (NUMBER01)"),
     };
     for (const char* table : {"TABLE03", "TABLE05", "TABLE06", "TABLE08", "TABLE09", "TABLE10"})

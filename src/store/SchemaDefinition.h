@@ -7,7 +7,14 @@
 namespace tavrel {
 
 // The kind of a column, told by its generic name (TEXT01, DATE03, ...).
-enum class ColumnKind { Counter, Text, Number, Date, Memo };
+enum class ColumnKind
+{
+    Counter,
+    Text,
+    Number,
+    Date,
+    Memo
+};
 
 struct ColumnDefinition
 {

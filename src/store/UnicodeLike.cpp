@@ -10,7 +10,12 @@ namespace {
 
 struct PatternChar
 {
-    enum Kind { Literal, AnyRun, AnyOne } kind;
+    enum Kind
+    {
+        Literal,
+        AnyRun,
+        AnyOne
+    } kind;
     QString text; // one case-folded character (may be two UTF-16 units)
 };
 

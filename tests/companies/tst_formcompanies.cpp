@@ -32,7 +32,6 @@
 using namespace tavrel;
 using namespace tavrel::test;
 
-
 class TestFormCompanies : public QObject
 {
     Q_OBJECT

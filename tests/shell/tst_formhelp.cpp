@@ -151,8 +151,9 @@ private slots:
     void aChapterMayNotRunIntoTheNext()
     {
         QTemporaryDir dir;
-        QVERIFY(TestHome::writeFile(dir.filePath("001-long.html"),
-                                    "<h1>Long</h1>" + QByteArray("<p>Many words in a long chapter.</p>").repeated(300)));
+        QVERIFY(
+            TestHome::writeFile(dir.filePath("001-long.html"),
+                                "<h1>Long</h1>" + QByteArray("<p>Many words in a long chapter.</p>").repeated(300)));
         QVERIFY(TestHome::writeFile(dir.filePath("002-next.html"), "<h1>Next</h1>"));
         QList<ManualBuilder::Chapter> chapters;
         QString error;

@@ -59,9 +59,9 @@ public:
     QLineEdit* m_field;
 };
 
-const QStringList kSiblings = {"FormCompanies",   "FormContacts",     "FormActivities",  "FormProjects",
-                               "FormCompetitors", "FormAttachments",  "FormSalesFigures", "FormCallReports",
-                               "FormOutlook"};
+const QStringList kSiblings = {"FormCompanies",    "FormContacts",    "FormActivities",
+                               "FormProjects",     "FormCompetitors", "FormAttachments",
+                               "FormSalesFigures", "FormCallReports", "FormOutlook"};
 
 } // namespace
 
@@ -109,17 +109,16 @@ private slots:
         QTest::addColumn<QString>("procedure");
         QTest::addColumn<QStringList>("order");
         QTest::newRow("companies") << "ShowCompanies"
-                                   << QStringList{"FormContacts",    "FormActivities",   "FormProjects",
-                                                  "FormCompetitors", "FormAttachments",  "FormSalesFigures",
+                                   << QStringList{"FormContacts",    "FormActivities",  "FormProjects",
+                                                  "FormCompetitors", "FormAttachments", "FormSalesFigures",
                                                   "FormCallReports", "FormOutlook"};
         QTest::newRow("projects") << "ShowProjects"
-                                  << QStringList{"FormContacts",     "FormActivities",  "FormCompetitors",
-                                                 "FormAttachments",  "FormSalesFigures", "FormCallReports",
+                                  << QStringList{"FormContacts",    "FormActivities",   "FormCompetitors",
+                                                 "FormAttachments", "FormSalesFigures", "FormCallReports",
                                                  "FormOutlook"};
         QTest::newRow("folder view: call reports before sales")
-            << "ShowOutlook"
-            << QStringList{"FormContacts",    "FormActivities", "FormProjects",    "FormCompetitors",
-                           "FormAttachments", "FormCallReports", "FormSalesFigures"};
+            << "ShowOutlook" << QStringList{"FormContacts",    "FormActivities",  "FormProjects",    "FormCompetitors",
+                                            "FormAttachments", "FormCallReports", "FormSalesFigures"};
     }
 
     void unloadOrder()
@@ -192,8 +191,9 @@ private slots:
     void buttonsAndCaptions()
     {
         StandIn* s = static_cast<StandIn*>(ScreenRegistry::instance().screen("FormContacts"));
-        const QStringList captions = {"COMPANIES F2", "CONTACTS F3",    "ACTIVITIES F4", "PROJECTS F5", "COMPETITION F6",
-                                      "ATTACHMENTS F7", "SALES F8", "REPORTS F9",   "MS-OUTLOOK F10"};
+        const QStringList captions = {"COMPANIES F2", "CONTACTS F3",    "ACTIVITIES F4",
+                                      "PROJECTS F5",  "COMPETITION F6", "ATTACHMENTS F7",
+                                      "SALES F8",     "REPORTS F9",     "MS-OUTLOOK F10"};
         for (int i = 0; i < captions.size(); ++i)
             QCOMPARE(s->findChild<QPushButton*>(QString("CommandF%1").arg(i + 2))->text(), captions.at(i));
         QCOMPARE(s->exitButton()->toolTip(), QString("Exit Application"));

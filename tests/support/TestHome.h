@@ -10,7 +10,12 @@ namespace tavrel::test {
 class TestHome
 {
 public:
-    enum class Content { Empty, BlankDatabases, SharedDatabase };
+    enum class Content
+    {
+        Empty,
+        BlankDatabases,
+        SharedDatabase
+    };
 
     explicit TestHome(Content content = Content::SharedDatabase);
 
