@@ -97,7 +97,7 @@ void CompanyFieldsPanel::bindFields(RecordSet* companies)
     // them a "column" property) shows and edits it.
     for (QWidget* w : m_screen->findChildren<QWidget*>()) {
         const QString column = w->property("column").toString();
-        if (column.isEmpty() || w->objectName() == QLatin1String("UserTEXT03"))
+        if (column.isEmpty())
             continue;
         FieldBinder::Acceptor accept;
         if (column == QLatin1String("NUMBER01"))

@@ -10,7 +10,6 @@
 #include "Databases.h"
 #include "DateText.h"
 #include "Desktop.h"
-#include "FieldBinder.h"
 #include "FormDetails.h"
 #include "FormFields.h"
 #include "HintFrame.h"
@@ -20,6 +19,7 @@
 #include "RecordSet.h"
 #include "ScreenPrinter.h"
 #include "ScreenRegistry.h"
+#include "UserSettings.h"
 #include "VisitSchedule.h"
 
 #include <QCloseEvent>
@@ -57,10 +57,7 @@ FormCompanies::FormCompanies(QWidget* parent)
 
     m_fields = new CompanyFieldsPanel(this, m_companies, this);
     m_picker = new CompanyPicker(m_ui->DBComboSelect, this, this);
-    if (m_user) {
-        m_userBinder = new FieldBinder(m_user, this);
-        m_userBinder->bind(m_ui->UserTEXT03, QStringLiteral("TEXT03"));
-    }
+    showWhose();
     connectCommands();
     installCompanyHints(
         this, hints(), [this] { return companyName(); }, [this] { return isEditing(); });
@@ -89,11 +86,9 @@ void FormCompanies::openRecordSets()
     m_companies->setObjectName(QStringLiteral("DataTABLE01"));
     m_companies->setUpdatableTable(QStringLiteral("TABLE01"));
     m_listModel = new PickListModel(m_companies, QStringLiteral("TEXT01"), this);
-    m_user = new RecordSet(user, this);
-    m_user->setObjectName(QStringLiteral("DataUserTABLE02"));
-    m_user->setRecordSource(QStringLiteral("SELECT * FROM TABLE02"));
-    if (!m_user->refresh())
-        m_openError = m_user->lastError();
+    m_settings = std::make_unique<UserSettings>(user);
+    if (!m_settings->load())
+        m_openError = m_settings->lastError();
 
     auto* names = new RecordSet(shared, m_ui->DBComboName);
     names->setObjectName(QStringLiteral("DataMT12Name"));
@@ -149,7 +144,7 @@ void FormCompanies::connectCommands()
 
 bool FormCompanies::isReady() const
 {
-    return m_companies && m_user && m_user->hasCurrent() && m_openError.isEmpty();
+    return m_companies && m_settings && m_openError.isEmpty();
 }
 
 QAbstractItemModel* FormCompanies::listModel() const
@@ -187,7 +182,7 @@ QString FormCompanies::companyKind() const
 
 QString FormCompanies::userSetting() const
 {
-    return m_user && m_user->hasCurrent() ? m_user->value(QStringLiteral("TEXT03")).toString() : QString();
+    return m_settings ? m_settings->whoseCompanies() : QString();
 }
 
 void FormCompanies::OpenCompanies()
@@ -205,8 +200,9 @@ void FormCompanies::openList(bool archived)
     if (!m_companies || !moveAllowed())
         return;
     // The user's choice as stored now.
-    if (m_user && !m_user->refresh())
-        showError(m_user->lastError());
+    if (m_settings && !m_settings->load())
+        showError(m_settings->lastError());
+    showWhose();
     const CompanyList list = CompanyList::of(archived, userSetting());
     const QString source = m_companies->recordSource();
     const QVariantList parameters = m_companies->parameters();
@@ -236,13 +232,20 @@ void FormCompanies::openList(bool archived)
 
 bool FormCompanies::storeWhose(const QString& whose)
 {
-    if (!m_user || !m_user->hasCurrent())
+    if (!m_settings)
         return false;
-    if (!m_user->setValue(QStringLiteral("TEXT03"), whose) || !m_user->refresh()) {
-        showError(m_user->lastError());
+    if (!m_settings->setWhoseCompanies(whose)) {
+        showError(m_settings->lastError());
         return false;
     }
+    showWhose();
     return true;
+}
+
+void FormCompanies::showWhose()
+{
+    // The hidden field the other screens of one company used to read.
+    m_ui->UserTEXT03->setText(userSetting());
 }
 
 void FormCompanies::chooseAllCompanies()
@@ -507,8 +510,6 @@ void FormCompanies::closeEvent(QCloseEvent* event)
         }
     }
     m_timer->stop();
-    if (m_user)
-        m_user->close();
     RecordScreen::closeEvent(event);
 }
 

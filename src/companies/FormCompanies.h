@@ -14,9 +14,9 @@ namespace tavrel {
 
 class CompanyFieldsPanel;
 class CompanyPicker;
-class FieldBinder;
 class PickListModel;
 class RecordSet;
+class UserSettings;
 
 // The company screen: one company at a time from the active or archived
 // list. Its current row is the current company of the whole program; the
@@ -86,6 +86,7 @@ private:
     void chooseMyCompanies();
     void chooseName(int index);
     bool storeWhose(const QString& whose);
+    void showWhose();
     bool moveAllowed();
     void newCompany();
     void archiveCompany();
@@ -99,9 +100,8 @@ private:
 
     std::unique_ptr<Ui::FormCompanies> m_ui;
     RecordSet* m_companies = nullptr;
-    RecordSet* m_user = nullptr;
+    std::unique_ptr<UserSettings> m_settings;
     PickListModel* m_listModel = nullptr;
-    FieldBinder* m_userBinder = nullptr;
     CompanyFieldsPanel* m_fields = nullptr;
     CompanyPicker* m_picker = nullptr;
     QTimer* m_timer = nullptr;

@@ -3,10 +3,9 @@
 
 #include "Database.h"
 #include "Databases.h"
-#include "FieldBinder.h"
 #include "MessageBox.h"
-#include "RecordSet.h"
 #include "ScreenRegistry.h"
+#include "UserSettings.h"
 
 #include <QCloseEvent>
 
@@ -24,16 +23,11 @@ FormFields::FormFields(QWidget* parent) : QWidget(parent), m_ui(std::make_unique
 
     QString error;
     if (Database* user = Databases::user(&error)) {
-        m_settings = new RecordSet(user, this);
-        m_settings->setObjectName(QStringLiteral("Data1"));
-        m_settings->setRecordSource(QStringLiteral("SELECT * FROM TABLE01"));
-        if (m_settings->refresh()) {
-            auto* binder = new FieldBinder(m_settings, this);
-            for (QLineEdit* field : std::as_const(m_fields))
-                binder->bind(field, field->property("column").toString());
-        } else {
+        m_settings = std::make_unique<UserSettings>(user);
+        if (m_settings->load())
+            showStored();
+        else
             error = m_settings->lastError();
-        }
     }
     if (!error.isEmpty())
         MessageBox::critical(this, error);
@@ -70,14 +64,22 @@ void FormFields::changeEvent(QEvent* event)
         showSettings();
 }
 
-void FormFields::accept()
+void FormFields::showStored()
 {
     for (int i = 0; i < m_fields.size(); ++i)
-        m_fields.at(i)->setText(m_checks.at(i)->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-    if (m_settings && !m_settings->refresh()) {
-        MessageBox::critical(this, m_settings->lastError());
-        return;
+        m_fields.at(i)->setText(m_settings->fieldShown(i + 1));
+}
+
+void FormFields::accept()
+{
+    for (int i = 0; i < m_fields.size() && m_settings; ++i) {
+        if (!m_settings->setFieldShown(i + 1, m_checks.at(i)->isChecked())) {
+            MessageBox::critical(this, m_settings->lastError());
+            return;
+        }
     }
+    if (m_settings)
+        showStored();
     hide();
     ScreenRegistry::instance().show(QStringLiteral("FormMenu"));
 }

@@ -13,7 +13,7 @@ class FormFields;
 
 namespace tavrel {
 
-class RecordSet;
+class UserSettings;
 
 // "Select Fields...": which of seven optional company fields this
 // workstation shows. The company screen reads the settings from here.
@@ -37,9 +37,10 @@ protected:
 
 private:
     void accept();
+    void showStored();
 
     std::unique_ptr<Ui::FormFields> m_ui;
-    RecordSet* m_settings = nullptr;
+    std::unique_ptr<UserSettings> m_settings;
     QList<QLineEdit*> m_fields;
     QList<QCheckBox*> m_checks;
 };

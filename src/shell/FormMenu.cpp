@@ -10,8 +10,8 @@
 #include "PasswordHash.h"
 #include "ProgramEnd.h"
 #include "ProgramInfo.h"
-#include "RecordSet.h"
 #include "ScreenRegistry.h"
+#include "SharedSettings.h"
 #include "TavrelLogo.h"
 #include "Version.h"
 
@@ -136,24 +136,17 @@ FormMenu::FormMenu(QWidget* parent)
 
 FormMenu::~FormMenu() = default;
 
-bool FormMenu::readPasswordRow()
+std::unique_ptr<SharedSettings> FormMenu::sharedSettings()
 {
+    // Made for each question: the shared database may have been closed and
+    // opened again since.
     QString error;
-    if (!m_password) {
-        Database* db = Databases::shared(&error);
-        if (!db) {
-            MessageBox::critical(this, error);
-            return false;
-        }
-        m_password = new RecordSet(db, this);
-        m_password->setObjectName(QStringLiteral("DataPassword"));
-        m_password->setRecordSource(QStringLiteral("SELECT * FROM TABLE02"));
+    Database* db = Databases::shared(&error);
+    if (!db) {
+        MessageBox::critical(this, error);
+        return nullptr;
     }
-    if (!m_password->refresh()) {
-        MessageBox::critical(this, m_password->lastError());
-        return false;
-    }
-    return true;
+    return std::make_unique<SharedSettings>(db);
 }
 
 void FormMenu::connectEntries()
@@ -257,9 +250,13 @@ void FormMenu::openPasswordPrompt()
 
 QString FormMenu::storedPasswordHash()
 {
-    if (!readPasswordRow())
-        return {};
-    return m_password->hasCurrent() ? m_password->value(QStringLiteral("TEXT02")).toString() : QString();
+    // Read when it is needed, so a database that was busy at start does not
+    // lock the advanced options until the next start.
+    const std::unique_ptr<SharedSettings> settings = sharedSettings();
+    QString hash;
+    if (settings && !settings->passwordHash(&hash))
+        MessageBox::critical(this, settings->lastError());
+    return hash;
 }
 
 void FormMenu::enterPassword()
@@ -277,10 +274,12 @@ void FormMenu::enterPassword()
     }
     if (m_changing) {
         const QString hash = PasswordHash::hash(m_ui->Text2->text());
-        if (hash.isEmpty() || !m_password->setValue(QStringLiteral("TEXT02"), hash) || !m_password->refresh()) {
-            MessageBox::critical(this, m_password->lastError().isEmpty()
-                                           ? QStringLiteral("The new password could not be stored.")
-                                           : m_password->lastError());
+        const std::unique_ptr<SharedSettings> settings = sharedSettings();
+        if (!settings)
+            return;
+        if (hash.isEmpty() || !settings->setPasswordHash(hash)) {
+            MessageBox::critical(this, hash.isEmpty() ? QStringLiteral("The new password could not be stored.")
+                                                      : settings->lastError());
             return;
         }
     }
@@ -337,8 +336,6 @@ void FormMenu::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    if (m_password)
-        m_password->close();
     event->accept();
 }
 

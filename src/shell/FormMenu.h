@@ -11,7 +11,7 @@ class FormMenu;
 namespace tavrel {
 
 class HintFrame;
-class RecordSet;
+class SharedSettings;
 
 // The main menu: every subsystem is reached from here, and closing it ends
 // the program. The advanced options stay locked behind the administrator
@@ -51,11 +51,10 @@ private:
     void setWebsiteHover(bool hover);
     void openWebPage(const QString& address);
     QString storedPasswordHash();
-    bool readPasswordRow();
+    std::unique_ptr<SharedSettings> sharedSettings();
 
     HintFrame* m_hints;
     std::unique_ptr<Ui::FormMenu> m_ui;
-    RecordSet* m_password = nullptr;
     bool m_unlocked = false;
     bool m_changing = false;
 };

@@ -6,16 +6,15 @@
 #include "BlankDatabase.h"
 #include "Database.h"
 #include "Databases.h"
-#include "FieldBinder.h"
 #include "FileDialog.h"
 #include "HintFrame.h"
 #include "HomeFolder.h"
 #include "MessageBox.h"
 #include "Pointer.h"
 #include "ProgramEnd.h"
-#include "RecordSet.h"
 #include "Replication.h"
 #include "ScreenRegistry.h"
+#include "UserSettings.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -35,18 +34,19 @@ FormReplica::FormReplica(QWidget* parent) : QWidget(parent), m_ui(std::make_uniq
 
     QString error;
     if (Database* user = Databases::user(&error)) {
-        m_settings = new RecordSet(user, this);
-        m_settings->setObjectName(QStringLiteral("DataUserTABLE02"));
-        m_settings->setRecordSource(QStringLiteral("TABLE02"));
-        if (m_settings->refresh()) {
-            auto* binder = new FieldBinder(m_settings, this);
-            binder->bind(m_ui->TEXT04, QStringLiteral("TEXT04"));
-        } else {
+        m_settings = std::make_unique<UserSettings>(user);
+        if (m_settings->load())
+            showSettled();
+        else
             error = m_settings->lastError();
-        }
     }
     if (!error.isEmpty())
         MessageBox::critical(this, error);
+}
+
+void FormReplica::showSettled()
+{
+    m_ui->TEXT04->setText(m_settings->isSettled() ? QStringLiteral("1") : QString());
 }
 
 FormReplica::~FormReplica() = default;
@@ -98,9 +98,9 @@ void FormReplica::changeEvent(QEvent* event)
 
 void FormReplica::checkSettled()
 {
-    if (m_leaving || !m_settings || !m_settings->hasCurrent())
+    if (m_leaving || !m_settings)
         return;
-    if (m_settings->value(QStringLiteral("TEXT04")).toString() == QLatin1String("1"))
+    if (m_settings->isSettled())
         goToMenu();
 }
 
@@ -117,14 +117,15 @@ void FormReplica::browse()
 
 bool FormReplica::markSettled()
 {
-    if (!m_settings || !m_settings->hasCurrent()) {
+    if (!m_settings) {
         MessageBox::critical(this, QStringLiteral("The local settings in User.db cannot be read."));
         return false;
     }
-    if (!m_settings->setValue(QStringLiteral("TEXT04"), QStringLiteral("1")) || !m_settings->refresh()) {
+    if (!m_settings->setSettled()) {
         MessageBox::critical(this, m_settings->lastError());
         return false;
     }
+    showSettled();
     return true;
 }
 
@@ -197,8 +198,6 @@ void FormReplica::goToMenu()
 
 void FormReplica::closeEvent(QCloseEvent* event)
 {
-    if (m_settings)
-        m_settings->close();
     event->accept();
     // Closed without a choice: there is nothing to work on, so the program ends.
     if (!m_leaving)

@@ -11,7 +11,7 @@ class FormReplica;
 namespace tavrel {
 
 class HintFrame;
-class RecordSet;
+class UserSettings;
 
 // Where the shared database comes from, settled once at the first start:
 // the blank database for a single user, or a replica of the team's master on
@@ -36,6 +36,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void showSettled();
     void placeSharedControls();
     void connectCommands();
     void browse();
@@ -46,7 +47,7 @@ private:
 
     std::unique_ptr<Ui::FormReplica> m_ui;
     HintFrame* m_hints = nullptr;
-    RecordSet* m_settings = nullptr;
+    std::unique_ptr<UserSettings> m_settings;
     bool m_leaving = false;
 };
 

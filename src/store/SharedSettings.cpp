@@ -1,0 +1,48 @@
+#include "SharedSettings.h"
+
+#include "RecordSet.h"
+
+namespace tavrel {
+
+SharedSettings::SharedSettings(Database* shared) : m_row(std::make_unique<RecordSet>(shared))
+{
+    m_row->setRecordSource(QStringLiteral("TABLE02"));
+}
+
+SharedSettings::~SharedSettings() = default;
+
+bool SharedSettings::read()
+{
+    if (!m_row->refresh()) {
+        m_lastError = m_row->lastError();
+        return false;
+    }
+    if (!m_row->hasCurrent()) {
+        m_lastError = QStringLiteral("The settings row of TAVREL.db is missing.");
+        return false;
+    }
+    return true;
+}
+
+bool SharedSettings::passwordHash(QString* hash)
+{
+    if (!read())
+        return false;
+    *hash = m_row->value(QStringLiteral("TEXT02")).toString();
+    // Nothing stays open on the shared file between questions.
+    m_row->close();
+    return true;
+}
+
+bool SharedSettings::setPasswordHash(const QString& hash)
+{
+    if (!read())
+        return false;
+    if (!m_row->setValue(QStringLiteral("TEXT02"), hash) || !m_row->close()) {
+        m_lastError = m_row->lastError();
+        return false;
+    }
+    return true;
+}
+
+} // namespace tavrel

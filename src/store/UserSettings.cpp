@@ -1,0 +1,112 @@
+#include "UserSettings.h"
+
+#include "RecordSet.h"
+
+namespace tavrel {
+
+UserSettings::UserSettings(Database* user)
+    : m_display(std::make_unique<RecordSet>(user)), m_personal(std::make_unique<RecordSet>(user))
+{
+    m_display->setRecordSource(QStringLiteral("TABLE01"));
+    m_personal->setRecordSource(QStringLiteral("TABLE02"));
+}
+
+UserSettings::~UserSettings() = default;
+
+bool UserSettings::load()
+{
+    for (RecordSet* row : {m_display.get(), m_personal.get()}) {
+        if (!row->refresh()) {
+            m_lastError = row->lastError();
+            return false;
+        }
+        if (!row->hasCurrent()) {
+            m_lastError = QStringLiteral("The settings row of %1 is missing in User.db.").arg(row->recordSource());
+            return false;
+        }
+    }
+    return true;
+}
+
+QString UserSettings::text(RecordSet* row, const QString& column) const
+{
+    return row->hasCurrent() ? row->value(column).toString() : QString();
+}
+
+bool UserSettings::write(RecordSet* row, const QString& column, const QString& value)
+{
+    if (!row->isOpen() && !load())
+        return false;
+    if (!row->hasCurrent()) {
+        m_lastError = QStringLiteral("The settings row of %1 is missing in User.db.").arg(row->recordSource());
+        return false;
+    }
+    if (!row->setValue(column, value) || !row->storePending()) {
+        m_lastError = row->lastError();
+        return false;
+    }
+    return true;
+}
+
+QString UserSettings::whoseCompanies() const
+{
+    return text(m_personal.get(), QStringLiteral("TEXT03"));
+}
+
+bool UserSettings::setWhoseCompanies(const QString& whose)
+{
+    return write(m_personal.get(), QStringLiteral("TEXT03"), whose);
+}
+
+static QString displayColumn(int field)
+{
+    return QStringLiteral("TEXT%1").arg(field, 2, 10, QLatin1Char('0'));
+}
+
+QString UserSettings::fieldShown(int field) const
+{
+    if (field < 1 || field > optionalFields)
+        return {};
+    return text(m_display.get(), displayColumn(field));
+}
+
+bool UserSettings::setFieldShown(int field, bool shown)
+{
+    if (field < 1 || field > optionalFields) {
+        m_lastError = QStringLiteral("There is no optional company field %1.").arg(field);
+        return false;
+    }
+    return write(m_display.get(), displayColumn(field), shown ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+bool UserSettings::isSettled() const
+{
+    return text(m_personal.get(), QStringLiteral("TEXT04")) == QLatin1String("1");
+}
+
+bool UserSettings::setSettled()
+{
+    return write(m_personal.get(), QStringLiteral("TEXT04"), QStringLiteral("1"));
+}
+
+QString UserSettings::masterPath() const
+{
+    return text(m_personal.get(), QStringLiteral("TEXT05"));
+}
+
+bool UserSettings::setMasterPath(const QString& path)
+{
+    return write(m_personal.get(), QStringLiteral("TEXT05"), path);
+}
+
+QString UserSettings::signature() const
+{
+    return text(m_personal.get(), QStringLiteral("TEXT06"));
+}
+
+bool UserSettings::setSignature(const QString& signature)
+{
+    return write(m_personal.get(), QStringLiteral("TEXT06"), signature);
+}
+
+} // namespace tavrel

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+namespace tavrel {
+
+class Database;
+class RecordSet;
+
+// The settings of the person at this workstation, kept in User.db: which
+// company fields are shown, whose companies are listed, whether the database
+// location is settled, the master's path, the signature and the sales import.
+// Reads see the file as it is now; each change is stored at once.
+class UserSettings
+{
+public:
+    explicit UserSettings(Database* user);
+    ~UserSettings();
+    UserSettings(const UserSettings&) = delete;
+    UserSettings& operator=(const UserSettings&) = delete;
+
+    // Reads both settings rows again; false with lastError() when the file
+    // cannot be read or a row is missing.
+    bool load();
+    QString lastError() const { return m_lastError; }
+
+    // Whose companies the lists show: a sales person's name, or
+    // allCompanies(); empty when nobody was chosen (the companies without a
+    // sales person).
+    QString whoseCompanies() const;
+    bool setWhoseCompanies(const QString& whose);
+    static QString allCompanies() { return QStringLiteral("All Companies"); }
+
+    // The seven optional company fields, 1 to 7 (visit frequency, category,
+    // account number, branch, division, region, sales manager): "1" shown,
+    // "0" hidden, anything else as stored.
+    static constexpr int optionalFields = 7;
+    QString fieldShown(int field) const;
+    bool setFieldShown(int field, bool shown);
+
+    // The database location was chosen at the first start.
+    bool isSettled() const;
+    bool setSettled();
+
+    QString masterPath() const;
+    bool setMasterPath(const QString& path);
+    QString signature() const;
+    bool setSignature(const QString& signature);
+
+private:
+    QString text(RecordSet* row, const QString& column) const;
+    bool write(RecordSet* row, const QString& column, const QString& value);
+
+    std::unique_ptr<RecordSet> m_display;  // TABLE01
+    std::unique_ptr<RecordSet> m_personal; // TABLE02
+    QString m_lastError;
+};
+
+} // namespace tavrel
