@@ -736,25 +736,6 @@ private slots:
         QVERIFY(screen()->isVisible());
         QCOMPARE(screen()->companyName(), QString("Acme Ltd"));
     }
-
-    void screenshotsForReview()
-    {
-        const QString folder = qEnvironmentVariable("TAVREL_SCREENSHOTS");
-        if (folder.isEmpty())
-            QSKIP("set TAVREL_SCREENSHOTS to a folder to keep screenshots");
-        addCompany("Northwind Logistics Ltd", "Company", "Ann Keller", m_today.addDays(-40), 30);
-        QVERIFY(shared().exec(
-            "UPDATE TABLE01 SET TEXT02 = 'AC100231', TEXT03 = 'P.O. Box 4471', TEXT04 = 'Leeds', "
-            "TEXT05 = 'LS1 4AP', TEXT09 = 'Atlantic', TEXT10 = '0113 496 0000', TEXT11 = '0113 496 0001', "
-            "TEXT12 = 'www.northwind.example', TEXT13 = 'Industrial', TEXT14 = 'North', "
-            "TEXT15 = 'A - Key Account', TEXT17 = 'Customer', TEXT19 = 'Margaret Hale', "
-            "MEMO02 = 'Regional distributor of packaging and cleaning supplies.'"));
-        open();
-        screen()->refreshDerived();
-        screen()->grab().save(folder + "/companies-locked.png");
-        QTest::mouseClick(control<QPushButton>("CommandEdit"), Qt::LeftButton);
-        screen()->grab().save(folder + "/companies-editing.png");
-    }
 };
 
 QTEST_MAIN(TestFormCompanies)
