@@ -114,16 +114,24 @@ void ScreenRegistry::unloadCompanions()
 
 void ScreenRegistry::unloadAll()
 {
+    unloadAllBut(nullptr);
+}
+
+void ScreenRegistry::unloadAllBut(QWidget* keep)
+{
+    const bool wasUnloading = m_unloadingAll;
     m_unloadingAll = true;
     for (UnloadOrder order : {UnloadOrder::Companion, UnloadOrder::RecordScreen, UnloadOrder::Menu}) {
         for (const QString& name : loadedIn(order))
-            unload(name);
+            if (!keep || loaded(name) != keep)
+                unload(name);
     }
     // A screen made while others were unloading goes too.
     const QStringList rest = m_screens.keys();
     for (const QString& name : rest)
-        unload(name);
-    m_unloadingAll = false;
+        if (!keep || loaded(name) != keep)
+            unload(name);
+    m_unloadingAll = wasUnloading;
 }
 
 void ScreenRegistry::registerAction(const QString& action, std::function<void()> run)

@@ -52,6 +52,8 @@ public:
     // Unloads every screen, companions first, then the record screens, then
     // the menu; in name order within each group.
     void unloadAll();
+    // Unloads every screen but the one given, in the same order.
+    void unloadAllBut(QWidget* keep);
 
     void registerAction(const QString& action, std::function<void()> run);
     bool hasAction(const QString& action) const;

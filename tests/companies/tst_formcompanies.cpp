@@ -15,6 +15,7 @@
 #include "RecordSet.h"
 #include "ScreenPrinter.h"
 #include "ScreenRegistry.h"
+#include "SharedDatabaseRelease.h"
 #include "StartUp.h"
 #include "TestHome.h"
 
@@ -510,6 +511,52 @@ private slots:
         QCOMPARE(end.count(), 1);
         QVERIFY(MessageBox::shownTexts().isEmpty());
         QCOMPARE(stored("Acme Ltd", "TEXT08").toString(), QString("Lyon"));
+    }
+
+    void releasingTheSharedDatabaseStoresAndUnloadsFirst()
+    {
+        addCompany("Acme Ltd");
+        open();
+        QTest::mouseClick(control<QPushButton>("CommandEdit"), Qt::LeftButton);
+        auto* city = control<QLineEdit>("TEXT08");
+        city->setFocus();
+        city->selectAll();
+        QTest::keyClicks(city, "Lyon");
+        QTest::mouseClick(control<QPushButton>("CommandZoom1"), Qt::LeftButton);
+        auto* text =
+            ScreenRegistry::instance().screenAs<FormDetails>("FormDetails")->findChild<QPlainTextEdit*>("Text1");
+        text->setFocus();
+        QTest::keyClick(text, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(text, " Closed in August.");
+
+        // An edit that cannot be stored keeps every screen as it is.
+        QString error;
+        {
+            ScopedBusyTimeout shortWait(100);
+            Database holder;
+            QVERIFY(holder.open(HomeFolder::sharedDatabasePath()));
+            QVERIFY(holder.exec("BEGIN IMMEDIATE"));
+            QVERIFY(!SharedDatabaseRelease::release(nullptr, &error));
+            QVERIFY2(error.contains("in use by another user"), qPrintable(error));
+            QVERIFY(ScreenRegistry::instance().isLoaded("FormCompanies"));
+            QVERIFY(holder.exec("ROLLBACK"));
+        }
+
+        QWidget maintenance;
+        QVERIFY2(SharedDatabaseRelease::release(&maintenance, &error), qPrintable(error));
+        QVERIFY(!ScreenRegistry::instance().isLoaded("FormCompanies"));
+        QVERIFY(!ScreenRegistry::instance().isLoaded("FormDetails"));
+        Database check;
+        QVERIFY(check.open(HomeFolder::sharedDatabasePath()));
+        QCOMPARE(check.scalar("SELECT TEXT08 || '/' || MEMO01 FROM TABLE01").toString(),
+                 QString("Lyon/Likes early meetings Closed in August."));
+
+        // A list still open on the file, which no screen owns, is named.
+        RecordSet stray(Databases::shared());
+        stray.setRecordSource("TABLE01");
+        QVERIFY(stray.refresh());
+        QVERIFY(!SharedDatabaseRelease::release(&maintenance, &error));
+        QVERIFY2(error.contains("still open"), qPrintable(error));
     }
 
     void newTeamMemberSeesAllCompanies()

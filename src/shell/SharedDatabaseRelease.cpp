@@ -1,0 +1,25 @@
+#include "SharedDatabaseRelease.h"
+
+#include "Databases.h"
+#include "RecordSet.h"
+#include "ScreenRegistry.h"
+
+#include <QCoreApplication>
+#include <QWidget>
+
+namespace tavrel {
+
+bool SharedDatabaseRelease::release(QWidget* caller, QString* error)
+{
+    ScreenRegistry& screens = ScreenRegistry::instance();
+    screens.unloadCompanions();
+    // Nothing is unloaded while an edit could still be lost.
+    if (!RecordSet::storeAllPending(error))
+        return false;
+    screens.unloadAllBut(caller);
+    // The screens' record sets go with the screens.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return Databases::releaseShared(error);
+}
+
+} // namespace tavrel
