@@ -56,6 +56,9 @@ public:
     // rows repeat or it is read only under another name, the whole result is
     // read at once and nothing can be changed. An empty name returns to the
     // default. After refresh(), updatableTable() names the table chosen.
+    // The engine reports a scalar subquery that returns a bare column as that
+    // column: one that reads the updatable table itself would look writable,
+    // so such a subquery returns an expression (TEXT01 || '') instead.
     void setUpdatableTable(const QString& table);
     QString updatableTable() const { return m_table; }
 
