@@ -14,6 +14,7 @@
 #include "ProgramEnd.h"
 #include "Replication.h"
 #include "ScreenRegistry.h"
+#include "SharedDatabaseRelease.h"
 #include "UserSettings.h"
 
 #include <QCloseEvent>
@@ -165,8 +166,8 @@ void FormReplica::createReplica()
     QString error;
     {
         BusyPointer busy;
-        Databases::closeShared();
-        if (Replication::createReplica(masterPath, replicaPath, &error))
+        // The file at the destination is replaced: nothing may still use it.
+        if (SharedDatabaseRelease::release(this, &error) && Replication::createReplica(masterPath, replicaPath, &error))
             error.clear();
         else if (error.isEmpty())
             error = QStringLiteral("The replica could not be created.");
