@@ -39,6 +39,12 @@ CompanyPicker::CompanyPicker(QComboBox* combo, FormCompanies* companies, QObject
     showCurrent();
 }
 
+int CompanyPicker::currentPosition() const
+{
+    RecordSet* list = m_companies ? m_companies->companies() : nullptr;
+    return list && list->hasCurrent() && !list->isNewRow() ? list->position() : -1;
+}
+
 void CompanyPicker::showCurrent()
 {
     if (m_showing || !m_companies || !m_companies->companies())
@@ -53,11 +59,15 @@ void CompanyPicker::showCurrent()
 
 void CompanyPicker::pickPosition(int position)
 {
-    if (!m_companies || position < 0)
+    if (!m_companies || !m_companies->companies() || position < 0)
         return;
     RecordSet* list = m_companies->companies();
     const QVariant key = list->valueAt(position, list->columnIndex(QStringLiteral("AUTONUMBER")));
-    if (m_companies->pickCompany(key.toLongLong()))
+    // A message about a refused move takes the focus; that is no new pick.
+    m_picking = true;
+    const bool moved = m_companies->pickCompany(key.toLongLong());
+    m_picking = false;
+    if (moved)
         emit picked();
     // Shown again either way: a refused move leaves the company it had.
     showCurrent();
@@ -65,7 +75,7 @@ void CompanyPicker::pickPosition(int position)
 
 void CompanyPicker::pickTyped()
 {
-    if (!m_companies)
+    if (!m_companies || !m_companies->companies())
         return;
     const QString typed = m_combo->lineEdit()->text().trimmed();
     int position = m_combo->currentIndex();
@@ -81,7 +91,7 @@ void CompanyPicker::pickTyped()
 
 void CompanyPicker::typeAhead(const QString& typed)
 {
-    if (!m_companies || typed.isEmpty())
+    if (!m_companies || !m_companies->companies() || typed.isEmpty())
         return;
     const int position = m_companies->companies()->findFirst(QStringLiteral("TEXT01"), typed, RecordSet::Order::NoCase);
     if (position < 0)
@@ -105,6 +115,12 @@ bool CompanyPicker::eventFilter(QObject* watched, QEvent* event)
         }
         // Tab takes the typed company along and moves on.
         if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+            pickTyped();
+    } else if (event->type() == QEvent::FocusOut && watched == m_combo && !m_picking && !m_combo->view()->isVisible()) {
+        // Left by a click elsewhere: the typed company comes along, or the
+        // picker shows the current one again, never a third.
+        if (m_combo->currentIndex() != currentPosition() ||
+            m_combo->lineEdit()->text() != m_combo->itemText(m_combo->currentIndex()))
             pickTyped();
     } else if (event->type() == QEvent::FocusIn && watched == m_combo) {
         // Typing replaces the shown name; selected after the click that

@@ -37,10 +37,12 @@ private:
     void pickPosition(int position);
     void pickTyped();
     void typeAhead(const QString& typed);
+    int currentPosition() const;
 
     QComboBox* m_combo;
     QPointer<FormCompanies> m_companies;
     bool m_showing = false;
+    bool m_picking = false;
 };
 
 } // namespace tavrel

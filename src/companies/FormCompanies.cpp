@@ -250,6 +250,9 @@ void FormCompanies::showWhose()
 
 void FormCompanies::chooseAllCompanies()
 {
+    // The choice is kept only for a list that can be shown now.
+    if (!moveAllowed())
+        return;
     m_ui->LabelName->hide();
     m_ui->DBComboName->hide();
     // The list is rebuilt of its own kind, also when it is empty.
@@ -266,7 +269,7 @@ void FormCompanies::chooseMyCompanies()
 
 void FormCompanies::chooseName(int index)
 {
-    if (index < 0)
+    if (index < 0 || !moveAllowed())
         return;
     m_ui->LabelName->hide();
     m_ui->DBComboName->hide();
@@ -293,9 +296,14 @@ bool FormCompanies::pickCompany(qint64 key)
     return false;
 }
 
+bool FormCompanies::commitEdits()
+{
+    return moveAllowed();
+}
+
 bool FormCompanies::makeCurrent(const QString& name)
 {
-    if (!m_companies)
+    if (!m_companies || !moveAllowed())
         return false;
     const int position = m_companies->findFirst(QStringLiteral("TEXT01"), name, RecordSet::Order::NoCase);
     if (position < 0 || m_ui->DBComboSelect->itemText(position).compare(name, Qt::CaseInsensitive) != 0)
@@ -306,7 +314,7 @@ bool FormCompanies::makeCurrent(const QString& name)
 bool FormCompanies::makeCurrentKey(qint64 key)
 {
     // A company's key is its row id.
-    return m_companies && m_companies->moveToBookmark({key, true});
+    return m_companies && moveAllowed() && m_companies->moveToBookmark({key, true});
 }
 
 QString FormCompanies::displaySetting(int n) const
@@ -392,8 +400,18 @@ void FormCompanies::openWebsite()
 
 void FormCompanies::zoom(const QString& column, const QString& suffix)
 {
-    if (auto* details = ScreenRegistry::instance().screenAs<FormDetails>(QStringLiteral("FormDetails")))
-        details->zoom(companyKey(), column, companyName() + suffix, text(column));
+    auto* details = ScreenRegistry::instance().screenAs<FormDetails>(QStringLiteral("FormDetails"));
+    if (!details || !m_companies || !m_companies->hasCurrent())
+        return;
+    // An edit of an earlier zoom reaches its row before this one is read.
+    if (details->isVisible() && !details->writeBack(this))
+        return;
+    // A new company is stored first: the zoom needs its key to write back.
+    if (m_companies->isNewRow() && !m_companies->storePending()) {
+        showError(m_companies->lastError());
+        return;
+    }
+    details->zoom(companyKey(), column, companyName() + suffix, text(column));
 }
 
 bool FormCompanies::writeMemo(qint64 key, const QString& column, const QString& memo, QString* error)
@@ -500,7 +518,12 @@ void FormCompanies::closeEvent(QCloseEvent* event)
 {
     // An open zoom hands its text over before the rows are stored.
     if (auto* details = qobject_cast<FormDetails*>(ScreenRegistry::instance().loaded(QStringLiteral("FormDetails"))))
-        details->writeBack();
+        details->writeBack(this);
+    // A half-typed visit frequency is checked before the window goes.
+    if (event->spontaneous() && !commitEdits()) {
+        event->ignore();
+        return;
+    }
     if (m_companies && !m_companies->close()) {
         showError(m_companies->lastError());
         // The window stays, with the edit that could not be stored.

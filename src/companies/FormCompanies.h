@@ -64,6 +64,9 @@ public:
     // company it was opened for (by key), current or not.
     bool writeMemo(qint64 key, const QString& column, const QString& text, QString* error);
 
+    // Checks a half-typed visit frequency.
+    bool commitEdits() override;
+
     // F3 here opens the correspondence and then the contacts.
     QString actionForKey(int key) const override;
 

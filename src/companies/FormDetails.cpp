@@ -34,12 +34,13 @@ QString FormDetails::column() const
     return m_ui->TextMemo->text();
 }
 
-bool FormDetails::writeBack()
+bool FormDetails::writeBack(FormCompanies* companies)
 {
     const QString text = m_ui->Text1->toPlainText();
     if (m_companyKey == 0 || text == m_original)
         return true;
-    auto* companies = qobject_cast<FormCompanies*>(ScreenRegistry::instance().loaded(QStringLiteral("FormCompanies")));
+    if (!companies)
+        companies = qobject_cast<FormCompanies*>(ScreenRegistry::instance().loaded(QStringLiteral("FormCompanies")));
     QString error = QStringLiteral("The company screen is closed.");
     if (companies && companies->writeMemo(m_companyKey, m_ui->TextMemo->text(), text, &error)) {
         m_original = text;

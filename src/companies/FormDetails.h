@@ -10,6 +10,8 @@ class FormDetails;
 
 namespace tavrel {
 
+class FormCompanies;
+
 // The memo zoom: one of the company's long texts (notes or company details)
 // in a window of its own. It belongs to the company it was opened for: when
 // it closes, a changed text is written back to that company, whichever
@@ -29,9 +31,10 @@ public:
     QString column() const;
     qint64 companyKey() const { return m_companyKey; }
 
-    // Writes a changed text back to its company; true when there was nothing
-    // to write or it was written.
-    bool writeBack();
+    // Writes a changed text back to its company through the company screen
+    // (the loaded one when none is given); true when there was nothing to
+    // write or it was written.
+    bool writeBack(FormCompanies* companies = nullptr);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -1,6 +1,7 @@
 #include "ProgramEnd.h"
 
 #include "MessageBox.h"
+#include "RecordScreen.h"
 #include "RecordSet.h"
 #include "ScreenRegistry.h"
 
@@ -16,7 +17,13 @@ ProgramEnd& ProgramEnd::instance()
 
 bool ProgramEnd::request(int exitCode)
 {
-    ScreenRegistry::instance().unloadCompanions();
+    ScreenRegistry& screens = ScreenRegistry::instance();
+    for (QWidget* screen : screens.loadedScreens()) {
+        auto* records = qobject_cast<RecordScreen*>(screen);
+        if (records && !records->commitEdits())
+            return false;
+    }
+    screens.unloadCompanions();
     QString error;
     if (!RecordSet::storeAllPending(&error)) {
         const QString text = QStringLiteral("Your last changes could not be stored:\n\n") + error +

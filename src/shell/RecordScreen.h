@@ -35,6 +35,11 @@ public:
         return true;
     }
 
+    // Makes the edits the user is typing ready to be stored (a half-typed
+    // value is checked and refused with a message); false keeps the program,
+    // and the screen, where they are.
+    virtual bool commitEdits() { return true; }
+
     // The navigation procedure a function key runs on this screen.
     virtual QString actionForKey(int key) const;
 

@@ -82,14 +82,27 @@ void ScreenRegistry::hide(const QString& name)
 void ScreenRegistry::unload(const QString& name)
 {
     QPointer<QWidget> w = loaded(name);
-    m_screens.remove(name);
-    if (!w)
+    if (!w) {
+        m_screens.remove(name);
         return;
+    }
+    // Still registered while it closes: its companions find it to hand over
+    // their text.
     w->close();
+    m_screens.remove(name);
     // Deleted once the event that asked for it has been handled: a screen may
     // unload itself from its own handler.
     if (w)
         w->deleteLater();
+}
+
+QList<QWidget*> ScreenRegistry::loadedScreens() const
+{
+    QList<QWidget*> screens;
+    for (const QPointer<QWidget>& w : m_screens)
+        if (w)
+            screens << w.data();
+    return screens;
 }
 
 QStringList ScreenRegistry::loadedIn(UnloadOrder order) const

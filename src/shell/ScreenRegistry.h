@@ -42,6 +42,7 @@ public:
     bool isLoaded(const QString& name) const;
     bool isVisible(const QString& name) const;
     QWidget* loaded(const QString& name) const;
+    QList<QWidget*> loadedScreens() const;
 
     bool show(const QString& name);
     void hide(const QString& name);

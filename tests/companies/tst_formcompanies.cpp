@@ -164,9 +164,11 @@ private slots:
         screen()->refreshDerived();
         QTest::mouseClick(control<QPushButton>("CommandArchive"), Qt::LeftButton);
         QVERIFY(MessageBox::shownTexts().isEmpty());
-        // All Companies with nothing current does not rebuild the list.
+        // All Companies on an empty list keeps it empty and active.
         QTest::mouseClick(control<QRadioButton>("Option1"), Qt::LeftButton);
         QCOMPARE(screen()->companies()->recordCount(), 0);
+        QVERIFY(control<QPushButton>("CommandArchive")->isVisible());
+        QVERIFY(MessageBox::shownTexts().isEmpty());
     }
 
     void daysOverdue_data()
@@ -410,6 +412,58 @@ private slots:
         QCOMPARE(stored("Acme Ltd", "MEMO01").toString(),
                  edited ? QString("Likes early meetings Call before nine.") : QString("Likes early meetings"));
         QVERIFY(MessageBox::shownTexts().isEmpty());
+    }
+
+    void zoomOnANewCompanyAndZoomingAgain()
+    {
+        addCompany("Acme Ltd");
+        open();
+        QTest::mouseClick(control<QPushButton>("CommandNew"), Qt::LeftButton);
+        auto* name = control<QLineEdit>("TEXT01");
+        name->setFocus();
+        QTest::keyClicks(name, "Zenith Packaging");
+        QTest::mouseClick(control<QPushButton>("CommandZoom1"), Qt::LeftButton);
+        auto* details = ScreenRegistry::instance().screenAs<FormDetails>("FormDetails");
+        auto* text = details->findChild<QPlainTextEdit*>("Text1");
+        text->setFocus();
+        QTest::keyClicks(text, "Buys in spring.");
+        // Pressing + again shows the text just typed, and keeps it.
+        QTest::mouseClick(control<QPushButton>("CommandZoom1"), Qt::LeftButton);
+        QCOMPARE(text->toPlainText(), QString("Buys in spring."));
+        details->close();
+        storeEdits();
+        QCOMPARE(stored("Zenith Packaging", "MEMO01").toString(), QString("Buys in spring."));
+        QVERIFY(MessageBox::shownTexts().isEmpty());
+    }
+
+    void unloadingTheCompanyScreenTakesTheZoomAlong()
+    {
+        addCompany("Acme Ltd");
+        open();
+        QTest::mouseClick(control<QPushButton>("CommandZoom2"), Qt::LeftButton);
+        auto* text =
+            ScreenRegistry::instance().screenAs<FormDetails>("FormDetails")->findChild<QPlainTextEdit*>("Text1");
+        text->setFocus();
+        QTest::keyClicks(text, "Family firm.");
+        ScreenRegistry::instance().unload("FormCompanies");
+        QCOMPARE(stored("Acme Ltd", "MEMO02").toString(), QString("Family firm."));
+        QVERIFY(MessageBox::shownTexts().isEmpty());
+    }
+
+    void exitChecksAHalfTypedVisitFrequency()
+    {
+        addCompany("Acme Ltd", "Company", "Ann Keller", {}, 30);
+        open();
+        QTest::mouseClick(control<QPushButton>("CommandEdit"), Qt::LeftButton);
+        auto* frequency = control<QLineEdit>("NUMBER01");
+        frequency->setFocus();
+        frequency->selectAll();
+        QTest::keyClicks(frequency, "7.");
+        QSignalSpy end(&ProgramEnd::instance(), &ProgramEnd::requested);
+        QVERIFY(!ProgramEnd::request());
+        QCOMPARE(end.count(), 0);
+        QCOMPARE(MessageBox::lastText(), QString("Please enter a number"));
+        QCOMPARE(stored("Acme Ltd", "NUMBER01").toInt(), 30);
     }
 
     void exitWithTheZoomOpenStoresItsText()
@@ -698,11 +752,44 @@ private slots:
         open();
         auto* picker = control<QComboBox>("DBComboSelect");
         QCOMPARE(screen()->companies()->position(), 0);
-        const qint64 second =
-            screen()->companies()->valueAt(1, screen()->companies()->columnIndex("AUTONUMBER")).toLongLong();
-        emit picker->activated(1);
+        RecordSet* list = screen()->companies();
+        const qint64 second = list->valueAt(1, list->columnIndex("AUTONUMBER")).toLongLong();
+        // The arrow keys move through the list, by key.
+        QTest::keyClick(picker, Qt::Key_Down);
         QCOMPARE(screen()->companyKey(), second);
         QCOMPARE(picker->currentIndex(), 1);
+        QTest::keyClick(picker, Qt::Key_Up);
+        QCOMPARE(screen()->companies()->position(), 0);
+    }
+
+    void pickerSelectsItsTextAndFollowsAClickElsewhere()
+    {
+        addCompany("Acme Ltd");
+        addCompany("Birch Foods");
+        addCompany("Cobalt Mining");
+        open();
+        auto* picker = control<QComboBox>("DBComboSelect");
+        auto* city = control<QLineEdit>("TEXT08");
+        // Back into the picker with a click from another field: typing
+        // replaces the name.
+        city->setFocus();
+        QTest::mouseClick(picker->lineEdit(), Qt::LeftButton);
+        QTRY_VERIFY(picker->hasFocus());
+        QTRY_COMPARE(picker->lineEdit()->selectedText(), QString("Acme Ltd"));
+        QTest::keyClicks(picker, "cob");
+        QCOMPARE(picker->lineEdit()->text(), QString("Cobalt Mining"));
+        // Leaving by a click elsewhere takes the typed company along.
+        QTest::mouseClick(city, Qt::LeftButton);
+        QTRY_VERIFY(!picker->hasFocus());
+        QCOMPARE(screen()->companyName(), QString("Cobalt Mining"));
+        QCOMPARE(picker->currentText(), QString("Cobalt Mining"));
+        // Text nobody has is replaced by the current company.
+        picker->setFocus();
+        QTRY_COMPARE(picker->lineEdit()->selectedText(), QString("Cobalt Mining"));
+        QTest::keyClicks(picker, "Zz");
+        QTest::mouseClick(city, Qt::LeftButton);
+        QCOMPARE(screen()->companyName(), QString("Cobalt Mining"));
+        QCOMPARE(picker->currentText(), QString("Cobalt Mining"));
     }
 
     void mapWebsiteAndPrint()
