@@ -121,10 +121,17 @@ void FormContacts::openRecordSets()
     m_contacts = new RecordSet(shared, this);
     m_contacts->setObjectName(QStringLiteral("DataTABLE03"));
     m_contacts->setUpdatableTable(QStringLiteral("TABLE03"));
+}
 
+void FormContacts::fillPickLists()
+{
+    // Read when first needed: the lists show only while editing.
+    if (m_pickListsFilled || !m_contacts)
+        return;
+    m_pickListsFilled = true;
     const QList<QPair<QComboBox*, const char*>> pickLists = {{m_ui->DBCombo05, "MT09"}, {m_ui->DBCombo09, "MT05"}};
     for (const auto& [combo, table] : pickLists) {
-        auto* list = new RecordSet(shared, combo);
+        auto* list = new RecordSet(m_contacts->database(), combo);
         list->setObjectName(QStringLiteral("Data") + QString::fromLatin1(table));
         list->setRecordSource(QStringLiteral("SELECT * FROM ") + QString::fromLatin1(table));
         list->refresh();
@@ -341,6 +348,7 @@ void FormContacts::syncPickLists()
 {
     if (!m_editing)
         return;
+    fillPickLists();
     for (const auto& [combo, field] :
          {std::pair{m_ui->DBCombo05, m_ui->TEXT01}, std::pair{m_ui->DBCombo09, m_ui->TEXT06}}) {
         combo->setCurrentIndex(combo->findText(field->text()));

@@ -73,6 +73,7 @@ private:
     void companyPicked();
     void syncFullName();
     void syncPickLists();
+    void fillPickLists();
     void newContact();
     void deleteContact();
     void makeCalendarItem(CalendarItem::Kind kind);
@@ -94,6 +95,7 @@ private:
     bool m_editing = false;
     bool m_showingRow = false;
     bool m_rowsChanging = false;
+    bool m_pickListsFilled = false;
 };
 
 } // namespace tavrel
