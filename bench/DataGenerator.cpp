@@ -147,6 +147,14 @@ bool DataGenerator::fill(const Options& options, Counts* counts, QString* error)
         *error = db.lastError();
         return false;
     }
+    // The whole fill is one transaction. A cache that holds it spares the
+    // engine from spilling pages on the way, and the statement journals of
+    // the replication triggers stay in memory instead of a temporary file.
+    if (!db.exec(QStringLiteral("PRAGMA cache_size = -1048576")) ||
+        !db.exec(QStringLiteral("PRAGMA temp_store = MEMORY"))) {
+        *error = db.lastError();
+        return false;
+    }
     Transaction transaction(db);
     if (!transaction.isActive()) {
         *error = db.lastError();
@@ -241,8 +249,10 @@ bool DataGenerator::fill(const Options& options, Counts* counts, QString* error)
         const qint64 key = sqlite3_last_insert_rowid(h);
         ++counts->companies;
 
-        const int contacts = p.number(0, 4);
-        for (int c = 0; c < contacts; ++c) {
+        const qint64 contacts = options.contacts < 0 ? p.number(0, 4)
+                                                     : (i + 1) * options.contacts / options.companies -
+                                                           qint64(i) * options.contacts / options.companies;
+        for (qint64 c = 0; c < contacts; ++c) {
             const QString first = p.pick(kFirstNames), last = p.pick(kLastNames);
             if (!insert(contact,
                         {key, p.pick(kTitles), first, last,
@@ -336,13 +346,13 @@ bool DataGenerator::fill(const Options& options, Counts* counts, QString* error)
     return true;
 }
 
-QString DataGenerator::temporaryHome(int companies, quint32 seed)
+QString DataGenerator::temporaryHome(int companies, quint32 seed, qint64 contacts)
 {
     static QTemporaryDir dir;
-    const QString home = dir.filePath(QStringLiteral("%1-%2").arg(companies).arg(seed));
+    const QString home = dir.filePath(QStringLiteral("%1-%2-%3").arg(companies).arg(seed).arg(contacts));
     if (!QFileInfo::exists(home + QStringLiteral("/TAVREL.db"))) {
         QString error;
-        if (!fill({home, companies, seed}, nullptr, &error))
+        if (!fill({home, companies, seed, contacts}, nullptr, &error))
             qFatal("data generator: %s", qPrintable(error));
     }
     return home;

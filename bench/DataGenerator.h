@@ -15,12 +15,15 @@ public:
         QString home;
         int companies = 1000;
         quint32 seed = 1;
+        // Contacts in all, spread evenly over the companies; -1 gives each
+        // company from none to four.
+        qint64 contacts = -1;
     };
 
     struct Counts
     {
         int companies = 0;
-        int contacts = 0;
+        qint64 contacts = 0;
         int callReports = 0;
         int letters = 0;
         int projects = 0;
@@ -32,7 +35,7 @@ public:
 
     // A home folder with the given number of companies, made once per process
     // in a temporary folder (benchmarks); ends the process on failure.
-    static QString temporaryHome(int companies, quint32 seed);
+    static QString temporaryHome(int companies, quint32 seed, qint64 contacts = -1);
 };
 
 } // namespace tavrel

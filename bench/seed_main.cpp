@@ -17,6 +17,10 @@ int main(int argc, char* argv[])
     parser.addHelpOption();
     parser.addOption({"home", "The home folder to fill.", "DIR"});
     parser.addOption({"companies", "How many companies to add.", "N", "1000"});
+    parser.addOption({"contacts",
+                      "How many contacts to add in all, spread evenly over the companies (by default "
+                      "each company has from none to four).",
+                      "N"});
     parser.addOption({"seed", "The seed of the generator.", "S", "1"});
     parser.process(app);
 
@@ -27,6 +31,13 @@ int main(int argc, char* argv[])
     if (options.home.isEmpty() || !ok || options.companies < 0) {
         std::fprintf(stderr, "tavrel-seed: give --home DIR and --companies N (a whole number)\n");
         return 2;
+    }
+    if (parser.isSet("contacts")) {
+        options.contacts = parser.value("contacts").toLongLong(&ok);
+        if (!ok || options.contacts < 0 || (options.contacts > 0 && options.companies == 0)) {
+            std::fprintf(stderr, "tavrel-seed: --contacts must be a whole number, and needs companies\n");
+            return 2;
+        }
     }
     options.seed = parser.value("seed").toUInt(&ok);
     if (!ok) {
@@ -41,9 +52,9 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "tavrel-seed: %s\n", qPrintable(error));
         return 1;
     }
-    std::printf("%d companies, %d contacts, %d call reports, %d letters, %d projects, %d action steps, "
+    std::printf("%d companies, %lld contacts, %d call reports, %d letters, %d projects, %d action steps, "
                 "%d competitor rows in %.1f s\n",
-                counts.companies, counts.contacts, counts.callReports, counts.letters, counts.projects,
-                counts.actionSteps, counts.competitorRows, timer.elapsed() / 1000.0);
+                counts.companies, static_cast<long long>(counts.contacts), counts.callReports, counts.letters,
+                counts.projects, counts.actionSteps, counts.competitorRows, timer.elapsed() / 1000.0);
     return 0;
 }

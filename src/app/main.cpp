@@ -3,6 +3,7 @@
 #include "BlankDatabase.h"
 #include "CommandLine.h"
 #include "CompaniesModule.h"
+#include "ContactsModule.h"
 #include "Databases.h"
 #include "HomeFiles.h"
 #include "HomeFolder.h"
@@ -49,6 +50,7 @@ void registerSubsystems()
 {
     StartUp::registerShellScreens();
     registerCompanyScreens();
+    registerContactScreens();
 }
 
 } // namespace

@@ -38,6 +38,26 @@ private slots:
         QCOMPARE(checked, counts.companies);
         QVERIFY2(sawFullStop, "the sample holds names ending in a full stop");
     }
+
+    void contactsAreSpreadEvenly()
+    {
+        QTemporaryDir home;
+        DataGenerator::Counts counts;
+        QString error;
+        QVERIFY2(DataGenerator::fill({home.path(), 7, 3, 30}, &counts, &error), qPrintable(error));
+        QCOMPARE(counts.companies, 7);
+        QCOMPARE(counts.contacts, 30);
+        Database db;
+        QVERIFY(db.open(home.filePath("TAVREL.db")));
+        QCOMPARE(db.scalar("SELECT count(*) FROM TABLE03").toInt(), 30);
+        // 30 over 7 companies: four or five each, every one at a company.
+        QCOMPARE(db.scalar("SELECT min(n) || '-' || max(n) || '/' || count(*) FROM (SELECT count(c.rowid) AS n FROM "
+                           "TABLE01 t LEFT JOIN TABLE03 c ON c.NUMBER01 = t.AUTONUMBER GROUP BY t.AUTONUMBER)")
+                     .toString(),
+                 QString("4-5/7"));
+        // The stored full name is the one the contact screen keeps.
+        QCOMPARE(db.scalar("SELECT count(*) FROM TABLE03 WHERE TEXT11 IS NOT TEXT02 || ' ' || TEXT03").toInt(), 0);
+    }
 };
 
 QTEST_MAIN(TestDataGenerator)

@@ -132,6 +132,7 @@ private slots:
         QTest::newRow("first start") << 2 << "The First Start";
         QTest::newRow("getting around") << 3 << "Getting Around";
         QTest::newRow("companies") << 18 << "Companies";
+        QTest::newRow("contacts") << 23 << "Contacts";
     }
 
     void generatedManualHasEachChapterAtItsPage()

@@ -1,0 +1,93 @@
+// The work the contact screen starts for its current contact: the dial
+// options, a task or an appointment in the desktop's calendar, and e-mail.
+#include "FormContacts.h"
+#include "ui_FormContacts.h"
+
+#include "Clock.h"
+#include "ContactTexts.h"
+#include "FormCompanies.h"
+#include "MessageBox.h"
+#include "Pointer.h"
+#include "RecordSet.h"
+
+namespace tavrel {
+
+void FormContacts::Autodial()
+{
+    const QString cell = cellphone();
+    const QString direct = directTelephone();
+    m_ui->OptionDial1->setVisible(!cell.isEmpty());
+    if (!cell.isEmpty())
+        m_ui->OptionDial1->setText(cell);
+    m_ui->OptionDial2->setVisible(!direct.isEmpty());
+    if (!direct.isEmpty())
+        m_ui->OptionDial2->setText(direct);
+}
+
+ContactParty FormContacts::party() const
+{
+    return ContactParty{firstName(),
+                        lastName(),
+                        cellphone(),
+                        directTelephone(),
+                        companyText(QStringLiteral("TEXT01")),
+                        companyText(QStringLiteral("TEXT06")),
+                        companyText(QStringLiteral("TEXT07")),
+                        companyText(QStringLiteral("TEXT08"))};
+}
+
+void FormContacts::showLoading(bool loading)
+{
+    m_ui->ImageOutlook->setVisible(loading);
+    m_ui->LabelLoad->setVisible(loading);
+    if (loading) {
+        // Painted now: the hand-off keeps the screen busy for a moment.
+        m_ui->ImageOutlook->repaint();
+        m_ui->LabelLoad->repaint();
+    }
+}
+
+void FormContacts::makeCalendarItem(CalendarItem::Kind kind)
+{
+    if (m_companyKey == 0)
+        return;
+    const ContactParty who = party();
+    const CalendarItem item = kind == CalendarItem::Kind::Task
+                                  ? CalendarItem::task(ContactTexts::taskSubject(who), Clock::today())
+                                  : CalendarItem::appointment(ContactTexts::appointmentSubject(who), 60);
+    QString error;
+    bool shown = false;
+    {
+        showLoading(true);
+        BusyPointer busy;
+        shown = item.display(&error);
+        showLoading(false);
+    }
+    if (!shown) {
+        MessageBox::critical(this, error);
+        return;
+    }
+    if (kind != CalendarItem::Kind::Appointment)
+        return;
+    // The company's note, stored with the company at its next move.
+    RecordSet* companies = m_companies ? m_companies->companies() : nullptr;
+    if (!companies || m_companies->companyKey() != m_companyKey)
+        return;
+    if (!companies->setValue(QStringLiteral("TEXT21"), ContactTexts::appointmentMade()))
+        MessageBox::critical(this, companies->lastError());
+}
+
+void FormContacts::writeEMail()
+{
+    if (eMailAddress().trimmed().isEmpty())
+        MessageBox::information(this, ContactTexts::noEMailAddress(firstName(), lastName()));
+}
+
+void FormContacts::updateEMailCommand()
+{
+    // Until the composer is part of the program, E-Mail only says that there
+    // is no address to write to.
+    m_ui->CommandEMail->setEnabled(m_companyKey != 0 && eMailAddress().trimmed().isEmpty());
+}
+
+} // namespace tavrel

@@ -1,0 +1,45 @@
+#include "ContactListModel.h"
+
+#include "ContactTexts.h"
+
+namespace tavrel {
+
+ContactListModel::ContactListModel(RecordSet* contacts, QObject* parent) : RecordSetModel(contacts, parent)
+{
+    connect(contacts, &RecordSet::currentChanged, this, &ContactListModel::currentMoved);
+}
+
+void ContactListModel::currentMoved()
+{
+    // The row left shows its stored name again, the row reached its name as typed.
+    const int count = rowCount();
+    for (const int row : {m_shownCurrent, m_records ? m_records->position() : -1})
+        if (row >= 0 && row < count)
+            emit dataChanged(index(row), index(row));
+    m_shownCurrent = m_records ? m_records->position() : -1;
+}
+
+int ContactListModel::columnOfField(const QString& field) const
+{
+    return field.compare(QLatin1String("TEXT02"), Qt::CaseInsensitive) == 0 ||
+                   field.compare(QLatin1String("TEXT03"), Qt::CaseInsensitive) == 0
+               ? 0
+               : -1;
+}
+
+int ContactListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() || !m_records ? 0 : m_records->recordCount();
+}
+
+QVariant ContactListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || !m_records || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    if (index.row() == m_records->position())
+        return ContactTexts::fullName(m_records->value(QStringLiteral("TEXT02")).toString(),
+                                      m_records->value(QStringLiteral("TEXT03")).toString());
+    return m_records->valueAt(index.row(), m_records->columnIndex(QStringLiteral("FullName"))).toString();
+}
+
+} // namespace tavrel

@@ -1,0 +1,481 @@
+#include "FormContacts.h"
+#include "ui_FormContacts.h"
+
+#include "Clock.h"
+#include "CompanyPicker.h"
+#include "ContactHints.h"
+#include "ContactList.h"
+#include "ContactListModel.h"
+#include "ContactTexts.h"
+#include "Databases.h"
+#include "DateText.h"
+#include "FieldBinder.h"
+#include "FormCompanies.h"
+#include "HintFrame.h"
+#include "MessageBox.h"
+#include "PickListModel.h"
+#include "RecordSet.h"
+#include "ScreenPrinter.h"
+#include "ScreenRegistry.h"
+
+#include <QCloseEvent>
+#include <QIcon>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+
+namespace tavrel {
+
+namespace {
+
+void keepPlaceWhenHidden(QWidget* w)
+{
+    QSizePolicy policy = w->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(policy);
+}
+
+void setBackground(QWidget* w, const QColor& colour)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, colour);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+} // namespace
+
+FormContacts::FormContacts(QWidget* parent)
+    : RecordScreen(QStringLiteral("FormContacts"), parent), m_ui(std::make_unique<Ui::FormContacts>())
+{
+    m_ui->setupUi(this);
+    setObjectName(QStringLiteral("FormContacts"));
+    setWindowTitle(ContactTexts::caption(QString()));
+    setBackground(this, Qt::white);
+    placeSharedControls();
+    openRecordSets();
+    bindFields();
+    connectCommands();
+    installContactHints(
+        this, hints(),
+        [this] {
+            return ContactHintNames{firstName(), lastName(), m_companies ? m_companies->companyName() : QString(),
+                                    cellphone(), directTelephone()};
+        },
+        [this] { return m_editing; });
+    // The composers of e-mails, faxes, letters and call reports are not part
+    // of the program yet; E-Mail only tells when there is no address.
+    for (QPushButton* w : {m_ui->CommandReport, m_ui->CommandFax, m_ui->CommandLetter})
+        w->setEnabled(false);
+    // Dialling and the telephone log are not part of the program yet.
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{m_ui->OptionDial1, m_ui->OptionDial2, m_ui->CommandTel, m_ui->CommandCel})
+        w->setEnabled(false);
+    m_ui->CommandTel->show();
+    m_ui->CommandCel->show();
+    joinCompanyScreen();
+    setEditing(false);
+    enableForCompany(false);
+    Autodial();
+    finishBuilding();
+
+    m_timer = new QTimer(this);
+    m_timer->setObjectName(QStringLiteral("TimerLoad"));
+    m_timer->setInterval(100);
+    connect(m_timer, &QTimer::timeout, this, &FormContacts::refreshDerived);
+    m_timer->start();
+}
+
+FormContacts::~FormContacts() = default;
+
+void FormContacts::placeSharedControls()
+{
+    m_ui->layoutScreen->insertWidget(0, editToolbar());
+    m_ui->layoutCommands->addWidget(helpButton());
+    m_ui->layoutCommands->addWidget(exitButton());
+    m_ui->layoutScreen->addWidget(navigationBar());
+    hints()->frame()->setMinimumHeight(70);
+    m_ui->layoutScreen->addWidget(hints()->frame());
+    for (QPushButton* b :
+         {m_ui->CommandNew, m_ui->CommandEdit, m_ui->CommandDelete, m_ui->CommandPrint, helpButton(), exitButton()})
+        b->setMinimumWidth(96);
+    // The window keeps its size when the toolbar, the loading indicator or a
+    // dial option comes and goes.
+    for (QWidget* w : std::initializer_list<QWidget*>{editToolbar(), m_ui->ImageOutlook, m_ui->LabelLoad,
+                                                      m_ui->OptionDial1, m_ui->OptionDial2})
+        keepPlaceWhenHidden(w);
+    const QIcon calendar =
+        QIcon::fromTheme(QStringLiteral("x-office-calendar"), style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    m_ui->ImageOutlook->setPixmap(calendar.pixmap(20, 20));
+    m_ui->DBListSelect->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_ui->DBListSelect->setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+void FormContacts::openRecordSets()
+{
+    Database* shared = Databases::shared(&m_openError);
+    if (!shared)
+        return;
+    // The record source is set by Load, for the current company.
+    m_contacts = new RecordSet(shared, this);
+    m_contacts->setObjectName(QStringLiteral("DataTABLE03"));
+    m_contacts->setUpdatableTable(QStringLiteral("TABLE03"));
+}
+
+void FormContacts::fillPickLists()
+{
+    // Read when first needed: the lists show only while editing.
+    if (m_pickListsFilled || !m_contacts)
+        return;
+    m_pickListsFilled = true;
+    const QList<QPair<QComboBox*, const char*>> pickLists = {{m_ui->DBCombo05, "MT09"}, {m_ui->DBCombo09, "MT05"}};
+    for (const auto& [combo, table] : pickLists) {
+        auto* list = new RecordSet(m_contacts->database(), combo);
+        list->setObjectName(QStringLiteral("Data") + QString::fromLatin1(table));
+        list->setRecordSource(QStringLiteral("SELECT * FROM ") + QString::fromLatin1(table));
+        list->refresh();
+        combo->setModel(new PickListModel(list, QStringLiteral("TEXT01"), combo));
+    }
+}
+
+void FormContacts::bindFields()
+{
+    if (!m_contacts)
+        return;
+    m_binder = new FieldBinder(m_contacts, this);
+    // Every control that names a column (the .ui gives it a "column"
+    // property) shows and edits it.
+    for (QWidget* w : findChildren<QWidget*>()) {
+        const QString column = w->property("column").toString();
+        if (!column.isEmpty())
+            m_binder->bind(w, column, qobject_cast<QPlainTextEdit*>(w) ? QByteArray("plainText") : QByteArray());
+    }
+    // While rows come and go the list view moves its current row on its
+    // own; the record set is not moved from there in the middle of a change.
+    // Joined before the model and after it, so the guard spans the model's
+    // own handling.
+    auto changing = [this] { m_rowsChanging = true; };
+    auto changed = [this] { m_rowsChanging = false; };
+    connect(m_contacts, &RecordSet::aboutToReset, this, changing);
+    connect(m_contacts, &RecordSet::rowAboutToBeInserted, this, changing);
+    connect(m_contacts, &RecordSet::rowAboutToBeRemoved, this, changing);
+    m_ui->DBListSelect->setModel(new ContactListModel(m_contacts, m_ui->DBListSelect));
+    connect(m_contacts, &RecordSet::rowsReset, this, changed);
+    connect(m_contacts, &RecordSet::rowInserted, this, changed);
+    connect(m_contacts, &RecordSet::rowRemoved, this, changed);
+}
+
+void FormContacts::connectCommands()
+{
+    connect(m_ui->CommandNew, &QPushButton::clicked, this, &FormContacts::newContact);
+    connect(m_ui->CommandEdit, &QPushButton::clicked, this, [this] { setEditing(!m_editing); });
+    connect(m_ui->CommandDelete, &QPushButton::clicked, this, &FormContacts::deleteContact);
+    connect(m_ui->CommandPrint, &QPushButton::clicked, this, [this] { ScreenPrinter::print(this); });
+    connect(m_ui->CommandTask, &QPushButton::clicked, this, [this] { makeCalendarItem(CalendarItem::Kind::Task); });
+    connect(m_ui->CommandAppointment, &QPushButton::clicked, this,
+            [this] { makeCalendarItem(CalendarItem::Kind::Appointment); });
+    connect(m_ui->CommandEMail, &QPushButton::clicked, this, &FormContacts::writeEMail);
+    connect(m_ui->DBCombo05, &QComboBox::activated, this,
+            [this] { m_ui->TEXT01->setText(m_ui->DBCombo05->currentText()); });
+    connect(m_ui->DBCombo09, &QComboBox::activated, this,
+            [this] { m_ui->TEXT06->setText(m_ui->DBCombo09->currentText()); });
+    if (!m_contacts)
+        return;
+    connect(m_ui->DBListSelect->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) { pickContact(current.row()); });
+    connect(m_contacts, &RecordSet::currentChanged, this, [this] {
+        showCurrentInList();
+        syncPickLists();
+        Autodial();
+        updateEMailCommand();
+        refreshDerived();
+    });
+    connect(m_contacts, &RecordSet::valueChanged, this, [this](const QString& column) {
+        if (column == QLatin1String("TEXT02") || column == QLatin1String("TEXT03"))
+            syncFullName();
+        else if (column == QLatin1String("TEXT05"))
+            updateEMailCommand();
+    });
+}
+
+FormCompanies* FormContacts::companyScreen() const
+{
+    return qobject_cast<FormCompanies*>(ScreenRegistry::instance().loaded(QStringLiteral("FormCompanies")));
+}
+
+void FormContacts::joinCompanyScreen()
+{
+    FormCompanies* companies = companyScreen();
+    if (m_picker && companies == m_companies)
+        return;
+    delete m_picker;
+    m_picker = nullptr;
+    m_companies = companies;
+    if (!companies || !companies->companies())
+        return;
+    // The contacts take the place and size of the company screen they replace.
+    if (companies->isVisible()) {
+        resize(companies->size());
+        move(companies->pos());
+    }
+    m_picker = new CompanyPicker(m_ui->DBComboSelect, companies, this);
+    connect(m_picker, &CompanyPicker::picked, this, &FormContacts::companyPicked);
+}
+
+bool FormContacts::Load(QString* error)
+{
+    auto failed = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (!m_contacts)
+        return failed(m_openError);
+    joinCompanyScreen();
+    qint64 key = 0;
+    if (m_companies && m_companies->companies()) {
+        // A company just entered is stored first, so its contacts have a key
+        // to belong to.
+        RecordSet* companies = m_companies->companies();
+        if (companies->isNewRow() && !companies->storePending())
+            return failed(companies->lastError());
+        key = m_companies->companyKey();
+    }
+    if (key == 0) {
+        // No company: nothing is listed and nothing can be entered.
+        if (!m_contacts->close())
+            return failed(m_contacts->lastError());
+        m_companyKey = 0;
+        enableForCompany(false);
+        refreshDerived();
+        MessageBox::information(this, ContactTexts::noCompany());
+        return true;
+    }
+    const QString source = m_contacts->recordSource();
+    const QVariantList parameters = m_contacts->parameters();
+    m_contacts->setRecordSource(ContactList::sql(), {key});
+    if (!m_contacts->refresh()) {
+        // An edit that could not be stored keeps the list it belongs to.
+        if (m_contacts->hasPendingEdits())
+            m_contacts->setRecordSource(source, parameters);
+        return failed(m_contacts->lastError());
+    }
+    m_companyKey = key;
+    enableForCompany(true);
+    refreshDerived();
+    if (isVisible())
+        m_ui->DBComboSelect->setFocus();
+    return true;
+}
+
+void FormContacts::companyPicked()
+{
+    QString error;
+    if (!Load(&error))
+        MessageBox::critical(this, error);
+}
+
+void FormContacts::enableForCompany(bool hasCompany)
+{
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{m_ui->Frame1, m_ui->FrameSelect, m_ui->FrameActivities, m_ui->FrameAutodial,
+                                         m_ui->CommandNew, m_ui->CommandEdit, m_ui->CommandDelete, m_ui->DBComboSelect})
+        w->setEnabled(hasCompany);
+    if (!hasCompany && m_editing)
+        setEditing(false);
+    updateEMailCommand();
+}
+
+void FormContacts::showCurrentInList()
+{
+    QAbstractItemView* view = m_ui->DBListSelect;
+    if (!view->model())
+        return;
+    m_showingRow = true;
+    const int row = m_contacts ? m_contacts->position() : -1;
+    if (row >= 0)
+        view->setCurrentIndex(view->model()->index(row, 0));
+    else
+        view->selectionModel()->clear();
+    m_showingRow = false;
+}
+
+void FormContacts::pickContact(int row)
+{
+    if (m_showingRow || m_rowsChanging || !m_contacts || row < 0 || row == m_contacts->position())
+        return;
+    if (m_contacts->moveTo(row))
+        return;
+    // An edit that cannot be stored keeps the contact it belongs to.
+    const QString why = m_contacts->hasPendingEdits() ? m_contacts->lastError() : ContactTexts::noRecordsToChooseFrom();
+    // The list shows the current contact again once the message is read.
+    QTimer::singleShot(0, this, &FormContacts::showCurrentInList);
+    MessageBox::critical(this, why);
+}
+
+void FormContacts::setEditing(bool editing)
+{
+    m_editing = editing;
+    // Locked fields are read-only rather than disabled: their hints still
+    // show and their text can be copied.
+    for (QLineEdit* edit : m_ui->Frame1->findChildren<QLineEdit*>())
+        edit->setReadOnly(!editing);
+    for (QPlainTextEdit* memo : m_ui->Frame1->findChildren<QPlainTextEdit*>())
+        memo->setReadOnly(!editing);
+    setBackground(m_ui->Frame1, editing ? palette().color(QPalette::Button) : QColor(Qt::white));
+    editToolbar()->setVisible(editing);
+    m_ui->DBCombo05->setVisible(editing);
+    m_ui->DBCombo09->setVisible(editing);
+    m_ui->TEXT01->setVisible(!editing);
+    m_ui->TEXT06->setVisible(!editing);
+    syncPickLists();
+}
+
+void FormContacts::syncPickLists()
+{
+    if (!m_editing)
+        return;
+    fillPickLists();
+    for (const auto& [combo, field] :
+         {std::pair{m_ui->DBCombo05, m_ui->TEXT01}, std::pair{m_ui->DBCombo09, m_ui->TEXT06}}) {
+        combo->setCurrentIndex(combo->findText(field->text()));
+        // A value no longer in the master table still shows.
+        combo->setPlaceholderText(field->text());
+    }
+}
+
+QString FormContacts::text(const QString& column) const
+{
+    if (!m_contacts || !m_contacts->hasCurrent())
+        return {};
+    const QVariant v = m_contacts->value(column);
+    return v.typeId() == QMetaType::QDate ? DateText::toDisplay(v.toDate()) : v.toString();
+}
+
+QString FormContacts::companyText(const QString& column) const
+{
+    // Only the company whose contacts are listed counts.
+    if (!m_companies || !m_companies->companies() || m_companies->companyKey() != m_companyKey)
+        return {};
+    return m_companies->companies()->value(column).toString();
+}
+
+QString FormContacts::title() const
+{
+    return text(QStringLiteral("TEXT01"));
+}
+
+QString FormContacts::firstName() const
+{
+    return text(QStringLiteral("TEXT02"));
+}
+
+QString FormContacts::lastName() const
+{
+    return text(QStringLiteral("TEXT03"));
+}
+
+QString FormContacts::cellphone() const
+{
+    return text(QStringLiteral("TEXT04"));
+}
+
+QString FormContacts::eMailAddress() const
+{
+    return text(QStringLiteral("TEXT05"));
+}
+
+QString FormContacts::directTelephone() const
+{
+    return text(QStringLiteral("TEXT08"));
+}
+
+QString FormContacts::directFax() const
+{
+    return text(QStringLiteral("TEXT09"));
+}
+
+void FormContacts::syncFullName()
+{
+    if (!m_contacts || !m_contacts->hasCurrent())
+        return;
+    const QString full = ContactTexts::fullName(firstName(), lastName());
+    // An unchanged name leaves the row untouched.
+    if (full == text(QStringLiteral("TEXT11")))
+        return;
+    m_contacts->setValue(QStringLiteral("TEXT11"), full);
+    // Set while the binder may be storing a name edit, so shown here.
+    const QSignalBlocker blocker(m_ui->TextFullName);
+    m_ui->TextFullName->setText(full);
+}
+
+void FormContacts::refreshDerived()
+{
+    const QDateTime now = Clock::now();
+    m_ui->LabelDateandTime->setText(DateText::toDisplay(now.date()) + QLatin1Char(' ') +
+                                    now.time().toString(QStringLiteral("HH:mm:ss")));
+    const bool current = m_contacts && m_contacts->hasCurrent();
+    m_ui->LabelEntered->setText(current ? ContactTexts::entered(firstName(), lastName(), text(QStringLiteral("DATE03")))
+                                        : QString());
+    const QString caption = ContactTexts::caption(m_companies && m_companyKey ? m_companies->companyName() : QString());
+    if (windowTitle() != caption)
+        setWindowTitle(caption);
+    syncFullName();
+}
+
+void FormContacts::newContact()
+{
+    if (!m_contacts || m_companyKey == 0) {
+        MessageBox::information(this, ContactTexts::noCompany());
+        return;
+    }
+    if (!m_editing)
+        setEditing(true);
+    if (!m_contacts->refresh() || !m_contacts->addNew()) {
+        MessageBox::critical(this, m_contacts->lastError());
+        return;
+    }
+    const QDate today = Clock::today();
+    m_contacts->setValue(QStringLiteral("DATE03"), today);
+    m_ui->LabelEntered->setText(ContactTexts::enteredNew(firstName(), lastName(), DateText::toDisplay(today)));
+    m_contacts->setValue(QStringLiteral("NUMBER01"), m_companyKey);
+    // The company's numbers are the contact's until the contact has its own.
+    const QString telephone = companyText(QStringLiteral("TEXT10"));
+    if (!telephone.trimmed().isEmpty())
+        m_contacts->setValue(QStringLiteral("TEXT08"), telephone);
+    const QString telefax = companyText(QStringLiteral("TEXT11"));
+    if (!telefax.trimmed().isEmpty())
+        m_contacts->setValue(QStringLiteral("TEXT09"), telefax);
+    Autodial();
+    m_ui->TEXT02->setFocus();
+}
+
+void FormContacts::deleteContact()
+{
+    if (MessageBox::question(this, ContactTexts::deleteQuestion(firstName(), lastName())) != MessageBox::Yes)
+        return;
+    if (!m_contacts || !m_contacts->isOpen()) {
+        MessageBox::information(this, ContactTexts::noContactsToDelete());
+        return;
+    }
+    if (m_contacts->recordCount() == 0 || !m_contacts->hasCurrent())
+        return;
+    if (!m_contacts->deleteCurrent() || !m_contacts->refresh())
+        MessageBox::critical(this, m_contacts->lastError());
+}
+
+void FormContacts::closeEvent(QCloseEvent* event)
+{
+    if (m_contacts && !m_contacts->close()) {
+        MessageBox::critical(this, m_contacts->lastError());
+        // The window stays, with the edit that could not be stored.
+        if (event->spontaneous()) {
+            event->ignore();
+            return;
+        }
+    }
+    m_timer->stop();
+    RecordScreen::closeEvent(event);
+}
+
+} // namespace tavrel

@@ -1,0 +1,216 @@
+// What the contact screen starts for its current contact: tasks and
+// appointments handed to the calendar (the files read back), e-mail, the dial
+// options and the hints that name the contact.
+#include "ContactScreenFixture.h"
+
+#include <libical/ical.h>
+
+using namespace tavrel;
+using namespace tavrel::test;
+
+namespace {
+
+struct Ics
+{
+    QString summary;
+    QDate due;
+    bool dueIsDate = false;
+    QDateTime start;
+    int seconds = 0;
+};
+
+// The first task or event of an .ics file, read back through libical.
+bool readIcs(const QString& path, icalcomponent_kind kind, Ics* out)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    icalcomponent* calendar = icalparser_parse_string(file.readAll().constData());
+    if (!calendar)
+        return false;
+    icalcomponent* item = icalcomponent_get_first_component(calendar, kind);
+    if (item) {
+        out->summary = QString::fromUtf8(icalcomponent_get_summary(item));
+        if (kind == ICAL_VTODO_COMPONENT) {
+            const icaltimetype due = icalcomponent_get_due(item);
+            out->due = QDate(due.year, due.month, due.day);
+            out->dueIsDate = due.is_date;
+        } else {
+            const icaltimetype s = icalcomponent_get_dtstart(item);
+            out->start = QDateTime(QDate(s.year, s.month, s.day), QTime(s.hour, s.minute, s.second), Qt::UTC);
+            out->seconds = icaldurationtype_as_int(icalcomponent_get_duration(item));
+        }
+    }
+    icalcomponent_free(calendar);
+    return item != nullptr;
+}
+
+} // namespace
+
+class TestContactActivities : public QObject, ContactScreenFixture
+{
+    Q_OBJECT
+
+private slots:
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
+
+    void eMailCommandWithoutAnAddress()
+    {
+        const qint64 acme = addCompany("Acme Ltd");
+        addContact(acme, "Anna", "Smith");
+        addContact(acme, "Ben", "Taylor", "ben.taylor@example.com");
+        open();
+        auto* eMail = control<QPushButton>("CommandEMail");
+        QVERIFY(eMail->isEnabled());
+        QTest::mouseClick(eMail, Qt::LeftButton);
+        QCOMPARE(MessageBox::shownTexts(), QStringList({"Anna Smith does not have an e-mail address."}));
+        QVERIFY(m_desktop.mails.isEmpty());
+        // The composer is not part of the program yet: a contact with an
+        // address has nothing to open.
+        clickContact(1);
+        QVERIFY(!eMail->isEnabled());
+        QVERIFY(!control("CommandFax")->isEnabled());
+        QVERIFY(!control("CommandLetter")->isEnabled());
+        QVERIFY(!control("CommandReport")->isEnabled());
+    }
+
+    void autodialShowsTheNumbers()
+    {
+        const qint64 acme = addCompany("Acme Ltd");
+        addContact(acme, "Anna", "Smith", {}, "07700 900123", {});
+        addContact(acme, "Ben", "Taylor", {}, {}, "0113 496 0555");
+        addContact(acme, "Carla", "Dubois");
+        open();
+        auto* cell = control<QRadioButton>("OptionDial1");
+        auto* direct = control<QRadioButton>("OptionDial2");
+        QVERIFY(cell->isVisible());
+        QCOMPARE(cell->text(), QString("07700 900123"));
+        QVERIFY(!direct->isVisible());
+        QCOMPARE(hint("OptionDial1"), QString("Dial 07700 900123, using your modem."));
+        clickContact(1);
+        QVERIFY(!cell->isVisible());
+        QVERIFY(direct->isVisible());
+        QCOMPARE(direct->text(), QString("0113 496 0555"));
+        clickContact(2);
+        QVERIFY(!cell->isVisible());
+        QVERIFY(!direct->isVisible());
+        QVERIFY(control("CommandTel")->isVisible());
+        QVERIFY(control("CommandCel")->isVisible());
+    }
+
+    void hintsNameTheContactAndCompany()
+    {
+        const qint64 acme = addCompany("Acme Ltd");
+        addContact(acme, "Anna", "Smith");
+        open();
+        QCOMPARE(hint("CommandDelete"), QString("Delete Anna Smith."));
+        QCOMPARE(hint("CommandReport"), QString("Write a call report related to Acme Ltd."));
+        QCOMPARE(hint("TEXT08"), QString("Enter Anna Smith's direct telephone number if it differs from Acme Ltd's "
+                                         "telephone number."));
+        QCOMPARE(hint("DBCombo09"), QString("Select Anna Smith's occupation or function at Acme Ltd."));
+        QCOMPARE(hint("CommandExit"), QString("Exit and close the program."));
+        QCOMPARE(control("CommandExit")->toolTip(), QString("Exit Application"));
+        QCOMPARE(control("CommandAppointment")->toolTip(), QString("Appointment"));
+    }
+
+    void taskAndAppointmentGoToTheCalendar()
+    {
+        const qint64 acme = addCompany("Acme Ltd");
+        addContact(acme, "Anna", "Smith", {}, "07700 900123", "0113 496 0555");
+        open();
+        bool loadingShown = false, busyShown = false;
+        m_desktop.onOpen = [&] {
+            loadingShown = control("LabelLoad")->isVisible() && control("ImageOutlook")->isVisible();
+            busyShown = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        };
+        QTest::mouseClick(control<QPushButton>("CommandTask"), Qt::LeftButton);
+        QVERIFY(loadingShown);
+        QVERIFY(busyShown);
+        QVERIFY(!control("LabelLoad")->isVisible());
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(control<QLabel>("LabelLoad")->text(), QString("Loading MS-Outlook..."));
+        QCOMPARE(m_desktop.opened.size(), 1);
+        const QString taskPath = m_desktop.opened.first().toLocalFile();
+        QVERIFY(taskPath.startsWith(HomeFolder::filePath("Mail/Tasks/")));
+        Ics task;
+        QVERIFY(readIcs(taskPath, ICAL_VTODO_COMPONENT, &task));
+        QCOMPARE(task.summary, QString("Anna Smith Acme Ltd 12 Mill Lane Leeds 0113 496 0555 07700 900123"));
+        QCOMPARE(task.due, m_today);
+        QVERIFY(task.dueIsDate);
+        // A task leaves the company's note alone.
+        QCOMPARE(companies()->findChild<QLineEdit*>("TextAppointment")->text(), QString());
+
+        loadingShown = false;
+        QTest::mouseClick(control<QPushButton>("CommandAppointment"), Qt::LeftButton);
+        QVERIFY(loadingShown);
+        QCOMPARE(m_desktop.opened.size(), 2);
+        const QString eventPath = m_desktop.opened.last().toLocalFile();
+        QVERIFY(eventPath.startsWith(HomeFolder::filePath("Mail/Calendar/")));
+        Ics event;
+        QVERIFY(readIcs(eventPath, ICAL_VEVENT_COMPONENT, &event));
+        QCOMPARE(event.summary, QString("Anna Smith Acme Ltd 12 Mill Lane Unit 4 Leeds 0113 496 0555 07700 900123"));
+        QCOMPARE(event.seconds, 60 * 60);
+        QCOMPARE(event.start, QDateTime(m_today, QTime(10, 0)).toUTC());
+        QVERIFY(MessageBox::shownTexts().isEmpty());
+
+        // The note is the company screen's, green, and stored with the company.
+        QCOMPARE(companies()->findChild<QLineEdit*>("TextAppointment")->text(),
+                 QString("A new appointment has been made."));
+        companies()->refreshDerived();
+        QVERIFY(companies()->findChild<QLineEdit*>("TextAppointment")->styleSheet().contains("green"));
+        QVERIFY(companies()->companies()->refresh());
+        QCOMPARE(shared().scalar("SELECT TEXT21 FROM TABLE01 WHERE AUTONUMBER = ?", {acme}).toString(),
+                 QString("A new appointment has been made."));
+    }
+
+    void failedHandOffChangesNothing_data()
+    {
+        QTest::addColumn<bool>("appointment");
+        QTest::newRow("task") << false;
+        QTest::newRow("appointment") << true;
+    }
+
+    void failedHandOffChangesNothing()
+    {
+        QFETCH(bool, appointment);
+        const qint64 acme = addCompany("Acme Ltd");
+        addContact(acme, "Anna", "Smith");
+        open();
+        m_desktop.failure = "Acme.ics could not be opened: xdg-open reports that no application is set up for it.";
+        QTest::mouseClick(control<QPushButton>(appointment ? "CommandAppointment" : "CommandTask"), Qt::LeftButton);
+        QCOMPARE(MessageBox::shownTexts(), QStringList({m_desktop.failure}));
+        QVERIFY(!control("LabelLoad")->isVisible());
+        QVERIFY(!control("ImageOutlook")->isVisible());
+        QVERIFY(!QApplication::overrideCursor());
+        QVERIFY(!companies()->companies()->hasPendingEdits());
+        QVERIFY(companies()->companies()->refresh());
+        QCOMPARE(shared().scalar("SELECT TEXT21 IS NULL FROM TABLE01 WHERE AUTONUMBER = ?", {acme}).toInt(), 1);
+    }
+
+    void subjects_data()
+    {
+        QTest::addColumn<QStringList>("parts"); // first, last, cell, direct, company, street, street 2, city
+        QTest::addColumn<QString>("task");
+        QTest::addColumn<QString>("appointment");
+        QTest::newRow("all") << QStringList{"Anna", "Smith", "07700", "0113", "Acme", "Mill Lane", "Unit 4", "Leeds"}
+                             << "Anna Smith Acme Mill Lane Leeds 0113 07700"
+                             << "Anna Smith Acme Mill Lane Unit 4 Leeds 0113 07700";
+        QTest::newRow("gaps") << QStringList{"", "Smith", "", "0113", "Acme", "", "", "Leeds"}
+                              << "Smith Acme Leeds 0113"
+                              << "Smith Acme Leeds 0113";
+    }
+
+    void subjects()
+    {
+        QFETCH(QStringList, parts);
+        QFETCH(QString, task);
+        QFETCH(QString, appointment);
+        const ContactParty p{parts[0], parts[1], parts[2], parts[3], parts[4], parts[5], parts[6], parts[7]};
+        QCOMPARE(ContactTexts::taskSubject(p), task);
+        QCOMPARE(ContactTexts::appointmentSubject(p), appointment);
+    }
+};
+
+QTEST_MAIN(TestContactActivities)
+#include "tst_contactactivities.moc"
