@@ -16,6 +16,8 @@
 #include <QSqlRecord>
 #include <QtTest>
 
+#include <sys/statvfs.h>
+
 using namespace tavrel;
 using namespace tavrel::test;
 
@@ -83,6 +85,39 @@ qint64 endedProcessId()
     p.waitForFinished();
     return p.processId() > 0 ? p.processId() : 999999;
 }
+
+// A small file system of its own (a full file share), for as long as the
+// scope lasts; only where the tests may mount one.
+class SmallDisk
+{
+public:
+    explicit SmallDisk(const QString& folder) : m_folder(folder)
+    {
+        QDir().mkpath(folder);
+        m_mounted = QProcess::execute(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=4m", "tmpfs", folder}) == 0;
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            QProcess::execute(QStringLiteral("umount"), {m_folder});
+    }
+    bool isMounted() const { return m_mounted; }
+    // Fills the disk until only the given number of bytes is left.
+    bool leaveFree(qint64 bytes)
+    {
+        struct statvfs info;
+        if (::statvfs(QFile::encodeName(m_folder).constData(), &info) != 0)
+            return false;
+        const qint64 free = qint64(info.f_bavail) * qint64(info.f_frsize);
+        QFile filler(m_folder + QStringLiteral("/filler"));
+        return free > bytes && filler.open(QIODevice::WriteOnly) &&
+               filler.write(QByteArray(free - bytes, 'x')) == free - bytes;
+    }
+
+private:
+    QString m_folder;
+    bool m_mounted = false;
+};
 
 struct AdminResult
 {
@@ -320,6 +355,33 @@ for i in range(int(sys.argv[2])):
         QVERIFY(QFile::copy(m_master, copy));
         QCOMPARE(scalar(copy, "SELECT TEXT08 FROM TABLE01 WHERE TEXT01 = 'Acme'").toString(), QString("Paris"));
         QCOMPARE(scalar(r1, "SELECT TEXT08 FROM TABLE01 WHERE TEXT01 = 'Birch'").toString(), QString("Rome"));
+    }
+
+    void fullDiskIsReportedAndLeavesNothing()
+    {
+        const QString share = m_home->file("share");
+        SmallDisk disk(share);
+        if (!disk.isMounted())
+            QSKIP("A small file system cannot be mounted here.");
+        const QString master = share + "/TAVREL.db";
+        QVERIFY(QFile::copy(m_master, master));
+        QString error;
+        QVERIFY2(Replication::createReplica(master, m_home->file("r1.db"), &error), qPrintable(error));
+        const QString r1 = m_home->file("r1.db");
+        QVERIFY(exec(r1, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                         "INSERT INTO TABLE01 (TEXT01, MEMO01) SELECT 'Laptop ' || i, hex(randomblob(200)) FROM n"));
+        QVERIFY(disk.leaveFree(16 * 1024));
+        const QByteArray masterBefore = fileHash(master), replicaBefore = fileHash(r1);
+        QVERIFY(!Replication::synchronise(r1, master, nullptr, &error));
+        QVERIFY2(error.contains("is full"), qPrintable(error));
+        QCOMPARE(fileHash(master), masterBefore);
+        QCOMPARE(fileHash(r1), replicaBefore);
+        QStringList left = QDir(share).entryList(QDir::Files | QDir::Hidden);
+        left.sort();
+        QCOMPARE(left, QStringList({"TAVREL.db", "filler"}));
+        QVERIFY(QFile::remove(share + "/filler"));
+        QVERIFY2(Replication::synchronise(r1, master, nullptr, &error), qPrintable(error));
+        QCOMPARE(scalar(master, "SELECT count(*) FROM TABLE01 WHERE TEXT01 LIKE 'Laptop %'").toInt(), 3000);
     }
 
     void checkOfAnEmptyFile()
