@@ -23,6 +23,7 @@ namespace {
 
 // How long an exchange waits for another one on the same master to finish.
 constexpr int kLockWaitMilliseconds = 10000;
+constexpr int kCacheKilobytes = 128 * 1024;
 
 // A master is written in place with a rollback journal and a full flush at
 // every commit: a write-ahead log needs shared memory, which file shares do
@@ -124,6 +125,11 @@ bool Replication::synchronise(const QString& replicaPath, const QString& masterP
         *error = QStringLiteral("The database %1 is not a replica.").arg(replica);
         return false;
     }
+    // Room for every page the exchange changes: with a rollback journal a
+    // full cache is spilled to the file mid-transaction, with a flush of the
+    // journal each time.
+    for (Database* db : {&masterDb, &replicaDb})
+        db->exec(QStringLiteral("PRAGMA cache_size=-%1").arg(kCacheKilobytes));
     QElapsedTimer exchange;
     exchange.start();
     // Declared after the databases, so the peers' statements are gone before
@@ -156,6 +162,16 @@ bool Replication::synchronise(const QString& replicaPath, const QString& masterP
     if (!remote.collectChangesFor(localId, local.receivedFrom(remoteId), &toReplica))
         return failWith(remote.error());
     const QList<ConflictRecord> conflicts = findConflicts(toMaster, toReplica);
+    if (toMaster.size() == 0 && toReplica.size() == 0) {
+        // Nothing to exchange: neither file is written, so nothing is flushed
+        // to the share either. Cursors left where they were only mean that
+        // the same rows are passed over again next time.
+        local.rollback();
+        remote.rollback();
+        report->exchangeMilliseconds = exchange.elapsed();
+        report->totalMilliseconds = total.elapsed();
+        return true;
+    }
     if (!local.apply(toReplica, conflicts, remoteId, remoteCounter))
         return failWith(local.error());
     if (!remote.apply(toMaster, conflicts, localId, localCounter))
