@@ -19,6 +19,8 @@
 
 #include <map>
 
+#include <unistd.h>
+
 using namespace tavrel;
 
 namespace {
@@ -62,6 +64,13 @@ Files freshCopy(QTemporaryDir& dir, int companies)
     QFile::remove(f.replica);
     QFile::copy(pristine(companies).master, f.master);
     QFile::copy(pristine(companies).replica, f.replica);
+    // On disk before the clock runs, so no commit waits for the copy's own
+    // write-back.
+    for (const QString& path : {f.master, f.replica}) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadWrite))
+            ::fsync(file.handle());
+    }
     return f;
 }
 

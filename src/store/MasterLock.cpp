@@ -113,9 +113,20 @@ MasterLock::Attempt MasterLock::tryOnce(QString* note, QString* error)
             return Attempt::Failed;
         }
         Holder holder;
-        if (!readHolder(m_path, &holder))
-            return Attempt::Busy; // being written this moment, or gone again
         const QDateTime now = QDateTime::currentDateTimeUtc();
+        if (!readHolder(m_path, &holder)) {
+            // Being written this moment, or gone again; or left half written
+            // by a program that ended, which its age tells apart.
+            const QFileInfo info(m_path);
+            if (!info.exists() || info.lastModified().toUTC().secsTo(now) < qint64(kOtherHostLimitMinutes) * 60 ||
+                !QFile::remove(m_path))
+                return Attempt::Busy;
+            if (note)
+                *note = QStringLiteral("The unreadable lock on %1 was broken because it is older than %2 minutes.")
+                            .arg(m_path.chopped(5))
+                            .arg(kOtherHostLimitMinutes);
+            continue;
+        }
         QString reason;
         if (holder.host == localHost()) {
             if (processAlive(holder.pid))

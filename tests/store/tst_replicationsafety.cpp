@@ -252,6 +252,25 @@ for i in range(int(sys.argv[2])):
         QVERIFY(QDir(m_home->path()).entryList({"*.broken-*"}, QDir::Files | QDir::Hidden).isEmpty());
     }
 
+    // A program that ended between making its lock and writing it leaves an
+    // empty lock; its age alone tells it from one being written.
+    void emptyOldLockIsBroken()
+    {
+        const QString r1 = makeReplica("r1.db");
+        const QString lock = MasterLock::lockPathFor(m_master);
+        QVERIFY(TestHome::writeFile(lock, QByteArray()));
+        QFile file(lock);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-11 * 60), QFileDevice::FileModificationTime));
+        file.close();
+        SyncReport report;
+        QString error;
+        QVERIFY2(Replication::synchronise(r1, m_master, &report, &error), qPrintable(error));
+        QVERIFY2(report.note.contains("unreadable lock") && report.note.contains("10 minutes"),
+                 qPrintable(report.note));
+        QVERIFY(!QFile::exists(lock));
+    }
+
     void adminUnlock()
     {
         const QString lock = MasterLock::lockPathFor(m_master);
