@@ -1,6 +1,8 @@
 // One synchronisation of a replica with its master, 10,000 changed rows on
 // each side, against the floor: the same rows written as plain updates, one
-// transaction per file.
+// transaction per file. Both at two sizes of master, ten times apart, to
+// show that an exchange costs what changed and not what the master holds;
+// and an exchange with nothing to do.
 #include "DataGenerator.h"
 #include "Database.h"
 #include "Replication.h"
@@ -9,16 +11,20 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <map>
+
+#include <unistd.h>
+
 using namespace tavrel;
 
 namespace {
 
-constexpr int kCompanies = 30000;
 constexpr int kChanged = 10000;
 
 struct Files
@@ -26,21 +32,23 @@ struct Files
     QString master, replica;
 };
 
-// A generated master and a replica of it, made once and copied for every run.
-const Files& pristine()
+// A generated master of the given size and a replica of it, made once and
+// copied for every run.
+const Files& pristine(int companies)
 {
     static QTemporaryDir dir;
-    static Files files;
+    static std::map<int, Files> made;
+    Files& files = made[companies];
     if (files.master.isEmpty()) {
         DataGenerator::Options options;
-        options.home = dir.filePath("home");
-        options.companies = kCompanies;
+        options.home = dir.filePath(QStringLiteral("home-%1").arg(companies));
+        options.companies = companies;
         options.seed = 3;
         QString error;
         if (!DataGenerator::fill(options, nullptr, &error))
             qFatal("%s", qPrintable(error));
-        files.master = dir.filePath("home/TAVREL.db");
-        files.replica = dir.filePath("replica.db");
+        files.master = options.home + QStringLiteral("/TAVREL.db");
+        files.replica = dir.filePath(QStringLiteral("replica-%1.db").arg(companies));
         Database master;
         master.open(files.master, Database::OpenMode::Exclusive);
         if (!Replication::makeReplicable(master, &error) || !Replication::copyReplica(master, files.replica, &error))
@@ -49,13 +57,20 @@ const Files& pristine()
     return files;
 }
 
-Files freshCopy(QTemporaryDir& dir)
+Files freshCopy(QTemporaryDir& dir, int companies)
 {
     Files f{dir.filePath("TAVREL.db"), dir.filePath("replica.db")};
     QFile::remove(f.master);
     QFile::remove(f.replica);
-    QFile::copy(pristine().master, f.master);
-    QFile::copy(pristine().replica, f.replica);
+    QFile::copy(pristine(companies).master, f.master);
+    QFile::copy(pristine(companies).replica, f.replica);
+    // On disk before the clock runs, so no commit waits for the copy's own
+    // write-back.
+    for (const QString& path : {f.master, f.replica}) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadWrite))
+            ::fsync(file.handle());
+    }
     return f;
 }
 
@@ -77,7 +92,7 @@ void BM_Synchronise(benchmark::State& state)
     SyncReport report;
     for (auto _ : state) {
         state.PauseTiming();
-        const Files f = freshCopy(dir);
+        const Files f = freshCopy(dir, static_cast<int>(state.range(0)));
         change(f.master, "TEXT08", 1);
         change(f.replica, "TEXT10", 9001);
         state.ResumeTiming();
@@ -89,6 +104,25 @@ void BM_Synchronise(benchmark::State& state)
     state.counters["received"] = report.received;
     state.counters["exchange_ms"] = static_cast<double>(report.exchangeMilliseconds);
     state.counters["total_ms"] = static_cast<double>(report.totalMilliseconds);
+    state.counters["master_MB"] = static_cast<double>(QFileInfo(dir.filePath("TAVREL.db")).size()) / 1e6;
+}
+
+// Both sides already up to date: the lock, opening both files and finding
+// that nothing changed.
+void BM_SynchroniseNothing(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const Files f = freshCopy(dir, static_cast<int>(state.range(0)));
+    QString error;
+    SyncReport report;
+    if (!Replication::synchronise(f.replica, f.master, &report, &error))
+        state.SkipWithError(qPrintable(error));
+    for (auto _ : state) {
+        if (!Replication::synchronise(f.replica, f.master, &report, &error))
+            state.SkipWithError(qPrintable(error));
+    }
+    state.counters["sent"] = report.sent;
+    state.counters["received"] = report.received;
 }
 
 void BM_FloorPlainUpdates(benchmark::State& state)
@@ -96,7 +130,7 @@ void BM_FloorPlainUpdates(benchmark::State& state)
     QTemporaryDir dir;
     for (auto _ : state) {
         state.PauseTiming();
-        const Files f = freshCopy(dir);
+        const Files f = freshCopy(dir, static_cast<int>(state.range(0)));
         state.ResumeTiming();
         // The rows each side receives, written without any bookkeeping.
         for (const auto& [path, column, first] :
@@ -119,5 +153,6 @@ void BM_FloorPlainUpdates(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_Synchronise)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_FloorPlainUpdates)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Synchronise)->Arg(30000)->Arg(300000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FloorPlainUpdates)->Arg(30000)->Arg(300000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SynchroniseNothing)->Arg(30000)->Arg(300000)->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -1,6 +1,7 @@
 // tavrel-admin: replica creation, synchronisation and checks for
 // administrators who schedule them.
 #include "HomeLock.h"
+#include "MasterLock.h"
 #include "Replication.h"
 
 #include <QCoreApplication>
@@ -24,7 +25,8 @@ int usage()
     say(stderr, QStringLiteral("Usage:\n"
                                "  tavrel-admin make-replica --master PATH --replica PATH\n"
                                "  tavrel-admin sync --master PATH --replica PATH\n"
-                               "  tavrel-admin check PATH"));
+                               "  tavrel-admin check PATH\n"
+                               "  tavrel-admin unlock --master PATH"));
     return 2;
 }
 
@@ -55,6 +57,8 @@ int synchronise(const QString& master, const QString& replica)
         say(stderr, QStringLiteral("tavrel-admin: %1").arg(error));
         return 1;
     }
+    if (!report.note.isEmpty())
+        say(stdout, report.note);
     say(stdout, QStringLiteral("sent %1 rows, received %2 rows, %3 conflicts")
                     .arg(report.sent)
                     .arg(report.received)
@@ -100,6 +104,15 @@ int main(int argc, char* argv[])
         if (!lockHomeFolders({master, replica}, &locks))
             return 1;
         return command == QLatin1String("sync") ? synchronise(master, replica) : makeReplica(master, replica);
+    }
+    if (command == QLatin1String("unlock")) {
+        const QString master = option(args, QStringLiteral("--master"));
+        if (master.isEmpty())
+            return usage();
+        QString message;
+        const bool ok = MasterLock::unlock(master, &message);
+        say(ok ? stdout : stderr, ok ? message : QStringLiteral("tavrel-admin: %1").arg(message));
+        return ok ? 0 : 1;
     }
     if (command == QLatin1String("check") && args.size() == 2) {
         QString report;

@@ -174,6 +174,8 @@ QString Database::describe(const QString& engineText) const
     const QString lower = engineText.toLower();
     if (lower.contains(QLatin1String("locked")) || lower.contains(QLatin1String("busy")))
         return QStringLiteral("The database %1 is in use by another user or program (%2).").arg(name, engineText);
+    if (lower.contains(QLatin1String("disk is full")))
+        return QStringLiteral("The disk holding %1 is full; nothing was changed (%2).").arg(name, engineText);
     if (lower.contains(QLatin1String("not a database")) || lower.contains(QLatin1String("malformed")))
         return QStringLiteral("The file %1 is not a Tavrel database or is damaged (%2).").arg(name, engineText);
     if (lower.contains(QLatin1String("unable to open")) || lower.contains(QLatin1String("readonly")) ||

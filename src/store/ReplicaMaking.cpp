@@ -4,6 +4,7 @@
 #include "BlankDatabase.h"
 #include "Clock.h"
 #include "Database.h"
+#include "MasterLock.h"
 #include "ReplicationFiles.h"
 #include "ReplicationSchema.h"
 #include "Transaction.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QUuid>
 
 // Making a database replicable and making replicas of it.
@@ -26,6 +26,26 @@ bool setProperty(Database& db, const QString& name, const QString& value)
     return db.exec(QStringLiteral("INSERT INTO _sync_props (name, value) VALUES (?, ?) "
                                   "ON CONFLICT (name) DO UPDATE SET value = excluded.value"),
                    {name, value});
+}
+
+// Replica numbers, and with them the key ranges, are handed out by the
+// master alone; a replica made from a replica would share its parent's.
+bool refuseReplicaOfReplica(Database& db, QString* error)
+{
+    if (Replication::property(db, QStringLiteral("Master")).isEmpty() &&
+        Replication::property(db, QStringLiteral("Description")).isEmpty())
+        return true;
+    *error = QStringLiteral("The database %1 is itself a replica. Make the new replica from the master database.")
+                 .arg(db.path());
+    return false;
+}
+
+bool refuseOwnTarget(const QString& master, const QString& target, QString* error)
+{
+    if (QFileInfo(target).absoluteFilePath() != QFileInfo(master).absoluteFilePath())
+        return true;
+    *error = QStringLiteral("A replica cannot replace its own master.");
+    return false;
 }
 
 } // namespace
@@ -62,10 +82,8 @@ bool Replication::copyReplica(Database& master, const QString& path, QString* er
         return false;
     }
     const QString target = QFileInfo(path).absoluteFilePath();
-    if (target == master.path()) {
-        *error = QStringLiteral("A replica cannot replace its own master.");
+    if (!refuseOwnTarget(master.path(), target, error) || !refuseReplicaOfReplica(master, error))
         return false;
-    }
     // The replica is made beside the target under a name of its own and only
     // then renamed over it: a failure or a kill leaves the old file whole.
     AtomicFile out(target);
@@ -108,7 +126,7 @@ bool Replication::copyReplica(Database& master, const QString& path, QString* er
                          {masterId, masterCounter}) &&
             replica.exec(QStringLiteral("DELETE FROM _sync_props WHERE name = 'NextReplicaNumber'")) &&
             setProperty(replica, QStringLiteral("Description"), QStringLiteral("Replica of ") + master.path()) &&
-            transaction.commit();
+            setProperty(replica, QStringLiteral("Master"), masterId) && transaction.commit();
         if (!ok) {
             *error = replica.lastError();
             return false;
@@ -157,11 +175,15 @@ bool Replication::createReplica(const QString& masterPath, const QString& replic
         *error = QStringLiteral("The database file %1 does not exist.").arg(master);
         return false;
     }
-    QLockFile lock(master + QStringLiteral(".lock"));
-    lock.setStaleLockTime(0);
-    if (!lock.tryLock(0)) {
-        *error =
-            QStringLiteral("The master database %1 is in use by another user (it is being synchronised).").arg(master);
+    // Refused before anything is changed, the master made replicable included.
+    if (!refuseOwnTarget(master, replicaPath, error))
+        return false;
+    MasterLock lock(master);
+    QString note;
+    if (!lock.acquire(0, &note, error)) {
+        if (error->isEmpty())
+            *error = QStringLiteral("The master database %1 is in use by another user (it is being synchronised).")
+                         .arg(master);
         return false;
     }
     Database db;
@@ -169,8 +191,8 @@ bool Replication::createReplica(const QString& masterPath, const QString& replic
         *error = db.lastError();
         return false;
     }
-    return BlankDatabase::isSharedDatabase(db, error) && makeReplicable(db, error) &&
-           copyReplica(db, replicaPath, error, backupPath);
+    return BlankDatabase::isSharedDatabase(db, error) && refuseReplicaOfReplica(db, error) &&
+           makeReplicable(db, error) && copyReplica(db, replicaPath, error, backupPath);
 }
 
 } // namespace tavrel

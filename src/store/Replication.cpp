@@ -2,19 +2,17 @@
 
 #include "ConflictFinder.h"
 #include "Database.h"
+#include "MasterLock.h"
 #include "ReplicationFiles.h"
 #include "ReplicationSchema.h"
 #include "SqlitePeer.h"
+#include "SyncCrashPoint.h"
 #include "Transaction.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
-
-#include <csignal>
-#include <memory>
 
 // The exchange between a replica and its master, and the check of a file.
 namespace tavrel {
@@ -23,13 +21,55 @@ using namespace replicationfiles;
 
 namespace {
 
-// Tests end the process here, as a killed program would, to prove that every
-// point of an exchange leaves both files whole.
-void crashPoint(const char* name)
+// How long an exchange waits for another one on the same master to finish.
+constexpr int kLockWaitMilliseconds = 10000;
+constexpr int kCacheKilobytes = 128 * 1024;
+
+// A master is written in place with a rollback journal and a full flush at
+// every commit: a write-ahead log needs shared memory, which file shares do
+// not give, so a master found in that mode is switched back first.
+bool useRollbackJournal(Database& db, QString* error)
 {
-    static const QByteArray at = qgetenv("TAVREL_SYNC_CRASH_AT");
-    if (!at.isEmpty() && at == name)
-        ::raise(SIGKILL);
+    const QString mode = db.scalar(QStringLiteral("PRAGMA journal_mode")).toString().toLower();
+    if (mode != QLatin1String("delete") &&
+        db.scalar(QStringLiteral("PRAGMA journal_mode=DELETE")).toString().toLower() != QLatin1String("delete")) {
+        *error = QStringLiteral("The master database %1 uses a write-ahead log and is open in another program, so it "
+                                "cannot be switched back to a rollback journal. Close the other programs and "
+                                "synchronise again.")
+                     .arg(db.path());
+        return false;
+    }
+    if (!db.exec(QStringLiteral("PRAGMA synchronous=FULL"))) {
+        *error = db.lastError();
+        return false;
+    }
+    return true;
+}
+
+// A replica is synchronised only with the master it was made from. Replicas
+// made before the master was named in them are recognised by the master
+// being their only peer, and are named now.
+bool belongsTo(Database& replicaDb, const QString& replica, const QString& masterId, const QString& master,
+               QString* error)
+{
+    const QString named = Replication::property(replicaDb, QStringLiteral("Master"));
+    const bool known =
+        named.isEmpty()
+            ? replicaDb.scalar(QStringLiteral("SELECT count(*) FROM _sync_peers WHERE peer = ?"), {masterId}).toInt() >
+                  0
+            : named == masterId;
+    if (!known) {
+        *error = QStringLiteral("The replica %1 was not made from the master database %2 but from another one; they "
+                                "cannot be synchronised. Make a new replica from %2.")
+                     .arg(replica, master);
+        return false;
+    }
+    if (named.isEmpty() &&
+        !replicaDb.exec(QStringLiteral("INSERT INTO _sync_props (name, value) VALUES ('Master', ?)"), {masterId})) {
+        *error = replicaDb.lastError();
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -39,6 +79,7 @@ bool Replication::synchronise(const QString& replicaPath, const QString& masterP
     SyncReport ignored;
     if (!report)
         report = &ignored;
+    *report = SyncReport();
     const QString master = QFileInfo(masterPath).absoluteFilePath();
     const QString replica = QFileInfo(replicaPath).absoluteFilePath();
     if (!QFileInfo(master).isFile()) {
@@ -51,72 +92,57 @@ bool Replication::synchronise(const QString& replicaPath, const QString& masterP
     }
     QElapsedTimer total;
     total.start();
-    QLockFile lock(master + QStringLiteral(".lock"));
-    lock.setStaleLockTime(0); // only a lock whose owner has died is broken
-    if (!lock.tryLock(10000)) {
-        *error = QStringLiteral("The master database %1 is being synchronised by another user. Try again in a "
-                                "few minutes.")
-                     .arg(master);
+    // The exchange edits the master in place; the lock file keeps other
+    // exchanges and replica creation out meanwhile. Other programs may go on
+    // reading and writing the master: the engine's own locks order them.
+    MasterLock lock(master);
+    if (!lock.acquire(kLockWaitMilliseconds, &report->note, error)) {
+        if (error->isEmpty())
+            *error = QStringLiteral("The master database %1 is being synchronised by another user. Try again in a "
+                                    "few minutes.")
+                         .arg(master);
         return false;
     }
-
-    // One working copy per replica, so an exchange that was killed leaves at
-    // most this one file, which the next exchange reuses.
-    ScratchFile copy(QFileInfo(replica).absoluteDir().filePath(
-        QStringLiteral(".%1.sync-master").arg(QFileInfo(replica).fileName())));
-    QFile::remove(copy.path() + QStringLiteral("-journal"));
-    // Under the lock no other exchange is writing beside the master: a
-    // half-copied master left by a killed one is removed.
+    // Left by the exchanges that worked on a copy of the master.
     removeStaleReplacements(master);
-    QByteArray masterStamp;
-    {
-        Database source;
-        if (!source.open(master)) {
-            *error = source.lastError();
-            return false;
-        }
-        if (!isReplicable(source)) {
-            *error = QStringLiteral("The database %1 is not replicable.").arg(master);
-            return false;
-        }
-        // A read transaction holds the file still while it is copied.
-        Transaction snapshot(source, Transaction::Mode::Read);
-        if (!snapshot.isActive()) {
-            *error = source.lastError();
-            return false;
-        }
-        masterStamp = fileStamp(master);
-        // Nobody can write while the read lock is held, so a plain copy of the
-        // file is a consistent snapshot, and the fastest one.
-        if (!copyFile(master, copy.path(), error))
-            return false;
-    }
-    crashPoint("copied");
 
-    Database replicaDb, copyDb;
-    if (!replicaDb.open(replica) || !copyDb.open(copy.path())) {
-        *error = replicaDb.isOpen() ? copyDb.lastError() : replicaDb.lastError();
+    Database masterDb, replicaDb;
+    if (!masterDb.open(master)) {
+        *error = masterDb.lastError();
+        return false;
+    }
+    if (!useRollbackJournal(masterDb, error))
+        return false;
+    if (!isReplicable(masterDb)) {
+        *error = QStringLiteral("The database %1 is not replicable.").arg(master);
+        return false;
+    }
+    if (!replicaDb.open(replica)) {
+        *error = replicaDb.lastError();
         return false;
     }
     if (!isReplicable(replicaDb)) {
         *error = QStringLiteral("The database %1 is not a replica.").arg(replica);
         return false;
     }
+    // Room for every page the exchange changes: with a rollback journal a
+    // full cache is spilled to the file mid-transaction, with a flush of the
+    // journal each time.
+    for (Database* db : {&masterDb, &replicaDb})
+        db->exec(QStringLiteral("PRAGMA cache_size=-%1").arg(kCacheKilobytes));
     QElapsedTimer exchange;
     exchange.start();
-    // The working copy's peer goes before the copy is closed: its prepared
-    // statements would otherwise keep the connection, and the descriptor of
-    // the removed file, open for the rest of the program.
-    SqlitePeer local(replicaDb);
-    auto remotePeer = std::make_unique<SqlitePeer>(copyDb);
-    SqlitePeer& remote = *remotePeer;
+    // Declared after the databases, so the peers' statements are gone before
+    // the files are closed.
+    SqlitePeer local(replicaDb, "replica");
+    SqlitePeer remote(masterDb, "master");
     auto failWith = [&](const QString& text) {
         *error = text;
+        remote.rollback();
         local.rollback();
-        if (remotePeer)
-            remotePeer->rollback();
         return false;
     };
+    // Both write locks first, so a busy file fails here and not halfway.
     if (!local.begin())
         return failWith(local.error());
     if (!remote.begin())
@@ -125,6 +151,9 @@ bool Replication::synchronise(const QString& replicaPath, const QString& masterP
     const QString remoteId = remote.replicaId();
     if (localId == remoteId)
         return failWith(QStringLiteral("The replica and the master are the same database."));
+    QString ownership;
+    if (!belongsTo(replicaDb, replica, remoteId, master, &ownership))
+        return failWith(ownership);
     const qint64 localCounter = local.changeCounter();
     const qint64 remoteCounter = remote.changeCounter();
     ChangeSet toMaster, toReplica;
@@ -133,35 +162,33 @@ bool Replication::synchronise(const QString& replicaPath, const QString& masterP
     if (!remote.collectChangesFor(localId, local.receivedFrom(remoteId), &toReplica))
         return failWith(remote.error());
     const QList<ConflictRecord> conflicts = findConflicts(toMaster, toReplica);
+    if (toMaster.size() == 0 && toReplica.size() == 0) {
+        // Nothing to exchange: neither file is written, so nothing is flushed
+        // to the share either. Cursors left where they were only mean that
+        // the same rows are passed over again next time.
+        local.rollback();
+        remote.rollback();
+        report->exchangeMilliseconds = exchange.elapsed();
+        report->totalMilliseconds = total.elapsed();
+        return true;
+    }
     if (!local.apply(toReplica, conflicts, remoteId, remoteCounter))
         return failWith(local.error());
     if (!remote.apply(toMaster, conflicts, localId, localCounter))
         return failWith(remote.error());
     const qint64 exchangeTime = exchange.elapsed();
-    crashPoint("applied");
+    syncCrashPoint("applied");
+    // The master first: a kill between the two commits leaves the master
+    // ahead, and the next exchange sends the replica what it missed; the
+    // stamps and cursors make receiving a change twice harmless.
     if (!remote.commit())
         return failWith(remote.error());
-    remotePeer.reset();
-    if (!copyDb.close())
-        return failWith(copyDb.lastError());
-    QString checkError;
-    if (!integrityOk(copy.path(), &checkError))
-        return failWith(checkError);
-    crashPoint("checked");
-
-    // The master must not have changed since it was copied, or those
-    // changes would be lost by the replacement.
-    if (fileStamp(master) != masterStamp)
-        return failWith(QStringLiteral("The master database was changed by another program during the "
-                                       "synchronisation; nothing was changed. Please synchronise again."));
-    if (!replaceFile(copy.path(), master, error))
-        return failWith(*error);
-    crashPoint("replaced");
+    syncCrashPoint("master-committed");
     if (!local.commit()) {
         *error = local.error() + QStringLiteral(" The master was updated; synchronise again to finish.");
         return false;
     }
-    crashPoint("committed");
+    syncCrashPoint("replica-committed");
     report->sent = toMaster.size();
     report->received = toReplica.size();
     report->conflicts = static_cast<int>(conflicts.size());
@@ -173,6 +200,13 @@ bool Replication::synchronise(const QString& replicaPath, const QString& masterP
 bool Replication::check(const QString& path, QString* report)
 {
     QStringList lines;
+    // The engine takes an empty file for an empty database, which would pass
+    // its own check.
+    const QFileInfo info(path);
+    if (info.isFile() && info.size() == 0) {
+        *report = QStringLiteral("The file %1 is empty: it is not a database.").arg(info.absoluteFilePath());
+        return false;
+    }
     Database db;
     if (!db.open(path)) {
         *report = db.lastError();

@@ -13,9 +13,11 @@ struct SyncReport
     int received = 0;  // rows the replica received
     int conflicts = 0; // conflicts written to the log
     // Time spent finding and applying the changes, and in all (the rest is
-    // copying, checking and replacing the master file).
+    // the lock, opening the files and committing them).
     qint64 exchangeMilliseconds = 0;
     qint64 totalMilliseconds = 0;
+    // Set when a lock left behind on the master was broken to go ahead.
+    QString note;
 };
 
 // Replication of the shared database: a master kept on a file server and a
@@ -42,10 +44,13 @@ public:
     static bool createReplica(const QString& masterPath, const QString& replicaPath, QString* error,
                               QString* backupPath = nullptr);
 
-    // One exchange in both directions. The master file is never edited in
-    // place: under a lock file, a local copy takes the replica's changes, is
-    // checked, and replaces the master in one rename. Each side is either
-    // untouched or fully updated, whatever happens meanwhile.
+    // One exchange in both directions, in place on both files, under the
+    // lock file beside the master. Each file takes the other's changes in one
+    // transaction, the master's committed first; each is either untouched or
+    // fully updated, whatever happens meanwhile, and an exchange cut off
+    // between the two commits is finished by the next one. Other programs may
+    // keep writing the master meanwhile; the engine orders their commits.
+    // A replica is only ever synchronised with the master it was made from.
     static bool synchronise(const QString& replicaPath, const QString& masterPath, SyncReport* report, QString* error);
 
     // Integrity and replication state of a database file, as readable lines.

@@ -1,6 +1,5 @@
 #include "ReplicationFiles.h"
 
-#include "AtomicFile.h"
 #include "Database.h"
 
 #include <QDir>
@@ -50,16 +49,6 @@ bool copyFile(const QString& from, const QString& to, QString* error)
     return true;
 }
 
-bool replaceFile(const QString& from, const QString& target, QString* error)
-{
-    QString reason;
-    if (!AtomicFile::copy(from, target, &reason)) {
-        *error = QStringLiteral("The master database %1 cannot be written: %2").arg(target, reason);
-        return false;
-    }
-    return true;
-}
-
 void removeStaleReplacements(const QString& target)
 {
     const QFileInfo info(target);
@@ -70,43 +59,11 @@ void removeStaleReplacements(const QString& target)
         QFile::remove(stale.absoluteFilePath());
 }
 
-QByteArray fileStamp(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray header = f.read(100);
-    return header.mid(24, 4) + QByteArray::number(f.size());
-}
-
-bool integrityOk(const QString& path, QString* error)
-{
-    Database db;
-    if (!db.open(path)) {
-        *error = db.lastError();
-        return false;
-    }
-    const QString result = db.scalar(QStringLiteral("PRAGMA integrity_check")).toString();
-    if (result != QLatin1String("ok")) {
-        *error = QStringLiteral("The database %1 failed its integrity check: %2").arg(path, result);
-        return false;
-    }
-    return true;
-}
-
 QString backupFolderBeside(const QString& path)
 {
     const QString folder = QFileInfo(path).absoluteDir().filePath(QStringLiteral("Temp"));
     QDir().mkpath(folder);
     return folder;
-}
-
-ScratchFile::ScratchFile(QString path) : m_path(std::move(path)) {}
-
-ScratchFile::~ScratchFile()
-{
-    QFile::remove(m_path);
-    QFile::remove(m_path + QStringLiteral("-journal"));
 }
 
 } // namespace tavrel::replicationfiles

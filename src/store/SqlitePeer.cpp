@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "ReplicationSchema.h"
+#include "SyncCrashPoint.h"
 
 #include <QCryptographicHash>
 
@@ -31,7 +32,7 @@ QString conflictRowId(const ConflictRecord& c)
 
 } // namespace
 
-SqlitePeer::SqlitePeer(Database& db) : m_db(db) {}
+SqlitePeer::SqlitePeer(Database& db, const QByteArray& role) : m_db(db), m_role(role) {}
 
 SqlitePeer::~SqlitePeer()
 {
@@ -204,9 +205,13 @@ bool SqlitePeer::apply(const ChangeSet& changes, const QList<ConflictRecord>& co
     if (!m_db.exec(QStringLiteral("UPDATE _sync_state SET applying = 1, seq = seq + 1")))
         return fail(m_db.lastError());
     const qint64 seq = changeCounter();
-    for (const RowChange& change : changes.rows())
-        if (!applyRow(change, peer, seq))
+    const size_t half = changes.rows().size() / 2;
+    for (size_t i = 0; i < changes.rows().size(); ++i) {
+        if (i == half && !m_role.isEmpty())
+            syncCrashPoint(m_role + "-half-applied");
+        if (!applyRow(changes.rows()[i], peer, seq))
             return false;
+    }
     for (const ConflictRecord& conflict : conflicts)
         if (!writeConflict(conflict, seq))
             return false;

@@ -20,7 +20,8 @@ class Database;
 class SqlitePeer : public SyncPeer
 {
 public:
-    explicit SqlitePeer(Database& db);
+    // The role names the points at which tests may end the process.
+    explicit SqlitePeer(Database& db, const QByteArray& role = {});
     ~SqlitePeer() override;
 
     QString replicaId() override;
@@ -50,6 +51,7 @@ private:
     bool writeConflict(const ConflictRecord& conflict, qint64 seq);
 
     Database& m_db;
+    QByteArray m_role;
     QHash<QString, QStringList> m_columns;
     QHash<QString, SqliteStatement*> m_statements;
     std::vector<std::unique_ptr<SqliteStatement>> m_owned;

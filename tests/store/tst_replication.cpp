@@ -475,7 +475,8 @@ private slots:
     void killedExchangeIsAllOrNothing_data()
     {
         QTest::addColumn<QString>("point");
-        for (const char* p : {"copied", "applied", "checked", "replaced", "committed"})
+        for (const char* p :
+             {"replica-half-applied", "master-half-applied", "applied", "master-committed", "replica-committed"})
             QTest::newRow(p) << QString(p);
     }
 
