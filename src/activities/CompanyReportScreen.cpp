@@ -77,6 +77,8 @@ void CompanyReportScreen::build()
     addHints();
     setEditing(false);
     finishBuilding();
+    // The screen opens ready for another company's name.
+    part<QComboBox>("DBComboSelect")->setFocus();
 
     m_captionTimer = new QTimer(this);
     m_captionTimer->setObjectName(m_texts.table == QLatin1String("TABLE08") ? QStringLiteral("Timer1")
