@@ -2,53 +2,105 @@
 
 #include <sqlite3.h>
 
-#include <QHash>
+#include <cstring>
+#include <string>
 
 namespace tavrel {
 
 namespace {
 
+// Works on UTF-8 bytes: every tag, entity and break is ASCII, so the text
+// between them is copied as it stands, without decoding it.
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
 // Stored rich text always starts with a tag; an e-mail that happens to hold
 // a "<" further on is still plain text.
-bool looksLikeMarkup(const QString& text)
+bool looksLikeMarkup(const char* text, size_t size)
 {
-    for (const QChar c : text) {
-        if (c.isSpace())
+    for (size_t i = 0; i < size; ++i) {
+        if (isSpace(text[i]))
             continue;
-        return c == QLatin1Char('<');
+        return text[i] == '<';
     }
     return false;
 }
 
-QString entity(QStringView name)
+bool sameName(const char* name, size_t size, const char* lower)
 {
-    static const QHash<QString, QString> named = {
-        {QStringLiteral("amp"), QStringLiteral("&")},     {QStringLiteral("lt"), QStringLiteral("<")},
-        {QStringLiteral("gt"), QStringLiteral(">")},      {QStringLiteral("quot"), QStringLiteral("\"")},
-        {QStringLiteral("apos"), QStringLiteral("'")},    {QStringLiteral("nbsp"), QString(QChar(0xa0))},
-        {QStringLiteral("euro"), QString(QChar(0x20ac))},
-    };
-    if (name.startsWith(QLatin1Char('#'))) {
-        bool ok = false;
-        const uint code = name.size() > 1 && (name[1] == QLatin1Char('x') || name[1] == QLatin1Char('X'))
-                              ? name.mid(2).toUInt(&ok, 16)
-                              : name.mid(1).toUInt(&ok, 10);
-        if (ok && code > 0 && code <= 0x10ffff) {
-            const char32_t c = code;
-            return QString::fromUcs4(&c, 1);
-        }
-        return {};
+    size_t i = 0;
+    for (; i < size && lower[i]; ++i) {
+        char c = name[i];
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != lower[i])
+            return false;
     }
-    return named.value(name.toString());
+    return i == size && !lower[i];
 }
 
-// The tag names that end a line of text.
-bool breaksLine(QStringView tag)
+void appendCodePoint(std::string& out, uint32_t c)
 {
-    return tag.compare(QLatin1String("br"), Qt::CaseInsensitive) == 0 ||
-           tag.compare(QLatin1String("/p"), Qt::CaseInsensitive) == 0 ||
-           tag.compare(QLatin1String("/div"), Qt::CaseInsensitive) == 0 ||
-           tag.compare(QLatin1String("/li"), Qt::CaseInsensitive) == 0;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xc0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3f));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xe0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+        out += static_cast<char>(0x80 | (c & 0x3f));
+    } else {
+        out += static_cast<char>(0xf0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3f));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+        out += static_cast<char>(0x80 | (c & 0x3f));
+    }
+}
+
+// The character an entity stands for; false when it is not one we know.
+bool appendEntity(std::string& out, const char* name, size_t size)
+{
+    static const struct
+    {
+        const char* name;
+        uint32_t code;
+    } named[] = {{"amp", '&'},   {"lt", '<'},    {"gt", '>'},     {"quot", '"'},
+                 {"apos", '\''}, {"nbsp", 0xa0}, {"euro", 0x20ac}};
+    if (size > 1 && name[0] == '#') {
+        const bool hex = name[1] == 'x' || name[1] == 'X';
+        uint32_t code = 0;
+        size_t i = hex ? 2 : 1;
+        if (i >= size)
+            return false;
+        for (; i < size; ++i) {
+            const char c = name[i];
+            int digit;
+            if (c >= '0' && c <= '9')
+                digit = c - '0';
+            else if (hex && c >= 'a' && c <= 'f')
+                digit = c - 'a' + 10;
+            else if (hex && c >= 'A' && c <= 'F')
+                digit = c - 'A' + 10;
+            else
+                return false;
+            code = code * (hex ? 16 : 10) + static_cast<uint32_t>(digit);
+            if (code > 0x10ffff)
+                return false;
+        }
+        if (code == 0 || (code >= 0xd800 && code <= 0xdfff))
+            return false;
+        appendCodePoint(out, code);
+        return true;
+    }
+    for (const auto& entity : named)
+        if (size == std::strlen(entity.name) && std::memcmp(name, entity.name, size) == 0) {
+            appendCodePoint(out, entity.code);
+            return true;
+        }
+    return false;
 }
 
 void plainTextFunction(sqlite3_context* context, int, sqlite3_value** argv)
@@ -59,41 +111,50 @@ void plainTextFunction(sqlite3_context* context, int, sqlite3_value** argv)
     }
     const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
     const int bytes = sqlite3_value_bytes(argv[0]);
-    const QByteArray plain = plainTextOf(QString::fromUtf8(text, bytes)).toUtf8();
-    sqlite3_result_text(context, plain.constData(), static_cast<int>(plain.size()), SQLITE_TRANSIENT);
+    if (!looksLikeMarkup(text, static_cast<size_t>(bytes))) {
+        sqlite3_result_value(context, argv[0]);
+        return;
+    }
+    const std::string plain = plainTextOfUtf8(text, static_cast<size_t>(bytes));
+    sqlite3_result_text(context, plain.data(), static_cast<int>(plain.size()), SQLITE_TRANSIENT);
 }
 
 } // namespace
 
-QString plainTextOf(const QString& stored)
+std::string plainTextOfUtf8(const char* stored, size_t size)
 {
-    if (!looksLikeMarkup(stored))
-        return stored;
-    QString out;
-    out.reserve(stored.size());
+    if (!looksLikeMarkup(stored, size))
+        return std::string(stored, size);
+    std::string out;
+    out.reserve(size);
     bool skipping = false; // inside <head>, <style> or <script>
-    qsizetype i = 0;
-    const qsizetype n = stored.size();
-    while (i < n) {
-        const QChar c = stored[i];
-        if (c == QLatin1Char('<')) {
-            const qsizetype end = stored.indexOf(QLatin1Char('>'), i);
-            if (end < 0)
+    size_t i = 0;
+    while (i < size) {
+        const char c = stored[i];
+        if (c == '<') {
+            const void* found = std::memchr(stored + i, '>', size - i);
+            if (!found)
                 break;
-            QStringView tag = QStringView(stored).mid(i + 1, end - i - 1).trimmed();
-            const qsizetype space = tag.indexOf(QLatin1Char(' '));
-            QStringView name = space < 0 ? tag : tag.left(space);
-            if (name.endsWith(QLatin1Char('/')))
-                name.chop(1);
+            const size_t end = static_cast<size_t>(static_cast<const char*>(found) - stored);
+            size_t from = i + 1;
+            while (from < end && isSpace(stored[from]))
+                ++from;
+            size_t to = from;
+            if (to < end && stored[to] == '/')
+                ++to;
+            while (to < end && !isSpace(stored[to]) && stored[to] != '/')
+                ++to;
+            const char* name = stored + from;
+            const size_t length = to - from;
             for (const char* hidden : {"head", "style", "script"}) {
-                if (name.compare(QLatin1String(hidden), Qt::CaseInsensitive) == 0)
+                if (sameName(name, length, hidden))
                     skipping = true;
-                else if (name.size() > 1 && name.mid(1).compare(QLatin1String(hidden), Qt::CaseInsensitive) == 0 &&
-                         name[0] == QLatin1Char('/'))
+                else if (length > 1 && name[0] == '/' && sameName(name + 1, length - 1, hidden))
                     skipping = false;
             }
-            if (!skipping && breaksLine(name))
-                out += QLatin1Char('\n');
+            if (!skipping && (sameName(name, length, "br") || sameName(name, length, "/p") ||
+                              sameName(name, length, "/div") || sameName(name, length, "/li")))
+                out += '\n';
             i = end + 1;
             continue;
         }
@@ -101,27 +162,28 @@ QString plainTextOf(const QString& stored)
             ++i;
             continue;
         }
-        if (c == QLatin1Char('&')) {
-            const qsizetype end = stored.indexOf(QLatin1Char(';'), i);
-            if (end > i && end - i <= 10) {
-                const QString decoded = entity(QStringView(stored).mid(i + 1, end - i - 1));
-                if (!decoded.isEmpty()) {
-                    out += decoded;
-                    i = end + 1;
-                    continue;
-                }
+        if (c == '&') {
+            size_t end = i + 1;
+            while (end < size && end - i <= 10 && stored[end] != ';')
+                ++end;
+            if (end < size && stored[end] == ';' && end > i + 1 && appendEntity(out, stored + i + 1, end - i - 1)) {
+                i = end + 1;
+                continue;
             }
         }
         // Markup's own line breaks are layout, not text.
-        if (c == QLatin1Char('\n') || c == QLatin1Char('\r'))
-            out += QLatin1Char(' ');
-        else
-            out += c;
+        out += (c == '\n' || c == '\r') ? ' ' : c;
         ++i;
     }
-    while (out.endsWith(QLatin1Char('\n')))
-        out.chop(1);
+    while (!out.empty() && out.back() == '\n')
+        out.pop_back();
     return out;
+}
+
+QString plainTextOf(const QString& stored)
+{
+    const QByteArray utf8 = stored.toUtf8();
+    return QString::fromStdString(plainTextOfUtf8(utf8.constData(), static_cast<size_t>(utf8.size())));
 }
 
 void registerPlainText(sqlite3* db)
