@@ -77,8 +77,11 @@ void CompanyReportScreen::build()
     addHints();
     setEditing(false);
     finishBuilding();
-    // The screen opens ready for another company's name.
+    // The screen opens ready for another company's name, as large as the
+    // company screen.
     part<QComboBox>("DBComboSelect")->setFocus();
+    if (const FormCompanies* list = companies())
+        resize(list->size().expandedTo(minimumSizeHint()));
 
     m_captionTimer = new QTimer(this);
     m_captionTimer->setObjectName(m_texts.table == QLatin1String("TABLE08") ? QStringLiteral("Timer1")

@@ -10,6 +10,7 @@
 #include "RecordSet.h"
 #include "ReportSearchIndex.h"
 #include "ReportViewer.h"
+#include "ScreenRegistry.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -69,6 +70,9 @@ FormAllCallReports::FormAllCallReports(QWidget* parent)
     for (QWidget* move : {m_ui->CommandFirst, m_ui->CommandPrevious, m_ui->CommandNext, m_ui->CommandLast})
         m_hints->setHint(move, QStringLiteral("Navigate your call reports."));
     m_hints->watch();
+    // As large as the company screen, when it is there.
+    if (QWidget* companies = ScreenRegistry::instance().loaded(QStringLiteral("FormCompanies")))
+        resize(companies->size().expandedTo(minimumSizeHint()));
     if (!error.isEmpty())
         MessageBox::critical(this, error);
     else

@@ -59,7 +59,10 @@ private slots:
                                  "Bob Marsh");
         ReportFixture::addReport("TABLE08", odd, "Unit #4 [Pty] 5X% O'Neil Ltd", "2026-12-06", "<p>looks alike</p>",
                                  "Bob Marsh");
-        ReportFixture::addReport("TABLE08", acme, "", "2026-12-08", "<p>no company filed</p>", "");
+        // Filed without a company name or sales person (empty fields).
+        QVERIFY(ReportFixture::shared().exec("INSERT INTO TABLE08 (NUMBER01, TEXT01, TEXT03, DATE01, MEMO01) VALUES "
+                                             "(?, NULL, NULL, '2026-12-08', '<p>no company filed</p>')",
+                                             {acme}));
         ReportFixture::addReport("TABLE08", acme, "Acme Ltd", "2026-12-10", "<p>last day</p>");
         ReportFixture::addReport("TABLE08", acme, "Acme Ltd", "2026-12-11", "<p>after range</p>");
     }
