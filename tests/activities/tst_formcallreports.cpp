@@ -295,6 +295,31 @@ private slots:
         QCOMPARE(position(), QString("REPORT 1 OF 1 REPORTS"));
     }
 
+    // Coming back to the front keeps the report on view (a message box
+    // closing is no reason to start over), unless the company screen has
+    // moved to another company meanwhile.
+    void activationFollowsOnlyAnotherCompany()
+    {
+        ReportFixture::addReport("TABLE08", m_acme, "Acme Ltd", "2026-02-01", "<p>newer</p>");
+        ReportFixture::addReport("TABLE08", m_acme, "Acme Ltd", "2026-01-01", "<p>older</p>");
+        ReportFixture::addReport("TABLE08", m_birch, "Birch Foods", "2026-01-01", "<p>birch</p>");
+        QVERIFY(ReportFixture::openFor("Acme Ltd", "ShowCallReports"));
+        click("CommandNext");
+        QCOMPARE(shown(), QString("older"));
+        auto* other = new QWidget;
+        other->setAttribute(Qt::WA_DeleteOnClose);
+        other->show();
+        QVERIFY(ReportFixture::activate(other));
+        QVERIFY(ReportFixture::activate(screen()));
+        QCOMPARE(shown(), QString("older"));
+        QVERIFY(ReportFixture::activate(other));
+        QVERIFY(ReportFixture::companies()->makeCurrent("Birch Foods"));
+        QVERIFY(ReportFixture::activate(screen()));
+        QCOMPARE(shown(), QString("birch"));
+        QCOMPARE(position(), QString("REPORT 1 OF 1 REPORTS"));
+        other->close();
+    }
+
     void hintsFollowTheMode()
     {
         QVERIFY(ReportFixture::openFor("Acme Ltd", "ShowCallReports"));
