@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QStyle>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -83,6 +84,11 @@ ReportViewer::ReportViewer(QWidget* screen, const Controls& controls, RecordSet*
         connect(m_c.word, &QPushButton::clicked, this, &ReportViewer::sendToWord);
     if (m_c.outlook)
         connect(m_c.outlook, &QPushButton::clicked, this, &ReportViewer::sendToMail);
+    // The pictures beside "Loading MS-Word..." and "Loading MS-Outlook...".
+    if (m_c.imageWord)
+        m_c.imageWord->setPixmap(screen->style()->standardIcon(QStyle::SP_FileIcon).pixmap(24));
+    if (m_c.imageOutlook)
+        m_c.imageOutlook->setPixmap(screen->style()->standardIcon(QStyle::SP_DialogYesButton).pixmap(24));
     hideLoading();
 }
 
