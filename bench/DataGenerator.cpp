@@ -3,6 +3,7 @@
 #include "BlankDatabase.h"
 #include "Clock.h"
 #include "Database.h"
+#include "DateText.h"
 #include "HomeFolder.h"
 #include "SqliteStatement.h"
 #include "Transaction.h"
@@ -10,8 +11,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSqlQuery>
 #include <QStringList>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -129,6 +134,69 @@ QString richText(const QString& heading, const QString& body)
         .arg(heading.toHtmlEscaped(), body.toHtmlEscaped());
 }
 
+// Report text with the shape of real notes: words drawn from a vocabulary of
+// some three thousand with a Zipf-like frequency (rank r about 1/r as often),
+// with people's names and product codes among them.
+class ReportWords
+{
+public:
+    explicit ReportWords(quint32 seed) : m_random(seed)
+    {
+        QFile file(QStringLiteral(TAVREL_BENCH_WORDS));
+        if (file.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : file.readAll().split('\n'))
+                if (!line.isEmpty() && !line.startsWith('#'))
+                    m_words << QString::fromUtf8(line);
+        }
+        if (m_words.isEmpty())
+            qFatal("data generator: no word list at %s", TAVREL_BENCH_WORDS);
+        double total = 0;
+        for (int rank = 1; rank <= m_words.size(); ++rank) {
+            total += 1.0 / rank;
+            m_cumulative.push_back(total);
+        }
+    }
+
+    QString word()
+    {
+        const double at = m_random.generateDouble() * m_cumulative.back();
+        const auto it = std::lower_bound(m_cumulative.begin(), m_cumulative.end(), at);
+        return m_words.at(static_cast<int>(std::min<qsizetype>(it - m_cumulative.begin(), m_words.size() - 1)));
+    }
+
+    // A few sentences after the given opening one.
+    QString body(const QString& opening)
+    {
+        QString text = opening;
+        const int sentences = static_cast<int>(m_random.bounded(2, 7));
+        for (int s = 0; s < sentences; ++s) {
+            QStringList sentence;
+            const int length = static_cast<int>(m_random.bounded(6, 18));
+            for (int w = 0; w < length; ++w) {
+                const int kind = static_cast<int>(m_random.bounded(0, 100));
+                if (kind < 3)
+                    sentence << kSalesPeople.at(static_cast<int>(m_random.bounded(0, int(kSalesPeople.size()))));
+                else if (kind < 5)
+                    sentence << QStringLiteral("%1-%2")
+                                    .arg(QStringList{"PX", "HX", "DL", "KT"}.at(
+                                        static_cast<int>(m_random.bounded(0, 4))))
+                                    .arg(m_random.bounded(100, 10000));
+                else
+                    sentence << word();
+            }
+            QString line = sentence.join(QLatin1Char(' '));
+            line[0] = line[0].toUpper();
+            text += QLatin1Char(' ') + line + QLatin1Char('.');
+        }
+        return text;
+    }
+
+private:
+    QRandomGenerator m_random;
+    QStringList m_words;
+    std::vector<double> m_cumulative;
+};
+
 } // namespace
 
 bool DataGenerator::fill(const Options& options, Counts* counts, QString* error)
@@ -195,6 +263,7 @@ bool DataGenerator::fill(const Options& options, Counts* counts, QString* error)
     }
 
     Picker p(options.seed);
+    ReportWords words(options.seed ^ 0x5eedu);
     const QDate today = Clock::today();
     auto insert = [&](SqliteStatement& s, const QVariantList& values) {
         if (!s.bindAll(values) || !s.run()) {
@@ -268,8 +337,9 @@ bool DataGenerator::fill(const Options& options, Counts* counts, QString* error)
         const int reports = p.number(0, 3);
         for (int r = 0; r < reports; ++r) {
             const QDate d = today.addDays(-p.number(0, 700));
-            if (!insert(report, {key, name, person, d,
-                                 richText(QStringLiteral("Meeting at %1").arg(name), p.pick(kMeetingNotes))}))
+            if (!insert(report,
+                        {key, name, person, d,
+                         richText(QStringLiteral("Meeting at %1").arg(name), words.body(p.pick(kMeetingNotes)))}))
                 return false;
             ++counts->callReports;
         }
@@ -337,6 +407,51 @@ bool DataGenerator::fill(const Options& options, Counts* counts, QString* error)
                 *error = db.lastError();
                 return false;
             }
+        }
+    }
+    if (!transaction.commit()) {
+        *error = db.lastError();
+        return false;
+    }
+    return true;
+}
+
+bool DataGenerator::addCallReports(const QString& home, int count, quint32 seed, QString* error)
+{
+    HomeFolder::setCurrent(home);
+    Database db;
+    if (!db.open(HomeFolder::sharedDatabasePath())) {
+        *error = db.lastError();
+        return false;
+    }
+    QList<QPair<qint64, QString>> companies;
+    {
+        QSqlQuery q(db.connection());
+        if (!db.prepare(q, QStringLiteral("SELECT AUTONUMBER, TEXT01 FROM TABLE01 ORDER BY AUTONUMBER")) || !q.exec()) {
+            *error = db.lastError();
+            return false;
+        }
+        while (q.next())
+            companies.append({q.value(0).toLongLong(), q.value(1).toString()});
+    }
+    if (companies.isEmpty()) {
+        *error = QStringLiteral("There are no companies to file reports for.");
+        return false;
+    }
+    Transaction transaction(db);
+    SqliteStatement report(db.handle(),
+                           "INSERT INTO TABLE08 (NUMBER01, TEXT01, TEXT03, DATE01, MEMO01) VALUES (?, ?, ?, ?, ?)");
+    Picker p(seed);
+    ReportWords words(seed ^ 0x5eedu);
+    const QDate today = Clock::today();
+    for (int i = 0; i < count; ++i) {
+        const auto& [key, name] = companies.at(p.number(0, static_cast<int>(companies.size()) - 1));
+        const QVariantList values = {
+            key, name, p.pick(kSalesPeople), DateText::toStored(today.addDays(-p.number(0, 3650))),
+            richText(QStringLiteral("Meeting at %1").arg(name), words.body(p.pick(kMeetingNotes)))};
+        if (!report.bindAll(values) || !report.run()) {
+            *error = db.describe(report.error());
+            return false;
         }
     }
     if (!transaction.commit()) {

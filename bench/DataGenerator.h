@@ -32,6 +32,9 @@ public:
     };
 
     static bool fill(const Options& options, Counts* counts, QString* error);
+    // Files count more call reports among the home's companies, dated over
+    // the last ten years.
+    static bool addCallReports(const QString& home, int count, quint32 seed, QString* error);
 
     // A home folder with the given number of companies, made once per process
     // in a temporary folder (benchmarks); ends the process on failure.

@@ -1,5 +1,6 @@
 // The program's entry point: the shell and the subsystems join here, so the
 // shell never needs to know a subsystem.
+#include "ActivitiesModule.h"
 #include "BlankDatabase.h"
 #include "CommandLine.h"
 #include "CompaniesModule.h"
@@ -51,6 +52,7 @@ void registerSubsystems()
     StartUp::registerShellScreens();
     registerCompanyScreens();
     registerContactScreens();
+    registerActivityScreens();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "Database.h"
 
+#include "PlainText.h"
 #include "Transaction.h"
 #include "UnicodeLike.h"
 
@@ -88,6 +89,7 @@ bool Database::openConnection(const QString& path, bool mustExist, OpenMode mode
         return false;
     }
     registerUnicodeLike(handle());
+    registerPlainText(handle());
     if (mode == OpenMode::Exclusive) {
         // Holds the write lock from now until the file is closed, so no other
         // program can read or write it meanwhile.

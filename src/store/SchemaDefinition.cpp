@@ -162,6 +162,11 @@ QStringList SchemaDefinition::sharedIndexSql()
         QStringLiteral(
             "CREATE INDEX IF NOT EXISTS TABLE01_STATE_PERSON_NAME ON TABLE01 (TEXT20, TEXT18, TEXT01 COLLATE NOCASE)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS TABLE07_PROJECT ON TABLE07 (NUMBER01)"),
+        // Call reports and correspondence are listed by the stored company
+        // name as well as by key, and all call reports newest first.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS TABLE08_NAME ON TABLE08 (TEXT01 COLLATE NOCASE)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS TABLE09_NAME ON TABLE09 (TEXT01 COLLATE NOCASE)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS TABLE08_DATE ON TABLE08 (DATE01)"),
     };
     for (const char* table : {"TABLE03", "TABLE05", "TABLE06", "TABLE08", "TABLE09", "TABLE10"})
         sql << QStringLiteral("CREATE INDEX IF NOT EXISTS %1_COMPANY ON %1 (NUMBER01)").arg(QLatin1String(table));

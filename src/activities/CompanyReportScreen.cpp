@@ -1,0 +1,291 @@
+#include "CompanyReportScreen.h"
+
+#include "CompanyPicker.h"
+#include "Databases.h"
+#include "FieldBinder.h"
+#include "FormCompanies.h"
+#include "HintFrame.h"
+#include "MessageBox.h"
+#include "RecordSet.h"
+#include "ReportViewer.h"
+#include "ScreenRegistry.h"
+
+#include <QBoxLayout>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolBar>
+
+namespace tavrel {
+
+CompanyReportScreen::CompanyReportScreen(const QString& name, const Texts& texts, QWidget* parent)
+    : RecordScreen(name, parent), m_texts(texts)
+{
+}
+
+FormCompanies* CompanyReportScreen::companies() const
+{
+    return qobject_cast<FormCompanies*>(ScreenRegistry::instance().loaded(QStringLiteral("FormCompanies")));
+}
+
+void CompanyReportScreen::build()
+{
+    setWindowTitle(m_texts.caption);
+    placeSharedControls();
+    Database* shared = Databases::shared(&m_openError);
+    m_records = new RecordSet(shared, this);
+    m_records->setObjectName(QStringLiteral("Data") + m_texts.table);
+    m_records->setUpdatableTable(m_texts.table);
+
+    ReportViewer::Controls c;
+    c.view = part<QTextEdit>("RichTextBox1");
+    c.position = part<QLabel>("LabelPosition");
+    c.find = part<QLineEdit>("TextFind");
+    c.zoomIn = part<QPushButton>("CommandZoomIn");
+    c.zoomOut = part<QPushButton>("CommandZoomOut");
+    c.word = part<QPushButton>("CommandWord");
+    c.outlook = part<QPushButton>("CommandOutlook");
+    c.load = part<QLabel>("LabelLoad");
+    c.imageWord = part<QLabel>("ImageWord");
+    c.imageOutlook = part<QLabel>("ImageOutlook");
+    m_viewer = new ReportViewer(this, c, m_records);
+    m_viewer->setCountWords(m_texts.one, m_texts.many);
+    m_viewer->setMailSubject([this] {
+        const FormCompanies* list = companies();
+        return m_texts.subjectWithCompany && list ? QStringLiteral("Call Report - ") + list->companyName() : QString();
+    });
+    bindHiddenFields();
+
+    for (const char* hidden : {"TextFind", "CommandFind", "CommandReset"})
+        part<QWidget>(hidden)->hide();
+    connect(part<QPushButton>("CommandSearch"), &QPushButton::clicked, this, &CompanyReportScreen::startSearch);
+    connect(part<QPushButton>("CommandFind"), &QPushButton::clicked, this, &CompanyReportScreen::find);
+    connect(part<QLineEdit>("TextFind"), &QLineEdit::returnPressed, this, &CompanyReportScreen::find);
+    connect(part<QPushButton>("CommandReset"), &QPushButton::clicked, this, &CompanyReportScreen::reset);
+    connect(part<QPushButton>("CommandEdit"), &QPushButton::clicked, this, [this] { setEditing(!isEditing()); });
+    connect(part<QPushButton>("CommandDelete"), &QPushButton::clicked, this, &CompanyReportScreen::deleteReport);
+    connectMoves(this, m_records);
+    if (FormCompanies* list = companies()) {
+        m_picker = new CompanyPicker(part<QComboBox>("DBComboSelect"), list, this);
+        connect(m_picker, &CompanyPicker::picked, this, [this] { Load(nullptr); });
+    }
+    addHints();
+    setEditing(false);
+    finishBuilding();
+    // The screen opens ready for another company's name, as large as the
+    // company screen.
+    part<QComboBox>("DBComboSelect")->setFocus();
+    if (const FormCompanies* list = companies())
+        resize(list->size().expandedTo(minimumSizeHint()));
+
+    m_captionTimer = new QTimer(this);
+    m_captionTimer->setObjectName(m_texts.table == QLatin1String("TABLE08") ? QStringLiteral("Timer1")
+                                                                            : QStringLiteral("TimerLoad"));
+    m_captionTimer->setInterval(100);
+    connect(m_captionTimer, &QTimer::timeout, this, &CompanyReportScreen::refreshDerived);
+    m_captionTimer->start();
+}
+
+void CompanyReportScreen::placeSharedControls()
+{
+    auto* screen = qobject_cast<QBoxLayout*>(layout());
+    screen->insertWidget(0, editToolbar());
+    auto* commands = findChild<QBoxLayout*>(QStringLiteral("layoutCommands"));
+    commands->addWidget(helpButton());
+    commands->addWidget(exitButton());
+    screen->addWidget(navigationBar());
+    hints()->frame()->setMinimumHeight(70);
+    screen->addWidget(hints()->frame());
+    QSizePolicy keep = editToolbar()->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    editToolbar()->setSizePolicy(keep);
+}
+
+void CompanyReportScreen::bindHiddenFields()
+{
+    // The composer files a new report through these fields.
+    m_binder = new FieldBinder(m_records, this);
+    for (const char* column : {"NUMBER01", "TEXT01", "TEXT03", "DATE01"})
+        if (auto* field = part<QLineEdit>(column)) {
+            field->hide();
+            m_binder->bind(field, QString::fromLatin1(column));
+        }
+}
+
+void CompanyReportScreen::addHints()
+{
+    HintFrame* h = hints();
+    h->setHint(part<QWidget>("CommandZoomIn"), QStringLiteral("Zoom in."));
+    h->setHint(part<QWidget>("CommandZoomOut"), QStringLiteral("Zoom out."));
+    h->setHint(part<QWidget>("CommandDelete"), QStringLiteral("Delete this record."));
+    h->setHint(part<QWidget>("CommandEdit"), [this] {
+        return isEditing() ? QStringLiteral("Lock the controls when finished editing.")
+                           : QStringLiteral("Edit information.");
+    });
+    h->setHint(part<QWidget>("CommandOutlook"), QStringLiteral("Send to MS-Outlook"));
+    h->setHint(part<QWidget>("CommandWord"), QStringLiteral("Send to MS-Word"));
+    h->setHint(part<QWidget>("CommandSearch"), [this] {
+        const FormCompanies* list = companies();
+        return m_texts.searchHint.arg(list ? list->companyName() : QString()) +
+               QStringLiteral("Searches are not case sensitive.");
+    });
+    for (const char* move : {"CommandFirst", "CommandPrevious", "CommandNext", "CommandLast"})
+        h->setHint(part<QWidget>(move), m_texts.navigateHint);
+    h->setHint(part<QWidget>("TextFind"), QStringLiteral("Enter the phrase you are looking for."));
+    h->setHint(part<QWidget>("DBComboSelect"),
+               QStringLiteral("Start typing the name of the company until the correct name is displayed. You can also "
+                              "use the 'arrow' keys on your keyboard to navigate."));
+}
+
+ReportQuery CompanyReportScreen::listQuery() const
+{
+    const FormCompanies* list = companies();
+    const QString name = list ? list->companyName() : QString();
+    const qint64 key = list ? list->companyKey() : 0;
+    return {QStringLiteral("SELECT * FROM %1 WHERE TEXT01 = ? COLLATE NOCASE OR NUMBER01 = ? ORDER BY DATE01 DESC")
+                .arg(m_texts.table),
+            {name, key}};
+}
+
+ReportQuery CompanyReportScreen::searchQuery(const QString& phrase) const
+{
+    const FormCompanies* list = companies();
+    const qint64 key = list ? list->companyKey() : 0;
+    return {QStringLiteral("SELECT * FROM %1 WHERE NUMBER01 = ? AND plaintext(MEMO01) LIKE ? ESCAPE '\\' "
+                           "ORDER BY DATE01 DESC")
+                .arg(m_texts.table),
+            {key, containsPattern(phrase)}};
+}
+
+bool CompanyReportScreen::Load(QString* error)
+{
+    if (!m_records) {
+        if (error)
+            *error = m_openError;
+        return false;
+    }
+    const FormCompanies* list = companies();
+    m_loadedKey = list ? list->companyKey() : 0;
+    m_loadedName = list ? list->companyName() : QString();
+    if (m_picker)
+        m_picker->showCurrent();
+    QString why;
+    const bool ok = m_viewer->showRows(listQuery(), &why);
+    if (!ok) {
+        if (error)
+            *error = why;
+        else
+            MessageBox::critical(this, why);
+    }
+    refreshDerived();
+    return ok;
+}
+
+void CompanyReportScreen::startSearch()
+{
+    for (const char* shown : {"TextFind", "CommandFind", "CommandReset"})
+        part<QWidget>(shown)->show();
+    part<QLineEdit>("TextFind")->setFocus();
+}
+
+bool CompanyReportScreen::find()
+{
+    QString error;
+    const bool ok = m_viewer->search(searchQuery(part<QLineEdit>("TextFind")->text()), &error);
+    if (!ok)
+        MessageBox::critical(this, error);
+    return ok;
+}
+
+bool CompanyReportScreen::reset()
+{
+    m_viewer->stopSearch();
+    auto* text = part<QLineEdit>("TextFind");
+    text->clear();
+    text->setFocus();
+    QString error;
+    const bool ok = m_viewer->showRows(listQuery(), &error);
+    if (!ok)
+        MessageBox::critical(this, error);
+    return ok;
+}
+
+bool CompanyReportScreen::deleteReport()
+{
+    if (MessageBox::question(this, m_texts.deleteQuestion) != MessageBox::Yes)
+        return false;
+    if (!m_records->hasCurrent())
+        return false;
+    if (!m_records->deleteCurrent()) {
+        MessageBox::information(this, QStringLiteral("There are no records to delete"));
+        return false;
+    }
+    m_records->refresh();
+    m_viewer->showCurrent();
+    return true;
+}
+
+bool CompanyReportScreen::isEditing() const
+{
+    return m_viewer && m_viewer->isEditing();
+}
+
+void CompanyReportScreen::setEditing(bool editing)
+{
+    m_viewer->setEditing(editing);
+    editToolbar()->setVisible(editing);
+    colourFor(editing);
+}
+
+QList<QWidget*> CompanyReportScreen::recoloured() const
+{
+    return {const_cast<CompanyReportScreen*>(this), part<QWidget>("LabelPosition")};
+}
+
+void CompanyReportScreen::colourFor(bool editing)
+{
+    const QColor colour = editing ? QPalette().color(QPalette::Button) : QColor(Qt::white);
+    for (QWidget* w : recoloured()) {
+        QPalette p = w->palette();
+        p.setColor(QPalette::Window, colour);
+        w->setPalette(p);
+        w->setAutoFillBackground(true);
+    }
+}
+
+void CompanyReportScreen::refreshDerived()
+{
+    const FormCompanies* list = companies();
+    setWindowTitle(m_texts.caption + QStringLiteral(" - ") + (list ? list->companyName() : QString()));
+}
+
+void CompanyReportScreen::changeEvent(QEvent* event)
+{
+    // Back in front: the list follows the company screen when its company
+    // has changed meanwhile; otherwise the report on view stays.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_records) {
+        const FormCompanies* list = companies();
+        if (list && (list->companyKey() != m_loadedKey || list->companyName() != m_loadedName))
+            Load(nullptr);
+    }
+    RecordScreen::changeEvent(event);
+}
+
+void CompanyReportScreen::closeEvent(QCloseEvent* event)
+{
+    if (m_records && !m_records->close()) {
+        MessageBox::critical(this, m_records->lastError());
+        if (event->spontaneous()) {
+            event->ignore();
+            return;
+        }
+    }
+    RecordScreen::closeEvent(event);
+}
+
+} // namespace tavrel

@@ -1,0 +1,68 @@
+#include "FormActivities.h"
+#include "ui_FormActivities.h"
+
+#include "FieldBinder.h"
+#include "RecordSet.h"
+#include "ReportViewer.h"
+
+namespace tavrel {
+
+namespace {
+
+CompanyReportScreen::Texts correspondenceTexts()
+{
+    CompanyReportScreen::Texts t;
+    t.table = QStringLiteral("TABLE09");
+    t.caption = QStringLiteral("Activities");
+    t.one = QStringLiteral("RECORD");
+    t.many = QStringLiteral("RECORDS");
+    t.deleteQuestion = QStringLiteral("Are you sure you want to delete this record?");
+    t.navigateHint = QStringLiteral("Navigate your records.");
+    t.searchHint = QStringLiteral("Search correspondence to %1 containing text you enter. ");
+    t.subjectWithCompany = false;
+    return t;
+}
+
+} // namespace
+
+FormActivities::FormActivities(QWidget* parent)
+    : CompanyReportScreen(QStringLiteral("FormActivities"), correspondenceTexts(), parent),
+      m_ui(std::make_unique<Ui::FormActivities>())
+{
+    m_ui->setupUi(this);
+    setObjectName(QStringLiteral("FormActivities"));
+    build();
+    if (records()) {
+        viewer()->setPlainRule([this] { return kind() == QLatin1String("EMAIL"); });
+        auto* method = new FieldBinder(records(), this);
+        method->bind(m_ui->LabelMethod, QStringLiteral("TEXT07"), "text");
+    }
+}
+
+FormActivities::~FormActivities() = default;
+
+QString FormActivities::kind() const
+{
+    return records() && records()->hasCurrent() ? records()->value(QStringLiteral("TEXT07")).toString().trimmed()
+                                                : QString();
+}
+
+void FormActivities::refreshDerived()
+{
+    CompanyReportScreen::refreshDerived();
+    const QString method = m_ui->LabelMethod->text();
+    if (method == QLatin1String("EMAIL")) {
+        m_ui->CommandWord->setEnabled(false);
+        m_ui->CommandOutlook->setEnabled(true);
+    } else if (method == QLatin1String("LETTER") || method == QLatin1String("TELEFAX")) {
+        m_ui->CommandWord->setEnabled(true);
+        m_ui->CommandOutlook->setEnabled(false);
+    }
+}
+
+QList<QWidget*> FormActivities::recoloured() const
+{
+    return CompanyReportScreen::recoloured() << m_ui->LabelMethod;
+}
+
+} // namespace tavrel

@@ -1,0 +1,171 @@
+#include "ReportSearchIndex.h"
+
+#include "Database.h"
+#include "Transaction.h"
+
+namespace tavrel {
+
+namespace {
+
+// The index keeps no positions, so a phrase is asked for as all of its
+// trigrams (each one FTS5 string, a quote inside doubled); the plain text
+// then confirms the phrase itself.
+QString ftsTrigrams(const QString& phrase)
+{
+    const QList<uint> chars = phrase.toUcs4();
+    QStringList terms;
+    for (qsizetype i = 0; i + 3 <= chars.size(); ++i) {
+        QString term = QString::fromUcs4(reinterpret_cast<const char32_t*>(chars.constData() + i), 3);
+        term.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        term = QLatin1Char('"') + term + QLatin1Char('"');
+        if (!terms.contains(term))
+            terms << term;
+    }
+    return terms.join(QStringLiteral(" AND "));
+}
+
+QString likePattern(const QString& phrase)
+{
+    QString pattern = QStringLiteral("%");
+    for (const QChar c : phrase) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
+            pattern += QLatin1Char('\\');
+        pattern += c;
+    }
+    return pattern + QLatin1Char('%');
+}
+
+const QString kBatchIds = QStringLiteral("SELECT id FROM TABLE08_SEARCH_PENDING ORDER BY id LIMIT ?");
+
+} // namespace
+
+bool ReportSearchIndex::fail(QString* error)
+{
+    if (error)
+        *error = m_db.lastError();
+    return false;
+}
+
+bool ReportSearchIndex::isInstalled()
+{
+    if (!m_db.tableExists(QStringLiteral("TABLE08_SEARCH_STATE")))
+        return false;
+    const QVariant version = m_db.scalar(QStringLiteral("SELECT version FROM TABLE08_SEARCH_STATE"));
+    const QVariant triggers = m_db.scalar(QStringLiteral(
+        "SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'TABLE08\\_SEARCH\\_%' ESCAPE '\\'"));
+    return version.toInt() == kVersion && triggers.toInt() == 3 && m_db.tableExists(QStringLiteral("TABLE08_SEARCH")) &&
+           m_db.tableExists(QStringLiteral("TABLE08_SEARCH_PENDING"));
+}
+
+bool ReportSearchIndex::drop(QString* error)
+{
+    Transaction transaction(m_db);
+    for (const char* sql : {
+             "DROP TRIGGER IF EXISTS TABLE08_SEARCH_INSERT",
+             "DROP TRIGGER IF EXISTS TABLE08_SEARCH_UPDATE",
+             "DROP TRIGGER IF EXISTS TABLE08_SEARCH_DELETE",
+             "DROP TABLE IF EXISTS TABLE08_SEARCH",
+             "DROP TABLE IF EXISTS TABLE08_SEARCH_PENDING",
+             "DROP TABLE IF EXISTS TABLE08_SEARCH_STATE",
+         })
+        if (!m_db.exec(QString::fromLatin1(sql)))
+            return fail(error);
+    return transaction.commit() || fail(error);
+}
+
+bool ReportSearchIndex::install(QString* error)
+{
+    if (isInstalled())
+        return true;
+    if (!drop(error))
+        return false;
+    Transaction transaction(m_db);
+    for (const char* sql : {
+             "CREATE VIRTUAL TABLE TABLE08_SEARCH USING fts5(body, tokenize = 'trigram', detail = 'none')",
+             "CREATE TABLE TABLE08_SEARCH_PENDING (id INTEGER PRIMARY KEY)",
+             "CREATE TABLE TABLE08_SEARCH_STATE (version INTEGER)",
+             "CREATE TRIGGER TABLE08_SEARCH_INSERT AFTER INSERT ON TABLE08 BEGIN "
+             "INSERT OR IGNORE INTO TABLE08_SEARCH_PENDING (id) VALUES (NEW.rowid); END",
+             "CREATE TRIGGER TABLE08_SEARCH_UPDATE AFTER UPDATE ON TABLE08 "
+             "WHEN OLD.MEMO01 IS NOT NEW.MEMO01 OR OLD.rowid IS NOT NEW.rowid BEGIN "
+             "INSERT OR IGNORE INTO TABLE08_SEARCH_PENDING (id) VALUES (OLD.rowid); "
+             "INSERT OR IGNORE INTO TABLE08_SEARCH_PENDING (id) VALUES (NEW.rowid); END",
+             "CREATE TRIGGER TABLE08_SEARCH_DELETE AFTER DELETE ON TABLE08 BEGIN "
+             "INSERT OR IGNORE INTO TABLE08_SEARCH_PENDING (id) VALUES (OLD.rowid); END",
+             "INSERT INTO TABLE08_SEARCH_PENDING (id) SELECT rowid FROM TABLE08",
+         })
+        if (!m_db.exec(QString::fromLatin1(sql)))
+            return fail(error);
+    if (!m_db.exec(QStringLiteral("INSERT INTO TABLE08_SEARCH_STATE (version) VALUES (?)"), {kVersion}))
+        return fail(error);
+    return transaction.commit() || fail(error);
+}
+
+int ReportSearchIndex::pendingCount()
+{
+    return m_db.scalar(QStringLiteral("SELECT count(*) FROM TABLE08_SEARCH_PENDING")).toInt();
+}
+
+int ReportSearchIndex::catchUp(int limit, QString* error)
+{
+    Transaction transaction(m_db);
+    const bool empty = !m_db.scalar(QStringLiteral("SELECT 1 FROM TABLE08_SEARCH LIMIT 1")).isValid();
+    const int pending = pendingCount();
+    bool ok;
+    if (empty && (limit < 0 || pending <= limit)) {
+        // A first build reads every report once, without looking rows up.
+        ok = m_db.exec(QStringLiteral("INSERT INTO TABLE08_SEARCH (rowid, body) SELECT rowid, plaintext(MEMO01) FROM "
+                                      "TABLE08 ORDER BY rowid")) &&
+             m_db.exec(QStringLiteral("DELETE FROM TABLE08_SEARCH_PENDING"));
+    } else {
+        const QVariantList n = {limit < 0 ? -1 : limit};
+        ok = m_db.exec(QStringLiteral("DELETE FROM TABLE08_SEARCH WHERE rowid IN (%1)").arg(kBatchIds), n) &&
+             m_db.exec(QStringLiteral("INSERT INTO TABLE08_SEARCH (rowid, body) SELECT rowid, plaintext(MEMO01) FROM "
+                                      "TABLE08 WHERE rowid IN (%1)")
+                           .arg(kBatchIds),
+                       n) &&
+             m_db.exec(QStringLiteral("DELETE FROM TABLE08_SEARCH_PENDING WHERE id IN (%1)").arg(kBatchIds), n);
+    }
+    if (!ok || !transaction.commit()) {
+        fail(error);
+        return -1;
+    }
+    return pendingCount();
+}
+
+bool ReportSearchIndex::bringUpToDate(QString* error, const std::function<void(int)>& progress)
+{
+    if (!install(error))
+        return false;
+    const int total = pendingCount();
+    for (int left = total; left > 0;) {
+        left = catchUp(kBatch, error);
+        if (left < 0)
+            return false;
+        if (progress && total > 0)
+            progress(100 - static_cast<int>(qint64(left) * 100 / total));
+    }
+    // Rows changed behind the triggers' back (a copy from an older program):
+    // the index starts over.
+    const int indexed = m_db.scalar(QStringLiteral("SELECT count(*) FROM TABLE08_SEARCH")).toInt();
+    const int reports = m_db.scalar(QStringLiteral("SELECT count(*) FROM TABLE08")).toInt();
+    if (indexed != reports) {
+        if (!drop(error) || !install(error))
+            return false;
+        return catchUp(-1, error) == 0;
+    }
+    return true;
+}
+
+QString ReportSearchIndex::condition()
+{
+    return QStringLiteral("rowid IN (SELECT rowid FROM TABLE08_SEARCH WHERE TABLE08_SEARCH MATCH ?) "
+                          "AND plaintext(MEMO01) LIKE ? ESCAPE '\\'");
+}
+
+QVariantList ReportSearchIndex::parameters(const QString& phrase)
+{
+    return {ftsTrigrams(phrase), likePattern(phrase)};
+}
+
+} // namespace tavrel

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <QVariantList>
+
+#include <functional>
+
+namespace tavrel {
+
+class Database;
+
+// A trigram index over the plain text of every call report, so a phrase
+// found in few reports is found without reading them all. It is derived data
+// kept beside the reports and never synchronised: the database's own
+// triggers (plain SQL, so synchronisation, tavrel-admin and the sqlite3 shell
+// keep working) only note which reports changed, and the program brings the
+// index up to date before a search and in idle batches. A missing or stale
+// index is rebuilt. Results are always exactly those of reading every
+// report's plain text: the index only narrows the candidates.
+class ReportSearchIndex
+{
+public:
+    explicit ReportSearchIndex(Database& db) : m_db(db) {}
+
+    // Phrases shorter than a trigram cannot use the index.
+    static bool canUse(const QString& phrase) { return phrase.toUcs4().size() >= 3; }
+
+    // Creates the index and its triggers when missing or made by another
+    // version (every report is then noted as changed). False with *error.
+    bool install(QString* error);
+    bool isInstalled();
+    // Indexes at most limit noted reports (all when limit < 0) in one
+    // transaction. The number still noted afterwards, -1 on failure.
+    int catchUp(int limit, QString* error);
+    int pendingCount();
+    // Brings the index fully up to date in batches, reporting progress from
+    // 0 to 100; rebuilds it when its row count disagrees with the reports.
+    bool bringUpToDate(QString* error, const std::function<void(int)>& progress = {});
+    // Drops the index, its notes and its triggers.
+    bool drop(QString* error);
+
+    // The WHERE condition (with its values) for reports containing the
+    // phrase: candidates from the index, confirmed on the plain text.
+    static QString condition();
+    static QVariantList parameters(const QString& phrase);
+
+    static constexpr int kVersion = 1;
+    static constexpr int kBatch = 5000;
+
+private:
+    bool fail(QString* error);
+
+    Database& m_db;
+};
+
+} // namespace tavrel

@@ -1,0 +1,118 @@
+#pragma once
+
+// What the tests of the report lists share: a fresh home with companies, a
+// fixed clock, scripted message boxes and a recording desktop.
+#include "ActivitiesModule.h"
+#include "Clock.h"
+#include "CompaniesModule.h"
+#include "Database.h"
+#include "Databases.h"
+#include "Desktop.h"
+#include "FormCompanies.h"
+#include "MessageBox.h"
+#include "ModuleButtons.h"
+#include "ScreenRegistry.h"
+#include "StartUp.h"
+#include "TestHome.h"
+#include "ZipArchive.h"
+
+#include <QtTest>
+
+#include <memory>
+#include <optional>
+
+namespace tavrel::test {
+
+class ReportFixture
+{
+public:
+    std::unique_ptr<TestHome> home;
+    RecordingDesktop desktop;
+    std::optional<ScopedDesktopHandOff> handOff;
+    std::optional<ScopedClock> clock;
+
+    bool start()
+    {
+        home = std::make_unique<TestHome>();
+        if (!home->isValid())
+            return false;
+        clock.emplace(QDateTime(QDate(2026, 12, 13), QTime(9, 30)));
+        MessageBox::setScripted(true);
+        MessageBox::clearShown();
+        desktop = RecordingDesktop();
+        handOff.emplace(&desktop);
+        ScreenRegistry::instance().reset();
+        StartUp::registerShellScreens();
+        registerCompanyScreens();
+        registerActivityScreens();
+        return Databases::user()->exec("UPDATE TABLE02 SET TEXT03 = 'All Companies'");
+    }
+
+    void stop()
+    {
+        ScreenRegistry::instance().reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Databases::closeAll();
+        handOff.reset();
+        clock.reset();
+        home.reset();
+    }
+
+    static Database& shared() { return *Databases::shared(); }
+
+    static qint64 addCompany(const QString& name, const QString& person = QStringLiteral("Ann Keller"))
+    {
+        shared().exec("INSERT INTO TABLE01 (TEXT01, TEXT20, TEXT18) VALUES (?, 'Company', ?)", {name, person});
+        return shared().scalar("SELECT AUTONUMBER FROM TABLE01 WHERE TEXT01 = ?", {name}).toLongLong();
+    }
+
+    static qint64 addReport(const QString& table, qint64 key, const QString& name, const QString& date,
+                            const QString& memo, const QString& third = QStringLiteral("Ann Keller"))
+    {
+        const QString column = table == QLatin1String("TABLE08") ? "TEXT03" : "TEXT07";
+        shared().exec(
+            QString("INSERT INTO %1 (NUMBER01, TEXT01, %2, DATE01, MEMO01) VALUES (?, ?, ?, ?, ?)").arg(table, column),
+            {key, name, third, date, memo});
+        return shared().scalar("SELECT last_insert_rowid()").toLongLong();
+    }
+
+    static QString memo(const QString& table, qint64 rowId)
+    {
+        return shared().scalar(QString("SELECT MEMO01 FROM %1 WHERE rowid = ?").arg(table), {rowId}).toString();
+    }
+
+    static FormCompanies* companies()
+    {
+        return ScreenRegistry::instance().screenAs<FormCompanies>(QStringLiteral("FormCompanies"));
+    }
+
+    // Opens the company list on the named company, then runs the procedure.
+    static bool openFor(const QString& company, const QString& procedure)
+    {
+        if (!ScreenRegistry::instance().run(QStringLiteral("OpenCompanies")) || !companies()->makeCurrent(company))
+            return false;
+        if (!ScreenRegistry::instance().run(procedure))
+            return false;
+        return activate(ScreenRegistry::instance().loaded(ModuleButtons::screenOf(procedure)));
+    }
+
+    // Keys go where a real keyboard sends them: the active window's focus.
+    static bool activate(QWidget* screen)
+    {
+        if (!screen)
+            return false;
+        QApplication::setActiveWindow(screen);
+        return QTest::qWaitFor([screen] { return screen->isActiveWindow(); });
+    }
+
+    static QByteArray docxPart(const QString& path, const QString& name)
+    {
+        QByteArray data;
+        QString error;
+        if (!ZipArchive::readEntry(path, name, &data, &error))
+            qWarning("%s", qPrintable(error));
+        return data;
+    }
+};
+
+} // namespace tavrel::test

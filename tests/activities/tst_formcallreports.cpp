@@ -1,0 +1,339 @@
+// The call reports of one company as a user drives them, with the database
+// checked after every step that may store.
+#include "FormCallReports.h"
+#include "HintFrame.h"
+#include "PlainText.h"
+#include "RecordSet.h"
+#include "ReportFixture.h"
+#include "ReportViewer.h"
+
+#include <QComboBox>
+#include <QDirIterator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QToolBar>
+
+using namespace tavrel;
+using namespace tavrel::test;
+
+class TestFormCallReports : public QObject
+{
+    Q_OBJECT
+
+    ReportFixture m_f;
+    qint64 m_acme = 0, m_birch = 0;
+
+    FormCallReports* screen()
+    {
+        return qobject_cast<FormCallReports*>(ScreenRegistry::instance().loaded("FormCallReports"));
+    }
+    template <typename T = QWidget> T* control(const char* name) { return screen()->findChild<T*>(name); }
+    QString position() { return control<QLabel>("LabelPosition")->text(); }
+    QString shown() { return control<QTextEdit>("RichTextBox1")->toPlainText(); }
+    int changes() { return ReportFixture::shared().scalar("SELECT total_changes()").toInt(); }
+    void click(const char* name) { QTest::mouseClick(control<QPushButton>(name), Qt::LeftButton); }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_f.start());
+        m_acme = ReportFixture::addCompany("Acme Ltd");
+        m_birch = ReportFixture::addCompany("Birch Foods");
+    }
+    void cleanup() { m_f.stop(); }
+
+    // Filed under an old name with the right key, or under the right name in
+    // other capitals with another key: both belong to the company.
+    void listsByKeyOrNameNewestFirst()
+    {
+        ReportFixture::addReport("TABLE08", m_acme, "Acme Limited (old)", "2026-03-01", "<p>old name</p>");
+        ReportFixture::addReport("TABLE08", 999, "ACME LTD", "2026-05-01", "<p>other capitals</p>");
+        ReportFixture::addReport("TABLE08", m_acme, "Acme Ltd", "2026-01-10", "<p>oldest</p>");
+        ReportFixture::addReport("TABLE08", m_birch, "Birch Foods", "2026-06-01", "<p>not ours</p>");
+        QVERIFY(ReportFixture::openFor("Acme Ltd", "ShowCallReports"));
+        QVERIFY(screen());
+        QCOMPARE(screen()->records()->recordCount(), 3);
+        QCOMPARE(shown(), QString("other capitals"));
+        QCOMPARE(position(), QString("REPORT 1 OF 3 REPORTS"));
+        click("CommandNext");
+        QCOMPARE(shown(), QString("old name"));
+        click("CommandLast");
+        QCOMPARE(shown(), QString("oldest"));
+        QCOMPARE(position(), QString("REPORT 3 OF 3 REPORTS"));
+        screen()->refreshDerived();
+        QCOMPARE(screen()->windowTitle(), QString("Call Reports - Acme Ltd"));
+        QVERIFY(!ScreenRegistry::instance().isVisible("FormCompanies"));
+    }
+
+    void emptyCompanyShowsNoReports()
+    {
+        QVERIFY(ReportFixture::openFor("Birch Foods", "ShowCallReports"));
+        QCOMPARE(position(), QString("REPORT 0 OF 0 REPORTS"));
+        QCOMPARE(shown(), QString());
+        MessageBox::setNextAnswer(MessageBox::Yes);
+        QVERIFY(!screen()->deleteReport());
+        QCOMPARE(MessageBox::shownTexts(), QStringList{"Are you sure you want to delete this call report?"});
+    }
+
+    void deleteAsksFirst()
+    {
+        const qint64 keep = ReportFixture::addReport("TABLE08", m_acme, "Acme Ltd", "2026-01-01", "<p>keep</p>");
+        ReportFixture::addReport("TABLE08", m_acme, "Acme Ltd", "2026-02-01", "<p>go</p>");
+        QVERIFY(ReportFixture::openFor("Acme Ltd", "ShowCallReports"));
+        MessageBox::setNextAnswer(MessageBox::No);
+        click("CommandDelete");
+        QCOMPARE(screen()->records()->recordCount(), 2);
+        MessageBox::setNextAnswer(MessageBox::Yes);
+        click("CommandDelete");
+        QCOMPARE(ReportFixture::shared().scalar("SELECT COUNT(*) FROM TABLE08").toInt(), 1);
+        QCOMPARE(ReportFixture::shared().scalar("SELECT rowid FROM TABLE08").toLongLong(), keep);
+        QCOMPARE(position(), QString("REPORT 1 OF 1 REPORTS"));
+        QCOMPARE(shown(), QString("keep"));
+    }
+
+    // The search compares the reader's text, not the markup: "b" does not
+    // find bold text, "R&D" finds R&amp;D, case is ignored for all of Unicode
+    // and % and _ are literal.
+    void searchMatchesPlainText_data()
+    {
+        QTest::addColumn<QString>("phrase");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("tag letter") << "b" << QStringList{};
+        QTest::newRow("style word") << "font" << QStringList{};
+        QTest::newRow("ampersand") << "R&D" << QStringList{"R&D pilot"};
+        QTest::newRow("unicode case") << "MÜLLER" << QStringList{"met Herr Müller"};
+        QTest::newRow("literal percent") << "50%" << QStringList{"discount 50% agreed"};
+        QTest::newRow("percent is no wildcard") << "%" << QStringList{"discount 50% agreed"};
+        QTest::newRow("every report") << "T" << QStringList{"met Herr Müller", "R&D pilot", "discount 50% agreed"};
+    }
+    void searchMatchesPlainText()
+    {
+        QFETCH(QString, phrase);
+        QFETCH(QStringList, found);
+        ReportFixture::addReport("TABLE08", m_acme, "Acme Ltd", "2026-01-01",
+                                 "<p><span style=\"font-family:'DejaVu Sans';font-weight:bold\">discount</span> 50% "
+                                 "agreed</p>");
+        ReportFixture::addReport("TABLE08", m_acme, "Acme Ltd", "2026-02-01", "<p>R&amp;D pilot</p>");
+        ReportFixture::addReport("TABLE08", m_acme, "Acme Ltd", "2026-03-01", "<p>met Herr Müller</p>");
+        // Another key: the search matches by key only.
+        ReportFixture::addReport("TABLE08", 999, "Acme Ltd", "2026-04-01", "<p>R&amp;D elsewhere 50%</p>");
+        QVERIFY(ReportFixture::openFor("Acme Ltd", "ShowCallReports"));
+        click("CommandSearch");
+        QVERIFY(control("TextFind")->isVisible());
+        QVERIFY(control("TextFind")->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), phrase);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(position(), QString("REPORT %1 OF %2 REPORTS").arg(found.isEmpty() ? 0 : 1).arg(found.size()));
+        QStringList listed;
+        RecordSet* rows = screen()->records();
+        for (bool more = rows->moveFirst(); more && rows->hasCurrent(); more = rows->moveNext())
+            listed << shown();
+        QCOMPARE(listed, found);
+        click("CommandReset");
+        QCOMPARE(screen()->records()->recordCount(), 4);
+        QVERIFY(control<QLineEdit>("TextFind")->text().isEmpty());
+    }
+
+    // The highlighter marks the phrase without taking the focus or
+    // selecting: keys typed into the search box in edit mode never reach the
+    // report.
+    void typingInTheSearchBoxLeavesTheReport()
+    {
+        const QString memo = "<p>Visit one: samples left. Visit two: order taken.</p>";
+        const qint64 id = ReportFixture::addReport("TABLE08", m_acme, "Acme Ltd", "2026-01-01", memo);
+        QVERIFY(ReportFixture::openFor("Acme Ltd", "ShowCallReports"));
+        click("CommandEdit");
+        QVERIFY(control("Toolbar1")->isVisible());
+        click("CommandSearch");
+        QTest::keyClicks(QApplication::focusWidget(), "visit");
+        click("CommandFind");
+        control("TextFind")->setFocus();
+        ReportViewer* viewer = screen()->viewer();
+        QVERIFY(viewer->searchTimer()->isActive());
+        viewer->highlightNext();
+        QCOMPARE(viewer->highlighted(), QString("Visit"));
+        QCOMPARE(viewer->searchPosition(), 5);
+        QVERIFY(control("TextFind")->hasFocus());
+        QVERIFY(!control<QTextEdit>("RichTextBox1")->textCursor().hasSelection());
+        QTest::keyClicks(QApplication::focusWidget(), " two");
+        viewer->highlightNext();
+        QCOMPARE(viewer->highlighted(), QString("Visit two"));
+        viewer->highlightNext(); // wraps to the start again
+        QCOMPARE(viewer->highlighted(), QString("Visit two"));
+        QVERIFY(control("TextFind")->hasFocus());
+        QVERIFY(screen()->records()->refresh());
+        QCOMPARE(ReportFixture::memo("TABLE08", id), memo);
+        // A move starts the highlighter over.
+        viewer->highlightNext();
+        QVERIFY(viewer->searchPosition() > 0);
+        screen()->records()->moveFirst();
+        QCOMPARE(viewer->searchPosition(), 0);
+    }
+
+    // Zoom in, edit, move: the stored sizes are the unzoomed ones.
+    void zoomIsNeverStored()
+    {
+        const qint64 id = ReportFixture::addReport("TABLE08", m_acme, "Acme Ltd", "2026-02-01",
+                                                   "<p><span style=\"font-size:10pt\">Sized</span> default</p>");
+        ReportFixture::addReport("TABLE08", m_acme, "Acme Ltd", "2026-01-01", "<p>second</p>");
+        QVERIFY(ReportFixture::openFor("Acme Ltd", "ShowCallReports"));
+        click("CommandZoomIn");
+        click("CommandZoomIn");
+        QCOMPARE(screen()->viewer()->zoomOffset(), 4);
+        click("CommandEdit");
+        auto* view = control<QTextEdit>("RichTextBox1");
+        view->setFocus();
+        view->moveCursor(QTextCursor::End);
+        QTest::keyClicks(QApplication::focusWidget(), " added");
+        click("CommandNext");
+        const QString stored = ReportFixture::memo("TABLE08", id);
+        QVERIFY2(stored.contains("font-size:10pt"), qPrintable(stored));
+        QVERIFY(!stored.contains("14pt"));
+        QVERIFY(!stored.contains("<head"));
+        QCOMPARE(plainTextOf(stored), QString("Sized default added"));
+        // The next report is shown zoomed as well.
+        click("CommandPrevious");
+        QTextCursor at(view->document());
+        at.setPosition(2);
+        QCOMPARE(at.charFormat().fontPointSize(), 14.0);
+    }
+
+    void viewingAndMovingWritesNothing()
+    {
+        for (int i = 1; i <= 3; ++i)
+            ReportFixture::addReport("TABLE08", m_acme, "Acme Ltd", QString("2026-0%1-01").arg(i),
+                                     QString("<p><b>Report</b> %1</p>").arg(i));
+        QVERIFY(ReportFixture::openFor("Acme Ltd", "ShowCallReports"));
+        const int before = changes();
+        click("CommandZoomIn");
+        click("CommandNext");
+        click("CommandEdit"); // edit mode without typing
+        click("CommandNext");
+        click("CommandZoomOut");
+        click("CommandFirst");
+        click("CommandEdit");
+        QVERIFY(screen()->records()->refresh());
+        QCOMPARE(changes(), before);
+    }
+
+    void zoomOutUntilRefused()
+    {
+        ReportFixture::addReport("TABLE08", m_acme, "Acme Ltd", "2026-01-01",
+                                 "<p><span style=\"font-size:5pt\">tiny</span></p>");
+        QVERIFY(ReportFixture::openFor("Acme Ltd", "ShowCallReports"));
+        click("CommandZoomOut");
+        click("CommandZoomOut");
+        QCOMPARE(screen()->viewer()->zoomOffset(), -4);
+        QVERIFY(MessageBox::shownTexts().isEmpty());
+        click("CommandZoomOut");
+        click("CommandZoomOut");
+        QCOMPARE(MessageBox::shownTexts(), QStringList({"Cannot zoom any further.", "Cannot zoom any further."}));
+        QCOMPARE(screen()->viewer()->zoomOffset(), -4);
+    }
+
+    // The word processor gets a .docx from the letterhead with the report's
+    // formatting, under a new name each time; the mail client a plain-text
+    // message with the company in its subject.
+    void handsOffToWordAndMail()
+    {
+        ReportFixture::addReport("TABLE08", m_acme, "Acme Ltd", "2026-01-01",
+                                 "<p><span style=\"font-weight:bold\">Bold</span> R&amp;D<br>next</p>");
+        QVERIFY(ReportFixture::openFor("Acme Ltd", "ShowCallReports"));
+        click("CommandZoomIn");
+        click("CommandWord");
+        click("CommandWord");
+        QCOMPARE(m_f.desktop.opened.size(), 2);
+        QVERIFY(m_f.desktop.opened[0] != m_f.desktop.opened[1]);
+        const QString path = m_f.desktop.opened[0].toLocalFile();
+        QVERIFY2(QRegularExpression("/Temp/Tavrel Document \\d{6}\\.docx$").match(path).hasMatch(), qPrintable(path));
+        const QByteArray xml = ReportFixture::docxPart(path, "word/document.xml");
+        QVERIFY(xml.contains("R&amp;D"));
+        QVERIFY(xml.contains("<w:b/>"));
+        QVERIFY(xml.contains("<w:br/>"));
+        QVERIFY(!xml.contains("<w:sz w:val=\"24\"/>")); // no zoomed size in the document
+        QVERIFY(ReportFixture::docxPart(path, "word/styles.xml").contains("Letterhead"));
+        QVERIFY(control("LabelLoad")->isHidden());
+
+        click("CommandOutlook");
+        QCOMPARE(m_f.desktop.mails.size(), 1);
+        QCOMPARE(m_f.desktop.mails[0].subject, QString("Call Report - Acme Ltd"));
+        QCOMPARE(m_f.desktop.mails[0].body, QString("Bold R&D\nnext"));
+        QVERIFY(control("LabelLoad")->isHidden());
+        QVERIFY(MessageBox::shownTexts().isEmpty());
+    }
+
+    void failedHandOffSaysWhy()
+    {
+        ReportFixture::addReport("TABLE08", m_acme, "Acme Ltd", "2026-01-01", "<p>text</p>");
+        QVERIFY(ReportFixture::openFor("Acme Ltd", "ShowCallReports"));
+        m_f.desktop.failure = "No application is set to open documents.";
+        click("CommandWord");
+        QCOMPARE(MessageBox::lastText(), QString("No application is set to open documents."));
+        QVERIFY(control("LabelLoad")->isHidden());
+        QVERIFY(control("ImageWord")->isHidden());
+        click("CommandOutlook");
+        QVERIFY(MessageBox::lastText().contains("No application is set to open documents."));
+        QVERIFY(control("ImageOutlook")->isHidden());
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+
+    // Choosing another company in the picker moves the company screen too.
+    void pickerSwitchesCompany()
+    {
+        ReportFixture::addReport("TABLE08", m_birch, "Birch Foods", "2026-01-01", "<p>birch report</p>");
+        QVERIFY(ReportFixture::openFor("Acme Ltd", "ShowCallReports"));
+        QCOMPARE(position(), QString("REPORT 0 OF 0 REPORTS"));
+        auto* picker = control<QComboBox>("DBComboSelect");
+        picker->setFocus();
+        picker->lineEdit()->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), "Birch");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(ReportFixture::companies()->companyName(), QString("Birch Foods"));
+        QCOMPARE(shown(), QString("birch report"));
+        QCOMPARE(position(), QString("REPORT 1 OF 1 REPORTS"));
+    }
+
+    // Coming back to the front keeps the report on view (a message box
+    // closing is no reason to start over), unless the company screen has
+    // moved to another company meanwhile.
+    void activationFollowsOnlyAnotherCompany()
+    {
+        ReportFixture::addReport("TABLE08", m_acme, "Acme Ltd", "2026-02-01", "<p>newer</p>");
+        ReportFixture::addReport("TABLE08", m_acme, "Acme Ltd", "2026-01-01", "<p>older</p>");
+        ReportFixture::addReport("TABLE08", m_birch, "Birch Foods", "2026-01-01", "<p>birch</p>");
+        QVERIFY(ReportFixture::openFor("Acme Ltd", "ShowCallReports"));
+        click("CommandNext");
+        QCOMPARE(shown(), QString("older"));
+        auto* other = new QWidget;
+        other->setAttribute(Qt::WA_DeleteOnClose);
+        other->show();
+        QVERIFY(ReportFixture::activate(other));
+        QVERIFY(ReportFixture::activate(screen()));
+        QCOMPARE(shown(), QString("older"));
+        QVERIFY(ReportFixture::activate(other));
+        QVERIFY(ReportFixture::companies()->makeCurrent("Birch Foods"));
+        QVERIFY(ReportFixture::activate(screen()));
+        QCOMPARE(shown(), QString("birch"));
+        QCOMPARE(position(), QString("REPORT 1 OF 1 REPORTS"));
+        other->close();
+    }
+
+    void hintsFollowTheMode()
+    {
+        QVERIFY(ReportFixture::openFor("Acme Ltd", "ShowCallReports"));
+        HintFrame* hints = screen()->hints();
+        QCOMPARE(hints->hintOf(control("CommandEdit")), QString("Edit information."));
+        click("CommandEdit");
+        QCOMPARE(hints->hintOf(control("CommandEdit")), QString("Lock the controls when finished editing."));
+        QCOMPARE(screen()->palette().color(QPalette::Window), QPalette().color(QPalette::Button));
+        QCOMPARE(hints->hintOf(control("CommandSearch")),
+                 QString("Search call reports related to Acme Ltd containing text you enter. Searches are not case "
+                         "sensitive."));
+        QCOMPARE(hints->hintOf(control("CommandNext")), QString("Navigate your call reports."));
+    }
+};
+
+QTEST_MAIN(TestFormCallReports)
+#include "tst_formcallreports.moc"
