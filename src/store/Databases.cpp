@@ -1,6 +1,7 @@
 #include "Databases.h"
 
 #include "BlankDatabase.h"
+#include "SchemaDefinition.h"
 
 #include "Database.h"
 #include "HomeFolder.h"
@@ -61,6 +62,14 @@ Database* Databases::shared(QString* error)
             *error = QStringLiteral("%1 is not a Tavrel database.").arg(db->fileName());
         sharedSlot().reset();
         return nullptr;
+    }
+    // A database made by an earlier version gets the indexes added since.
+    // They only make lists faster: a file that cannot take them now (busy,
+    // read-only) is used without them.
+    if (db && !wasOpen) {
+        for (const QString& sql : SchemaDefinition::sharedIndexSql())
+            db->exec(sql);
+        db->setLastError({});
     }
     return db;
 }

@@ -2,6 +2,7 @@
 // and the administrator password row.
 #include "BlankDatabase.h"
 #include "Database.h"
+#include "Databases.h"
 #include "HomeFolder.h"
 #include "PasswordHash.h"
 #include "RecordSet.h"
@@ -202,6 +203,26 @@ private slots:
         QVERIFY(db.exec("DELETE FROM TABLE01 WHERE AUTONUMBER = ?", {second}));
         QVERIFY(db.exec("INSERT INTO TABLE01 (TEXT01) VALUES ('Third')"));
         QVERIFY(db.scalar("SELECT AUTONUMBER FROM TABLE01 WHERE TEXT01 = 'Third'").toLongLong() > second);
+    }
+
+    void anOlderDatabaseGetsTheNewIndexes()
+    {
+        TestHome home;
+        QVERIFY2(home.isValid(), qPrintable(home.error()));
+        {
+            Database db;
+            QVERIFY(db.open(HomeFolder::sharedDatabasePath()));
+            QVERIFY(db.exec("DROP INDEX TABLE08_NAME"));
+            QVERIFY(db.exec("DROP INDEX TABLE08_DATE"));
+        }
+        Database* shared = Databases::shared();
+        QVERIFY(shared);
+        QCOMPARE(shared
+                     ->scalar("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name IN "
+                              "('TABLE08_NAME', 'TABLE08_DATE')")
+                     .toInt(),
+                 2);
+        Databases::closeAll();
     }
 
     void datesSortAsDates()
