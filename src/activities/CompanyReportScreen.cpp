@@ -170,6 +170,8 @@ bool CompanyReportScreen::Load(QString* error)
         return false;
     }
     const FormCompanies* list = companies();
+    const qint64 previousKey = m_loadedKey;
+    const QString previousName = m_loadedName;
     m_loadedKey = list ? list->companyKey() : 0;
     m_loadedName = list ? list->companyName() : QString();
     if (m_picker)
@@ -177,6 +179,10 @@ bool CompanyReportScreen::Load(QString* error)
     QString why;
     const bool ok = m_viewer->showRows(listQuery(), &why);
     if (!ok) {
+        // The rows shown are still the earlier company's: the next
+        // activation tries again.
+        m_loadedKey = previousKey;
+        m_loadedName = previousName;
         if (error)
             *error = why;
         else
@@ -225,8 +231,10 @@ bool CompanyReportScreen::deleteReport()
         MessageBox::information(this, QStringLiteral("There are no records to delete"));
         return false;
     }
-    m_records->refresh();
+    const bool listed = m_records->refresh();
     m_viewer->showCurrent();
+    if (!listed)
+        MessageBox::critical(this, m_records->lastError());
     return true;
 }
 

@@ -48,18 +48,24 @@ QString containsPattern(const QString& phrase)
 
 void connectMoves(QWidget* screen, RecordSet* records)
 {
-    const auto step = [screen, records](int by) {
+    // A move whose pending edit cannot be stored says so; the report stays.
+    const auto go = [screen, records](int to) {
         if (!records->hasCurrent())
             return;
-        if (records->moveTo(records->position() + by) || records->lastError().isEmpty())
+        const bool pending = records->hasPendingEdits();
+        const int target = qBound(0, to, records->recordCount() - 1);
+        if (records->moveTo(target) || !pending || !records->hasPendingEdits())
             return;
         MessageBox::critical(screen, records->lastError());
     };
     const auto button = [screen](const char* name) { return screen->findChild<QPushButton*>(QLatin1String(name)); };
-    QObject::connect(button("CommandFirst"), &QPushButton::clicked, records, [records] { records->moveFirst(); });
-    QObject::connect(button("CommandPrevious"), &QPushButton::clicked, records, [step] { step(-1); });
-    QObject::connect(button("CommandNext"), &QPushButton::clicked, records, [step] { step(1); });
-    QObject::connect(button("CommandLast"), &QPushButton::clicked, records, [records] { records->moveLast(); });
+    QObject::connect(button("CommandFirst"), &QPushButton::clicked, records, [go] { go(0); });
+    QObject::connect(button("CommandPrevious"), &QPushButton::clicked, records,
+                     [go, records] { go(records->position() - 1); });
+    QObject::connect(button("CommandNext"), &QPushButton::clicked, records,
+                     [go, records] { go(records->position() + 1); });
+    QObject::connect(button("CommandLast"), &QPushButton::clicked, records,
+                     [go, records] { go(records->recordCount() - 1); });
 }
 
 ReportViewer::ReportViewer(QWidget* screen, const Controls& controls, RecordSet* records)
@@ -178,8 +184,10 @@ void ReportViewer::showCurrent()
     m_shownPlain = currentIsPlain();
     const QString stored = m_records->hasCurrent() ? m_records->value(kMemo).toString() : QString();
     ReportText::fromStored(document, stored, m_shownPlain);
-    if (m_zoom != 0)
-        ReportText::addToSizes(document, m_zoom);
+    // A zoom this report cannot take (its sizes would leave the range) is
+    // dropped, so that what is stored is never shifted by it.
+    if (m_zoom != 0 && !ReportText::addToSizes(document, m_zoom))
+        m_zoom = 0;
     document->setUndoRedoEnabled(true);
     m_c.view->setExtraSelections({});
     m_searchPosition = 0;
@@ -205,9 +213,14 @@ QString ReportViewer::storedText() const
 void ReportViewer::noteEdit()
 {
     // Only what the user types is stored: showing a row or zooming is not an edit.
-    if (m_showing || !m_editing || !m_records->hasCurrent())
+    if (m_showing || !m_editing)
         return;
-    m_records->setValue(kMemo, storedText());
+    // With no report to keep it in, the view takes no more typing.
+    if (!m_records->hasCurrent() || !m_records->setValue(kMemo, storedText())) {
+        m_c.view->setReadOnly(true);
+        if (!m_records->lastError().isEmpty())
+            MessageBox::critical(m_screen, m_records->lastError());
+    }
 }
 
 bool ReportViewer::zoomBy(int points)

@@ -200,6 +200,30 @@ private slots:
         QCOMPARE(at.charFormat().fontPointSize(), 14.0);
     }
 
+    void aZoomTheNextReportCannotTakeIsDropped()
+    {
+        ReportFixture::addReport("TABLE08", m_acme, "Acme Ltd", "2026-02-01",
+                                 "<p><span style=\"font-size:10pt\">large</span></p>");
+        const qint64 small = ReportFixture::addReport("TABLE08", m_acme, "Acme Ltd", "2026-01-01",
+                                                      "<p><span style=\"font-size:4pt\">small</span></p>");
+        QVERIFY(ReportFixture::openFor("Acme Ltd", "ShowCallReports"));
+        for (int i = 0; i < 3; ++i)
+            click("CommandZoomOut");
+        QCOMPARE(screen()->viewer()->zoomOffset(), -6);
+        // The second report cannot be shown 6pt smaller: it is shown as stored.
+        click("CommandNext");
+        QCOMPARE(screen()->viewer()->zoomOffset(), 0);
+        click("CommandEdit");
+        auto* view = control<QTextEdit>("RichTextBox1");
+        view->setFocus();
+        view->moveCursor(QTextCursor::End);
+        QTest::keyClicks(QApplication::focusWidget(), "!");
+        click("CommandFirst");
+        const QString stored = ReportFixture::memo("TABLE08", small);
+        QVERIFY2(stored.contains("font-size:4pt"), qPrintable(stored));
+        QCOMPARE(plainTextOf(stored), QString("small!"));
+    }
+
     void viewingAndMovingWritesNothing()
     {
         for (int i = 1; i <= 3; ++i)
