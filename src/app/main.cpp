@@ -9,6 +9,7 @@
 #include "HomeFolder.h"
 #include "HomeLock.h"
 #include "MessageBox.h"
+#include "ProjectsModule.h"
 #include "ScreenRegistry.h"
 #include "StartUp.h"
 #include "Version.h"
@@ -51,6 +52,7 @@ void registerSubsystems()
     StartUp::registerShellScreens();
     registerCompanyScreens();
     registerContactScreens();
+    registerProjectScreens();
 }
 
 } // namespace
