@@ -1,5 +1,6 @@
 #include "ProjectsModule.h"
 
+#include "FormOverdue.h"
 #include "FormProjects.h"
 #include "FormReminder.h"
 #include "ScreenRegistry.h"
@@ -15,6 +16,9 @@ void registerProjectScreens()
     // request starts a fresh one.
     registry.registerScreen(
         QStringLiteral("FormReminder"), [] { return new FormReminder; }, ScreenRegistry::UnloadOrder::Companion);
+    // Opened from the reports menu; each opening brings the figures up to date again.
+    registry.registerScreen(
+        QStringLiteral("FormOverdue"), [] { return new FormOverdue; }, ScreenRegistry::UnloadOrder::Companion);
     registry.registerAction(QStringLiteral("ShowReminder"), [] {
         ScreenRegistry& screens = ScreenRegistry::instance();
         screens.unload(QStringLiteral("FormReminder"));
