@@ -1,6 +1,7 @@
 #include "FormProjects.h"
 #include "ui_FormProjects.h"
 
+#include "ActionStepModel.h"
 #include "CalendarItem.h"
 #include "Clock.h"
 #include "CompanyPicker.h"
@@ -9,7 +10,6 @@
 #include "DateText.h"
 #include "FieldBinder.h"
 #include "FormCompanies.h"
-#include "GridModel.h"
 #include "HintFrame.h"
 #include "MessageBox.h"
 #include "PickListModel.h"
@@ -72,8 +72,6 @@ FormProjects::FormProjects(QWidget* parent)
         this, hints(), [this] { return companyName(); }, [this] { return projectText(QStringLiteral("TEXT02")); });
     // The summary comes with the report writer; until then it cannot be asked for.
     m_ui->CommandSummary->setEnabled(false);
-    // Steps are not yet edited in the grid; Edit stays visibly unavailable.
-    m_ui->CommandEdit->setEnabled(false);
     joinCompanyScreen();
     finishBuilding();
     m_ui->TextAction->installEventFilter(this);
@@ -98,9 +96,8 @@ void FormProjects::placeSharedControls()
     const QDate today = Clock::today();
     m_ui->MonthView1->setSelectedDate(today);
     m_ui->MonthView2->setSelectedDate(today);
-    // Steps are read in full and not changed in the grid.
+    // Steps are read in full; they change only once Edit allows it.
     m_ui->DBGrid1->setEnabled(true);
-    m_ui->DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_ui->DBGrid1->horizontalHeader()->setStretchLastSection(true);
     for (QListView* list : {m_ui->DBListProjects, m_ui->DBListIndustryGroup}) {
         list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -142,7 +139,9 @@ void FormProjects::bindFields()
     m_ui->DBComboProjectName->setModel(
         new PickListModel(m_projectTypes, QStringLiteral("TEXT01"), m_ui->DBComboProjectName));
     m_ui->DBComboProjectName->setCurrentIndex(-1);
-    m_ui->DBGrid1->setModel(new GridModel(m_steps, m_ui->DBGrid1));
+    m_stepModel = new ActionStepModel(m_steps, m_ui->DBGrid1);
+    m_ui->DBGrid1->setModel(m_stepModel);
+    m_ui->DBGrid1->installEventFilter(this);
 }
 
 void FormProjects::connectCommands()
@@ -188,6 +187,7 @@ void FormProjects::connectCommands()
     });
     connect(m_ui->CommandOutlook, &QPushButton::clicked, this, &FormProjects::saveFollowUp);
     connect(m_ui->CommandDelete, &QPushButton::clicked, this, &FormProjects::deleteProject);
+    connect(m_ui->CommandEdit, &QPushButton::clicked, this, [this] { setEditingSteps(true); });
 }
 
 void FormProjects::joinCompanyScreen()
@@ -270,6 +270,7 @@ void FormProjects::clearPick()
     m_picked = 0;
     if (m_steps && !m_steps->isNewRow())
         m_steps->close();
+    setEditingSteps(false);
     m_ui->FrameAction->hide();
     m_ui->CommandEdit->hide();
     m_ui->DBListProjects->clearSelection();
@@ -308,6 +309,7 @@ void FormProjects::pickProject(int row)
         MessageBox::critical(this, ProjectTexts::noRecordsToChooseFrom());
         return;
     }
+    setEditingSteps(false);
     m_picked = m_projects->value(QStringLiteral("AUTONUMBER")).toLongLong();
     {
         const QSignalBlocker blocker(m_ui->ComboStatus);
@@ -445,8 +447,25 @@ void FormProjects::actionTextChanged()
         m_steps->setValue(kStepText, line);
 }
 
+void FormProjects::setEditingSteps(bool editing)
+{
+    if (!m_stepModel)
+        return;
+    m_stepModel->setEditable(editing);
+    m_ui->DBGrid1->setEditTriggers(editing ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                                 QAbstractItemView::AnyKeyPressed
+                                           : QAbstractItemView::NoEditTriggers);
+}
+
 bool FormProjects::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_ui->DBGrid1 && event->type() == QEvent::KeyPress && m_stepModel->isEditable() &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        const QModelIndex current = m_ui->DBGrid1->currentIndex();
+        if (current.isValid() && !m_stepModel->removeStep(current.row()))
+            MessageBox::critical(this, m_steps->lastError());
+        return true;
+    }
     if (watched == m_ui->TextAction && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

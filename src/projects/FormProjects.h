@@ -15,6 +15,7 @@ class QTimer;
 
 namespace tavrel {
 
+class ActionStepModel;
 class CompanyPicker;
 class FieldBinder;
 class FormCompanies;
@@ -75,6 +76,7 @@ private:
     void followUpAllToggled(bool all);
     void saveFollowUp();
     void deleteProject();
+    void setEditingSteps(bool editing);
     bool acceptProbability(const QVariant& value);
     bool discardUnfinishedRows();
     void reopen();
@@ -87,6 +89,7 @@ private:
     RecordSet* m_industryGroups = nullptr;
     RecordSet* m_projectTypes = nullptr;
     FieldBinder* m_binder = nullptr;
+    ActionStepModel* m_stepModel = nullptr;
     QPointer<FormCompanies> m_companies;
     CompanyPicker* m_picker = nullptr;
     QTimer* m_timer = nullptr;

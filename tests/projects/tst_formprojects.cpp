@@ -91,6 +91,8 @@ class TestFormProjects : public QObject
         QTest::keyClick(companies()->findChild<QComboBox*>("DBComboSelect"), Qt::Key_F5);
         QVERIFY(ScreenRegistry::instance().isVisible("FormProjects"));
         QVERIFY(QTest::qWaitForWindowExposed(screen()));
+        screen()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen()));
     }
     QStringList listed(const char* list = "DBListProjects")
     {
@@ -380,6 +382,44 @@ private slots:
         QCOMPARE(shared().scalar("SELECT DATE02 || '/' || TEXT04 FROM TABLE06 WHERE AUTONUMBER = ?", {b}).toString(),
                  "2027-01-04/" + subject);
         QCOMPARE(stepsOf(b), 1);
+    }
+
+    void editChangesAndDeletesStepsInTheGrid()
+    {
+        const qint64 acme = addCompany("Acme Ltd");
+        const qint64 a = addProject(acme, "Retail", "A");
+        addStep(a, acme, "2026-01-01", "first");
+        addStep(a, acme, "2026-01-02", "second");
+        open();
+        clickRow("DBListProjects", 0);
+        auto* grid = control<QTableView>("DBGrid1");
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(0, 1));
+        // Read-only until Edit.
+        QTest::keyClick(grid, Qt::Key_X);
+        QCOMPARE(QApplication::focusWidget(), grid);
+        QTest::keyClick(grid, Qt::Key_Delete);
+        QCOMPARE(stepsOf(a), 2);
+
+        click("CommandEdit");
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(0, 1));
+        // Typing over a cell replaces its text.
+        QTest::keyClicks(grid, "M");
+        QWidget* editor = QApplication::focusWidget();
+        QVERIFY(editor && editor != grid);
+        QTest::keyClicks(editor, "et the buyer");
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The grid takes the edit once the key has been handled.
+        QTRY_COMPARE(shared().scalar("SELECT MEMO01 FROM TABLE07 WHERE DATE01 = '2026-01-01'").toString(),
+                     QString("Met the buyer"));
+
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(1, 1));
+        QTest::keyClick(grid, Qt::Key_Delete);
+        QCOMPARE(stepsOf(a), 1);
+        QCOMPARE(grid->model()->rowCount(), 1);
+        QCOMPARE(shared().scalar("SELECT MEMO01 FROM TABLE07").toString(), QString("Met the buyer"));
     }
 
     void deleteRemovesThatProjectWithItsStepsOnly()
