@@ -10,6 +10,7 @@
 #include "HomeFolder.h"
 #include "HomeLock.h"
 #include "MessageBox.h"
+#include "ProjectsModule.h"
 #include "ScreenRegistry.h"
 #include "StartUp.h"
 #include "Version.h"
@@ -53,6 +54,7 @@ void registerSubsystems()
     registerCompanyScreens();
     registerContactScreens();
     registerActivityScreens();
+    registerProjectScreens();
 }
 
 } // namespace

@@ -33,6 +33,7 @@ namespace tavrel {
 namespace {
 
 const char* const kAppointmentMade = "A new appointment has been made.";
+const char* const kAppointmentScheduled = "A new appointment will be scheduled on ";
 
 void keepPlaceWhenHidden(QWidget* w)
 {
@@ -476,9 +477,14 @@ void FormCompanies::refreshDerived()
     if (windowTitle() != caption)
         setWindowTitle(caption);
 
-    const QString style = m_ui->TextAppointment->text() == QLatin1String(kAppointmentMade)
-                              ? QStringLiteral("color: green;")
-                              : QStringLiteral("color: palette(highlight);");
+    // The note's colour follows its text: green for an appointment made, blue
+    // for one the reminder scheduled.
+    const QString note = m_ui->TextAppointment->text();
+    const QString style =
+        note == QLatin1String(kAppointmentMade)
+            ? QStringLiteral("color: green;")
+            : (note.startsWith(QLatin1String(kAppointmentScheduled)) ? QStringLiteral("color: blue;")
+                                                                     : QStringLiteral("color: palette(highlight);"));
     if (m_ui->TextAppointment->styleSheet() != style)
         m_ui->TextAppointment->setStyleSheet(style);
     m_ui->LabelOverdue->setText(CompanyTexts::overdue(name));

@@ -1,0 +1,125 @@
+#include "FormOverdue.h"
+#include "ui_FormOverdue.h"
+
+#include "Clock.h"
+#include "Database.h"
+#include "Databases.h"
+#include "FormCompanies.h"
+#include "GridModel.h"
+#include "MessageBox.h"
+#include "OverdueVisits.h"
+#include "RecordSet.h"
+#include "ScreenRegistry.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QTimer>
+
+namespace tavrel {
+
+namespace {
+
+// The headings are the columns' names in the list.
+const QString kOverdueSql = QStringLiteral(
+    "SELECT TEXT01 AS [COMPANY], TEXT13 AS [DIVISION], TEXT18 AS [SALES PERSON], DATE01 AS [DATE LAST VISITED], "
+    "NUMBER01 AS [VISIT FREQUENCY], NUMBER02 AS [DAYS OVERDUE], TEXT21 AS [SCHEDULED APPOINTMENT] FROM TABLE01 "
+    "WHERE TEXT20 = ? AND NUMBER01 > 0 AND NUMBER02 > 0 ORDER BY TEXT01");
+
+} // namespace
+
+FormOverdue::FormOverdue(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui::FormOverdue>())
+{
+    m_ui->setupUi(this);
+    setObjectName(QStringLiteral("FormOverdue"));
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::white);
+    setPalette(p);
+    setAutoFillBackground(true);
+    resize(1000, 600);
+    QString error;
+    if (Database* shared = Databases::shared(&error)) {
+        m_overdue = new RecordSet(shared, this);
+        m_overdue->setObjectName(QStringLiteral("Data1"));
+        m_overdue->setRecordSource(kOverdueSql, {QStringLiteral("Company")});
+        m_ui->MSFlexGrid1->setModel(new GridModel(m_overdue, m_ui->MSFlexGrid1));
+    }
+    m_ui->MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_ui->MSFlexGrid1->verticalHeader()->hide();
+}
+
+FormOverdue::~FormOverdue() = default;
+
+void FormOverdue::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_started)
+        return;
+    m_started = true;
+    // The screen shows "Calculating" first, then does the work.
+    QTimer::singleShot(0, this, &FormOverdue::calculate);
+}
+
+void FormOverdue::calculate()
+{
+    if (m_done || !m_overdue)
+        return;
+    m_started = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto* companies = qobject_cast<FormCompanies*>(ScreenRegistry::instance().loaded(QStringLiteral("FormCompanies")));
+    RecordSet* companyRows = companies ? companies->companies() : nullptr;
+    QString error;
+    // The company screen's pending edit is stored first, so the update
+    // neither overwrites it nor is overwritten by it.
+    bool ok = !companyRows || !companyRows->isOpen() || companyRows->storePending();
+    if (!ok)
+        error = companyRows->lastError();
+    OverdueVisits::Result result;
+    if (ok && !OverdueVisits::update(*m_overdue->database(), Clock::today(), &result, &error))
+        ok = false;
+    if (ok && companyRows && companyRows->isOpen() && result.changed > 0) {
+        // The company screen shows the new figures on the row it was on.
+        const RecordSet::Bookmark here = companyRows->bookmark();
+        ok = companyRows->refresh();
+        if (ok && here.valid)
+            companyRows->moveToBookmark(here);
+        if (!ok)
+            error = companyRows->lastError();
+    }
+    if (ok && !m_overdue->refresh()) {
+        ok = false;
+        error = m_overdue->lastError();
+    }
+    QApplication::restoreOverrideCursor();
+    m_ui->LabelCalculate->hide();
+    m_ui->LabelCompany->hide();
+    m_done = ok;
+    if (!ok) {
+        MessageBox::critical(this, error);
+        return;
+    }
+    m_ui->MSFlexGrid1->show();
+    sizeColumns();
+}
+
+void FormOverdue::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    sizeColumns();
+}
+
+void FormOverdue::sizeColumns()
+{
+    QTableView* grid = m_ui->MSFlexGrid1;
+    if (!grid->model() || grid->model()->columnCount() < 7)
+        return;
+    const int width = grid->viewport()->width();
+    for (int column : {0, 1, 2})
+        grid->setColumnWidth(column, width / 7);
+    // 1500 and 1000 twips.
+    grid->setColumnWidth(3, 100);
+    grid->setColumnWidth(4, 67);
+    grid->setColumnWidth(5, 67);
+    grid->setColumnWidth(6, width / 4);
+}
+
+} // namespace tavrel

@@ -1,0 +1,499 @@
+#include "FormProjects.h"
+#include "ui_FormProjects.h"
+
+#include "ActionStepModel.h"
+#include "CalendarItem.h"
+#include "Clock.h"
+#include "CompanyPicker.h"
+#include "Database.h"
+#include "Databases.h"
+#include "DateText.h"
+#include "FieldBinder.h"
+#include "FormCompanies.h"
+#include "HintFrame.h"
+#include "MessageBox.h"
+#include "PickListModel.h"
+#include "ProjectHints.h"
+#include "ProjectTexts.h"
+#include "RecordSet.h"
+#include "ScreenRegistry.h"
+#include "Transaction.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTimer>
+#include <QToolBar>
+
+namespace tavrel {
+
+namespace {
+
+const QString kProjectsSql =
+    QStringLiteral("SELECT * FROM TABLE06 WHERE TABLE06.NUMBER01 = ? AND TABLE06.TEXT03 = ? ORDER BY TEXT01 DESC");
+// Steps are listed oldest first; the grid shows the first two columns.
+const QString kStepsSql = QStringLiteral("SELECT DATE01 AS [Date], MEMO01 AS [Action Step], NUMBER01, NUMBER02 "
+                                         "FROM TABLE07 WHERE TABLE07.NUMBER01 = ? ORDER BY DATE01");
+const QString kStepDate = QStringLiteral("Date");
+const QString kStepText = QStringLiteral("Action Step");
+
+void setBackground(QWidget* w, const QColor& colour)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, colour);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+void setTextIfChanged(QLabel* label, const QString& text)
+{
+    if (label->text() != text)
+        label->setText(text);
+}
+
+} // namespace
+
+FormProjects::FormProjects(QWidget* parent)
+    : RecordScreen(QStringLiteral("FormProjects"), parent), m_ui(std::make_unique<Ui::FormProjects>())
+{
+    m_ui->setupUi(this);
+    setObjectName(QStringLiteral("FormProjects"));
+    setWindowTitle(ProjectTexts::caption(QString()));
+    setBackground(this, Qt::white);
+    m_ui->ComboStatus->addItems({ProjectTexts::active(), ProjectTexts::cancelled(), ProjectTexts::completed()});
+    m_status = ProjectTexts::active();
+    placeSharedControls();
+    openRecordSets();
+    bindFields();
+    connectCommands();
+    installProjectHints(
+        this, hints(), [this] { return companyName(); }, [this] { return projectText(QStringLiteral("TEXT02")); });
+    // The summary comes with the report writer; until then it cannot be asked for.
+    m_ui->CommandSummary->setEnabled(false);
+    joinCompanyScreen();
+    finishBuilding();
+    m_ui->TextAction->installEventFilter(this);
+
+    m_timer = new QTimer(this);
+    m_timer->setObjectName(QStringLiteral("TimerLoad"));
+    m_timer->setInterval(100);
+    connect(m_timer, &QTimer::timeout, this, &FormProjects::refreshDerived);
+    m_timer->start();
+}
+
+FormProjects::~FormProjects() = default;
+
+void FormProjects::placeSharedControls()
+{
+    m_ui->layoutScreen->insertWidget(0, editToolbar());
+    m_ui->layoutCommands->addWidget(helpButton());
+    m_ui->layoutCommands->addWidget(exitButton());
+    m_ui->layoutScreen->addWidget(navigationBar());
+    hints()->frame()->setMinimumHeight(70);
+    m_ui->layoutScreen->addWidget(hints()->frame());
+    const QDate today = Clock::today();
+    m_ui->MonthView1->setSelectedDate(today);
+    m_ui->MonthView2->setSelectedDate(today);
+    // Steps are read in full; they change only once Edit allows it.
+    m_ui->DBGrid1->setEnabled(true);
+    m_ui->DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    for (QListView* list : {m_ui->DBListProjects, m_ui->DBListIndustryGroup}) {
+        list->setSelectionMode(QAbstractItemView::SingleSelection);
+        list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    }
+}
+
+void FormProjects::openRecordSets()
+{
+    Database* shared = Databases::shared(&m_openError);
+    if (!shared)
+        return;
+    m_projects = new RecordSet(shared, this);
+    m_projects->setObjectName(QStringLiteral("DataTABLE06"));
+    m_projects->setUpdatableTable(QStringLiteral("TABLE06"));
+    m_steps = new RecordSet(shared, this);
+    m_steps->setObjectName(QStringLiteral("DataTABLE07"));
+    m_steps->setUpdatableTable(QStringLiteral("TABLE07"));
+    m_industryGroups = new RecordSet(shared, this);
+    m_industryGroups->setObjectName(QStringLiteral("DataMT04"));
+    m_industryGroups->setRecordSource(QStringLiteral("SELECT * FROM MT04"));
+    m_projectTypes = new RecordSet(shared, this);
+    m_projectTypes->setObjectName(QStringLiteral("DataMT06"));
+    m_projectTypes->setRecordSource(QStringLiteral("SELECT * FROM MT06"));
+}
+
+void FormProjects::bindFields()
+{
+    if (!m_projects)
+        return;
+    m_binder = new FieldBinder(m_projects, this);
+    m_binder->bind(m_ui->TEXT02, QStringLiteral("TEXT02"));
+    m_binder->bind(m_ui->TEXT05, QStringLiteral("TEXT05"));
+    m_binder->bind(m_ui->TEXT06, QStringLiteral("TEXT06"), {},
+                   [this](const QVariant& value) { return acceptProbability(value); });
+    m_ui->DBListProjects->setModel(new PickListModel(m_projects, QStringLiteral("TEXT02"), m_ui->DBListProjects));
+    m_ui->DBListIndustryGroup->setModel(
+        new PickListModel(m_industryGroups, QStringLiteral("TEXT01"), m_ui->DBListIndustryGroup));
+    m_ui->DBComboProjectName->setModel(
+        new PickListModel(m_projectTypes, QStringLiteral("TEXT01"), m_ui->DBComboProjectName));
+    m_ui->DBComboProjectName->setCurrentIndex(-1);
+    m_stepModel = new ActionStepModel(m_steps, m_ui->DBGrid1);
+    m_ui->DBGrid1->setModel(m_stepModel);
+    m_ui->DBGrid1->installEventFilter(this);
+}
+
+void FormProjects::connectCommands()
+{
+    connect(m_ui->OptionActiveProjects, &QRadioButton::clicked, this, [this] { changeStatus(ProjectTexts::active()); });
+    connect(m_ui->OptionCancelledProjects, &QRadioButton::clicked, this,
+            [this] { changeStatus(ProjectTexts::cancelled()); });
+    connect(m_ui->OptionCompletedProjects, &QRadioButton::clicked, this,
+            [this] { changeStatus(ProjectTexts::completed()); });
+    connect(m_ui->DBListProjects, &QListView::clicked, this, [this](const QModelIndex& i) { pickProject(i.row()); });
+    connect(m_ui->DBListProjects, &QListView::activated, this, [this](const QModelIndex& i) { pickProject(i.row()); });
+    connect(m_ui->ComboStatus, &QComboBox::activated, this, [this](int index) {
+        if (m_picked == 0 || !m_projects)
+            return;
+        const QString status = m_ui->ComboStatus->itemText(index);
+        if (m_projects->value(QStringLiteral("AUTONUMBER")).toLongLong() != m_picked)
+            return;
+        m_projects->setValue(QStringLiteral("TEXT03"), status);
+        QString error;
+        if (!requery(m_status, &error))
+            MessageBox::critical(this, error);
+    });
+    connect(m_ui->CommandNew, &QPushButton::clicked, this, &FormProjects::newProject);
+    connect(m_ui->DBListIndustryGroup, &QListView::clicked, this,
+            [this](const QModelIndex& i) { chooseIndustryGroup(i.row()); });
+    connect(m_ui->DBComboProjectName, &QComboBox::editTextChanged, this, &FormProjects::nameProject);
+    // A name picked from the list is complete, so Done takes the focus; while
+    // typing the focus stays in the name.
+    connect(m_ui->DBComboProjectName, &QComboBox::activated, this, [this] { m_ui->CommandDone->setFocus(); });
+    connect(m_ui->CommandDone, &QPushButton::clicked, this, &FormProjects::finishProject);
+    connect(m_ui->CommandNewAction, &QPushButton::clicked, this, &FormProjects::newActionStep);
+    connect(m_ui->MonthView1, &QCalendarWidget::clicked, this, &FormProjects::chooseStepDate);
+    connect(m_ui->MonthView1, &QCalendarWidget::activated, this, &FormProjects::chooseStepDate);
+    connect(m_ui->TextAction, &QPlainTextEdit::textChanged, this, &FormProjects::actionTextChanged);
+    connect(m_ui->CommandSaveAction, &QPushButton::clicked, this, &FormProjects::saveActionStep);
+    connect(m_ui->CommandFollowUp, &QPushButton::clicked, this, &FormProjects::startFollowUp);
+    connect(m_ui->MonthView2, &QCalendarWidget::clicked, this, &FormProjects::chooseFollowUpDate);
+    connect(m_ui->MonthView2, &QCalendarWidget::activated, this, &FormProjects::chooseFollowUpDate);
+    connect(m_ui->Check1, &QCheckBox::toggled, this, &FormProjects::followUpAllToggled);
+    connect(m_ui->TEXT04, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (m_projects && m_picked)
+            m_projects->setValue(QStringLiteral("TEXT04"), text);
+    });
+    connect(m_ui->CommandOutlook, &QPushButton::clicked, this, &FormProjects::saveFollowUp);
+    connect(m_ui->CommandDelete, &QPushButton::clicked, this, &FormProjects::deleteProject);
+    connect(m_ui->CommandEdit, &QPushButton::clicked, this, [this] { setEditingSteps(true); });
+}
+
+void FormProjects::joinCompanyScreen()
+{
+    auto* companies = qobject_cast<FormCompanies*>(ScreenRegistry::instance().loaded(QStringLiteral("FormCompanies")));
+    if (m_picker && companies == m_companies)
+        return;
+    delete m_picker;
+    m_picker = nullptr;
+    m_companies = companies;
+    if (!companies || !companies->companies())
+        return;
+    if (companies->isVisible()) {
+        resize(companies->size());
+        move(companies->pos());
+    }
+    m_picker = new CompanyPicker(m_ui->DBComboSelect, companies, this);
+    connect(m_picker, &CompanyPicker::picked, this, [this] {
+        QString error;
+        if (!Load(&error))
+            MessageBox::critical(this, error);
+    });
+}
+
+bool FormProjects::Load(QString* error)
+{
+    auto failed = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (!m_projects)
+        return failed(m_openError);
+    joinCompanyScreen();
+    qint64 key = 0;
+    if (m_companies && m_companies->companies()) {
+        RecordSet* companies = m_companies->companies();
+        if (companies->isNewRow() && !companies->storePending())
+            return failed(companies->lastError());
+        key = m_companies->companyKey();
+    }
+    if (!discardUnfinishedRows() || !m_steps->close())
+        return failed(m_steps->lastError());
+    m_companyKey = key;
+    {
+        const QSignalBlocker blocker(m_ui->OptionActiveProjects);
+        m_ui->OptionActiveProjects->setChecked(true);
+    }
+    QString why;
+    if (!requery(ProjectTexts::active(), &why))
+        return failed(why);
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{m_ui->FrameGoTo, m_ui->FrameProjects, m_ui->FrameStatus, m_ui->CommandNew,
+                                         m_ui->CommandDelete, m_ui->TEXT05, m_ui->TEXT06, m_ui->DBComboSelect})
+        w->setEnabled(key != 0);
+    refreshDerived();
+    if (isVisible())
+        m_ui->DBComboSelect->setFocus();
+    return true;
+}
+
+bool FormProjects::requery(const QString& status, QString* error)
+{
+    clearPick();
+    m_status = status;
+    m_projects->setRecordSource(kProjectsSql, {m_companyKey, status});
+    if (!m_projects->refresh()) {
+        if (error)
+            *error = m_projects->lastError();
+        return false;
+    }
+    showBrowsing();
+    return true;
+}
+
+void FormProjects::clearPick()
+{
+    // The steps shown belong to the picked project only: without one there
+    // are none, and nothing can be added to them.
+    m_picked = 0;
+    if (m_steps && !m_steps->isNewRow())
+        m_steps->close();
+    setEditingSteps(false);
+    m_ui->FrameAction->hide();
+    m_ui->CommandEdit->hide();
+    m_ui->DBListProjects->clearSelection();
+}
+
+void FormProjects::showBrowsing()
+{
+    m_ui->FrameIndustryGroup->hide();
+    m_ui->FrameProjectName->hide();
+    m_ui->CommandDone->hide();
+    m_ui->FrameNew->hide();
+    m_ui->MonthView1->hide();
+    m_ui->FrameFollowUp->hide();
+    m_ui->FrameProjects->show();
+    m_ui->FrameGoTo->show();
+    m_ui->FrameStatus->show();
+    m_ui->CommandNew->setEnabled(m_companyKey != 0);
+    m_ui->CommandNewAction->setEnabled(true);
+    m_ui->DBListProjects->setEnabled(true);
+    // A prompt for a date belongs to the sequence that has ended.
+    hints()->hide();
+}
+
+void FormProjects::changeStatus(const QString& status)
+{
+    if (!m_projects)
+        return;
+    QString error;
+    if (!requery(status, &error))
+        MessageBox::critical(this, error);
+}
+
+void FormProjects::pickProject(int row)
+{
+    if (!m_projects || row < 0)
+        return;
+    if (!m_projects->moveTo(row)) {
+        MessageBox::critical(this, ProjectTexts::noRecordsToChooseFrom());
+        return;
+    }
+    setEditingSteps(false);
+    m_picked = m_projects->value(QStringLiteral("AUTONUMBER")).toLongLong();
+    {
+        const QSignalBlocker blocker(m_ui->ComboStatus);
+        m_ui->ComboStatus->setCurrentText(projectText(QStringLiteral("TEXT03")));
+    }
+    m_ui->FrameStatus->show();
+    m_steps->setRecordSource(kStepsSql, {m_picked});
+    if (!m_steps->refresh()) {
+        m_picked = 0;
+        MessageBox::critical(this, ProjectTexts::noRecordsToChooseFrom());
+        return;
+    }
+    m_ui->DBGrid1->setColumnHidden(2, true);
+    m_ui->DBGrid1->setColumnHidden(3, true);
+    m_ui->FrameAction->show();
+    m_ui->CommandNewAction->show();
+    m_ui->CommandEdit->show();
+    refreshDerived();
+}
+
+void FormProjects::newProject()
+{
+    if (!m_projects || m_companyKey == 0)
+        return;
+    clearPick();
+    if (!m_projects->addNew()) {
+        MessageBox::critical(this, m_projects->lastError());
+        return;
+    }
+    m_projects->setValue(QStringLiteral("NUMBER01"), m_companyKey);
+    m_projects->setValue(QStringLiteral("DATE01"), Clock::today());
+    m_projects->setValue(QStringLiteral("TEXT03"), ProjectTexts::active());
+    {
+        const QSignalBlocker blocker(m_ui->ComboStatus);
+        m_ui->ComboStatus->setCurrentText(ProjectTexts::active());
+    }
+    if (!m_industryGroups->refresh() || m_industryGroups->recordCount() == 0)
+        MessageBox::critical(this, ProjectTexts::noIndustryGroup());
+    {
+        const QSignalBlocker blocker(m_ui->DBComboProjectName);
+        m_projectTypes->refresh();
+        m_ui->DBComboProjectName->setCurrentIndex(-1);
+        m_ui->DBComboProjectName->clearEditText();
+    }
+    m_ui->FrameIndustryGroup->show();
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{m_ui->FrameProjects, m_ui->FrameAction, m_ui->FrameGoTo, m_ui->FrameStatus})
+        w->hide();
+    m_ui->CommandNew->setEnabled(false);
+}
+
+void FormProjects::chooseIndustryGroup(int row)
+{
+    const int column = m_industryGroups->columnIndex(QStringLiteral("TEXT01"));
+    if (row < 0 || column < 0 || !m_projects->isNewRow()) {
+        MessageBox::critical(this, ProjectTexts::noIndustryGroup());
+        return;
+    }
+    m_projects->setValue(QStringLiteral("TEXT01"), m_industryGroups->valueAt(row, column));
+    m_ui->FrameProjectName->show();
+    m_ui->FrameStatus->hide();
+}
+
+void FormProjects::nameProject(const QString& name)
+{
+    if (!m_projects || !m_projects->isNewRow())
+        return;
+    m_projects->setValue(QStringLiteral("TEXT02"), name);
+    m_ui->CommandDone->setVisible(!name.trimmed().isEmpty());
+}
+
+void FormProjects::finishProject()
+{
+    if (m_projects->isNewRow() && projectText(QStringLiteral("TEXT02")).trimmed().isEmpty())
+        m_projects->deleteCurrent();
+    QString error;
+    if (!requery(m_status, &error))
+        MessageBox::critical(this, error);
+    // New Action Step shows, but asks for a project to be picked first.
+    m_ui->CommandNewAction->show();
+    m_ui->CommandEdit->show();
+}
+
+void FormProjects::deleteProject()
+{
+    if (MessageBox::question(this, ProjectTexts::deleteQuestion()) != MessageBox::Yes)
+        return;
+    if (!m_projects || m_picked == 0 || m_projects->value(QStringLiteral("AUTONUMBER")).toLongLong() != m_picked) {
+        MessageBox::information(this, ProjectTexts::noProjectsToDelete());
+        return;
+    }
+    const qint64 project = m_picked;
+    clearPick();
+    // The project goes with its steps, or neither goes.
+    Database* db = m_projects->database();
+    Transaction transaction(*db);
+    if (!db->exec(QStringLiteral("DELETE FROM TABLE07 WHERE NUMBER01 = ?"), {project}) ||
+        !m_projects->deleteCurrent() || !transaction.commit()) {
+        const QString why = db->lastError().isEmpty() ? m_projects->lastError() : db->lastError();
+        transaction.rollback();
+        MessageBox::information(this, ProjectTexts::noProjectsToDelete() + QStringLiteral("\n") + why);
+        m_projects->refresh();
+        return;
+    }
+    QString error;
+    if (!requery(m_status, &error))
+        MessageBox::critical(this, error);
+}
+
+bool FormProjects::acceptProbability(const QVariant& value)
+{
+    if (ProjectTexts::isProbability(value.toString()))
+        return true;
+    if (m_refusing)
+        return false;
+    m_refusing = true;
+    MessageBox::information(this, ProjectTexts::probabilityRefused());
+    m_ui->TEXT06->clear();
+    m_ui->TEXT06->setFocus();
+    m_refusing = false;
+    return false;
+}
+
+bool FormProjects::discardUnfinishedRows()
+{
+    // A project without a name, or a step without text, is not kept.
+    bool ok = true;
+    if (m_projects && m_projects->isNewRow() && projectText(QStringLiteral("TEXT02")).trimmed().isEmpty())
+        ok = m_projects->deleteCurrent() && ok;
+    if (m_steps && m_steps->isNewRow() && m_steps->value(kStepText).toString().trimmed().isEmpty())
+        ok = m_steps->deleteCurrent() && ok;
+    return ok;
+}
+
+void FormProjects::reopen()
+{
+    // Back to browsing the active projects, as when the screen opens.
+    QString error;
+    if (!Load(&error))
+        MessageBox::critical(this, error);
+}
+
+QString FormProjects::projectText(const QString& column) const
+{
+    if (!m_projects || !m_projects->hasCurrent())
+        return {};
+    const QVariant v = m_projects->value(column);
+    return v.typeId() == QMetaType::QDate ? DateText::toDisplay(v.toDate()) : v.toString();
+}
+
+QString FormProjects::companyName() const
+{
+    return m_companies && m_companyKey ? m_companies->companyName() : QString();
+}
+
+void FormProjects::refreshDerived()
+{
+    const QDateTime now = Clock::now();
+    setTextIfChanged(m_ui->LabelDateandTime, DateText::toDisplay(now.date()) + QLatin1Char(' ') +
+                                                 now.time().toString(QStringLiteral("HH:mm:ss")));
+    const bool current = m_projects && m_projects->hasCurrent();
+    setTextIfChanged(m_ui->LabelEntered,
+                     current ? ProjectTexts::entered(projectText(QStringLiteral("DATE01"))) : QString());
+    const QString caption = ProjectTexts::caption(companyName());
+    if (windowTitle() != caption)
+        setWindowTitle(caption);
+}
+
+void FormProjects::closeEvent(QCloseEvent* event)
+{
+    discardUnfinishedRows();
+    for (RecordSet* records : {m_steps, m_projects}) {
+        if (records && !records->close()) {
+            MessageBox::critical(this, records->lastError());
+            if (event->spontaneous()) {
+                event->ignore();
+                return;
+            }
+        }
+    }
+    m_timer->stop();
+    RecordScreen::closeEvent(event);
+}
+
+} // namespace tavrel

@@ -1,0 +1,125 @@
+#include "FormReminder.h"
+#include "ui_FormReminder.h"
+
+#include "CalendarItem.h"
+#include "Clock.h"
+#include "DateText.h"
+#include "FormCompanies.h"
+#include "HintFrame.h"
+#include "MessageBox.h"
+#include "RecordSet.h"
+#include "ReminderDate.h"
+#include "ScreenRegistry.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLocale>
+
+namespace tavrel {
+
+namespace {
+
+const QString kName = QStringLiteral("FormReminder");
+
+} // namespace
+
+FormReminder::FormReminder(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui::FormReminder>())
+{
+    m_ui->setupUi(this);
+    setObjectName(kName);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::white);
+    setPalette(p);
+    setAutoFillBackground(true);
+    m_hints = new HintFrame(this);
+    m_ui->layoutScreen->addWidget(m_hints->frame());
+    m_hints->setHint(m_ui->MonthView1, [this] {
+        return QStringLiteral("Your reminder will be set at ") + DateText::toDisplay(m_ui->MonthView1->selectedDate()) +
+               QStringLiteral(", which is 2 days before a meeting is due. You can however choose a different date, "
+                              "using the calendar.");
+    });
+    m_hints->watch();
+    m_companies = companyScreen();
+    const QString name = m_companies ? m_companies->companyName() : QString();
+    m_ui->LabelReminder->setText(QStringLiteral("Do you want to set a Reminder in MS-Outlook, advising you when ") +
+                                 name + QStringLiteral(" is due for a Meeting again?"));
+    connect(m_ui->CommandYes, &QPushButton::clicked, this, &FormReminder::yes);
+    connect(m_ui->CommandNo, &QPushButton::clicked, this, &FormReminder::no);
+    connect(m_ui->CommandGo, &QPushButton::clicked, this, &FormReminder::go);
+    connect(m_ui->MonthView1, &QCalendarWidget::clicked, this, &FormReminder::chooseDate);
+    connect(m_ui->MonthView1, &QCalendarWidget::activated, this, &FormReminder::chooseDate);
+}
+
+FormReminder::~FormReminder() = default;
+
+FormCompanies* FormReminder::companyScreen() const
+{
+    return qobject_cast<FormCompanies*>(ScreenRegistry::instance().loaded(QStringLiteral("FormCompanies")));
+}
+
+void FormReminder::yes()
+{
+    if (!m_companies || !m_companies->companies() || !m_companies->companies()->hasCurrent()) {
+        MessageBox::critical(this, QStringLiteral("There is no company to set a reminder for."));
+        return;
+    }
+    RecordSet* company = m_companies->companies();
+    const std::optional<QDate> date = ReminderDate::proposed(
+        company->value(QStringLiteral("DATE01")).toDate(), company->value(QStringLiteral("NUMBER01")), Clock::today());
+    if (!date) {
+        // Without a visit frequency no visit falls due, so no date is proposed.
+        MessageBox::information(this, m_companies->companyName() + QStringLiteral(" has no visit frequency."));
+        return;
+    }
+    m_due = *date;
+    m_ui->TextDay->setText(QLocale().dayName(date->dayOfWeek()));
+    m_ui->TextDueDate->setText(DateText::toDisplay(*date));
+    m_ui->MonthView1->setSelectedDate(*date);
+    m_ui->MonthView1->show();
+    m_ui->CommandGo->show();
+    m_ui->CommandYes->hide();
+    m_ui->CommandNo->hide();
+    m_ui->LabelReminder->hide();
+    adjustSize();
+}
+
+void FormReminder::chooseDate(const QDate& date)
+{
+    m_due = date;
+    m_ui->TextDueDate->setText(DateText::toDisplay(date));
+}
+
+void FormReminder::go()
+{
+    if (!m_due.isValid() || !m_companies || !m_companies->companies())
+        return;
+    m_ui->ImageOutlook->show();
+    m_ui->LabelLoad->show();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString path, error;
+    // The due date travels as a date; its text is only for the note.
+    const bool saved =
+        CalendarItem::task(QStringLiteral("Make an Appointment with ") + m_companies->companyName(), m_due)
+            .save(&path, &error);
+    QApplication::restoreOverrideCursor();
+    m_ui->ImageOutlook->hide();
+    m_ui->LabelLoad->hide();
+    if (!saved) {
+        MessageBox::critical(this, error);
+        return;
+    }
+    // Stored with the company row at the company screen's next move.
+    m_companies->companies()->setValue(QStringLiteral("TEXT21"),
+                                       QStringLiteral("A new appointment will be scheduled on ") +
+                                           DateText::toDisplay(m_due) + QLatin1Char('.'));
+    ScreenRegistry::instance().unload(kName);
+}
+
+void FormReminder::no()
+{
+    if (m_companies && m_companies->companies() && m_companies->companies()->hasCurrent())
+        m_companies->companies()->setValue(QStringLiteral("TEXT21"), QString());
+    ScreenRegistry::instance().unload(kName);
+}
+
+} // namespace tavrel

@@ -1,0 +1,59 @@
+#include "OverdueVisits.h"
+
+#include "Database.h"
+#include "DateText.h"
+#include "SqliteStatement.h"
+#include "Transaction.h"
+#include "VisitSchedule.h"
+
+#include <vector>
+
+namespace tavrel {
+
+bool OverdueVisits::update(Database& db, const QDate& today, Result* result, QString* error)
+{
+    auto failed = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    Transaction transaction(db);
+    if (!transaction.isActive())
+        return failed(db.lastError());
+    SqliteStatement select(db.handle(), QStringLiteral("SELECT AUTONUMBER, DATE01, NUMBER01, NUMBER02 FROM TABLE01 "
+                                                       "WHERE TEXT20 = ? AND DATE01 IS NOT NULL AND NUMBER01 <> 0"));
+    if (!select.isValid() || !select.bindAll({QStringLiteral("Company")}))
+        return failed(select.error());
+    std::vector<std::pair<qint64, qint64>> changes;
+    Result counted;
+    while (select.next()) {
+        ++counted.examined;
+        const QVariant stored = select.value(1);
+        const QDate visited =
+            stored.typeId() == QMetaType::QDate ? stored.toDate() : DateText::fromStored(stored.toString());
+        const std::optional<qint64> overdue =
+            VisitSchedule::daysOverdue(visited, select.value(2), QStringLiteral("Company"), today);
+        if (!overdue)
+            continue;
+        if (select.isNull(3) || select.int64(3) != *overdue)
+            changes.emplace_back(select.int64(0), *overdue);
+    }
+    if (!select.error().isEmpty())
+        return failed(select.error());
+    SqliteStatement write(db.handle(), QStringLiteral("UPDATE TABLE01 SET NUMBER02 = ? WHERE AUTONUMBER = ?"));
+    if (!write.isValid())
+        return failed(write.error());
+    for (const auto& [key, days] : changes) {
+        if (!write.bindAll({days, key}) || !write.run())
+            return failed(write.error());
+        write.reset();
+    }
+    if (!transaction.commit())
+        return failed(db.lastError());
+    counted.changed = static_cast<int>(changes.size());
+    if (result)
+        *result = counted;
+    return true;
+}
+
+} // namespace tavrel
