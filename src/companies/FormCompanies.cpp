@@ -302,6 +302,20 @@ bool FormCompanies::commitEdits()
     return moveAllowed();
 }
 
+bool FormCompanies::storedCompanyKey(qint64* key, QString* error)
+{
+    *key = 0;
+    if (!m_companies)
+        return true;
+    if (m_companies->isNewRow() && !m_companies->storePending()) {
+        if (error)
+            *error = m_companies->lastError();
+        return false;
+    }
+    *key = companyKey();
+    return true;
+}
+
 bool FormCompanies::makeCurrent(const QString& name)
 {
     if (!m_companies || !moveAllowed())

@@ -48,6 +48,11 @@ public:
     // The list of company names every company picker shows.
     QAbstractItemModel* listModel() const;
 
+    // The current company's key for the screens of one company; a company
+    // just entered is stored first, so that rows filed under it have a key.
+    // False with the reason when it cannot be stored; 0 without a company.
+    bool storedCompanyKey(qint64* key, QString* error);
+
     // Makes the company with the key current, as every company picker does.
     // Pending edits are stored first; when they cannot be, the user is told
     // and the screen stays on its company.

@@ -233,14 +233,9 @@ bool FormContacts::Load(QString* error)
         return failed(m_openError);
     joinCompanyScreen();
     qint64 key = 0;
-    if (m_companies && m_companies->companies()) {
-        // A company just entered is stored first, so its contacts have a key
-        // to belong to.
-        RecordSet* companies = m_companies->companies();
-        if (companies->isNewRow() && !companies->storePending())
-            return failed(companies->lastError());
-        key = m_companies->companyKey();
-    }
+    QString why;
+    if (m_companies && !m_companies->storedCompanyKey(&key, &why))
+        return failed(why);
     if (key == 0) {
         // No company: nothing is listed and nothing can be entered.
         if (!m_contacts->close())

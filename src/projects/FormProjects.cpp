@@ -223,12 +223,9 @@ bool FormProjects::Load(QString* error)
         return failed(m_openError);
     joinCompanyScreen();
     qint64 key = 0;
-    if (m_companies && m_companies->companies()) {
-        RecordSet* companies = m_companies->companies();
-        if (companies->isNewRow() && !companies->storePending())
-            return failed(companies->lastError());
-        key = m_companies->companyKey();
-    }
+    QString stored;
+    if (m_companies && !m_companies->storedCompanyKey(&key, &stored))
+        return failed(stored);
     if (!discardUnfinishedRows() || !m_steps->close())
         return failed(m_steps->lastError());
     m_companyKey = key;
