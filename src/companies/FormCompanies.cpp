@@ -72,7 +72,8 @@ FormCompanies::FormCompanies(QWidget* parent)
     m_timer->setObjectName(QStringLiteral("TimerLoad"));
     m_timer->setInterval(100);
     connect(m_timer, &QTimer::timeout, this, &FormCompanies::refreshDerived);
-    m_timer->start();
+    // The timer runs while the screen shows: hidden behind the screens of one
+    // company it would only spend the processor on labels nobody sees.
 }
 
 FormCompanies::~FormCompanies() = default;
@@ -523,6 +524,19 @@ void FormCompanies::changeEvent(QEvent* event)
     RecordScreen::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         applyDisplaySettings();
+}
+
+void FormCompanies::showEvent(QShowEvent* event)
+{
+    RecordScreen::showEvent(event);
+    refreshDerived();
+    m_timer->start();
+}
+
+void FormCompanies::hideEvent(QHideEvent* event)
+{
+    m_timer->stop();
+    RecordScreen::hideEvent(event);
 }
 
 bool FormCompanies::eventFilter(QObject* watched, QEvent* event)

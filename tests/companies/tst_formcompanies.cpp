@@ -846,6 +846,22 @@ private slots:
         QVERIFY(!ScreenRegistry::instance().isVisible("FormMenu"));
     }
 
+    // Hidden behind the screens of one company, the clock stops; shown again,
+    // the labels are up to date before the first tick.
+    void clockRunsOnlyWhileTheScreenShows()
+    {
+        addCompany("Acme Ltd");
+        open();
+        auto* timer = screen()->findChild<QTimer*>("TimerLoad");
+        QVERIFY(timer && timer->isActive());
+        screen()->hide();
+        QVERIFY(!timer->isActive());
+        m_clock.emplace(QDateTime(m_today, QTime(11, 45)));
+        screen()->show();
+        QVERIFY(timer->isActive());
+        QVERIFY(control<QLabel>("LabelDateandTime")->text().endsWith("11:45:00"));
+    }
+
     void f3OpensCorrespondenceThenContacts()
     {
         QStringList loaded;
