@@ -1,6 +1,7 @@
 #include "Database.h"
 
 #include "PlainText.h"
+#include "StatementCache.h"
 #include "Transaction.h"
 #include "UnicodeLike.h"
 
@@ -90,6 +91,7 @@ bool Database::openConnection(const QString& path, bool mustExist, OpenMode mode
     }
     registerUnicodeLike(handle());
     registerPlainText(handle());
+    StatementCache::remember(handle());
     if (mode == OpenMode::Exclusive) {
         // Holds the write lock from now until the file is closed, so no other
         // program can read or write it meanwhile.
@@ -127,6 +129,7 @@ bool Database::close()
             // and Qt forgets the handle anyway, with only a note in the
             // driver's error, so that note is the one sign of the leak.
             sqlite3* raw = handle();
+            StatementCache::forget(raw);
             int pending = 0;
             for (sqlite3_stmt* s = raw ? sqlite3_next_stmt(raw, nullptr) : nullptr; s; s = sqlite3_next_stmt(raw, s))
                 ++pending;

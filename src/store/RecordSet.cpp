@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "FieldValues.h"
 #include "RecordSetSql.h"
+#include "StatementCache.h"
 
 namespace tavrel {
 
@@ -78,7 +79,7 @@ bool RecordSet::prepareStatements()
 {
     m_columns.clear();
     m_columnNames.clear();
-    m_fetch = SqliteStatement();
+    releaseFetch();
     m_keyedSql.clear();
     m_eager = true;
     if (!m_tableGiven)
@@ -86,7 +87,9 @@ bool RecordSet::prepareStatements()
 
     // What the engine says of each result column: its name, its declared
     // type, and the table and column it comes straight from, if any.
-    SqliteStatement described(m_db->handle(), m_selectSql);
+    sqlite3* handle = m_db->handle();
+    StatementCache::followSchema(handle);
+    SqliteStatement described = StatementCache::take(handle, m_selectSql);
     if (!described.isValid())
         return fail(m_db->describe(described.error()));
     QStringList originTables;
@@ -101,6 +104,7 @@ bool RecordSet::prepareStatements()
         m_columns << c;
         m_columnNames << c.name;
     }
+    StatementCache::give(handle, m_selectSql, std::move(described));
     if (m_tableGiven)
         m_candidates = {m_table};
     else if (!m_sourceTable.isEmpty())
@@ -129,7 +133,8 @@ bool RecordSet::loadRows()
     // Lines that are no row of one table are read whole and cannot be edited.
     if (!m_tableGiven)
         m_table.clear();
-    SqliteStatement all(m_db->handle(), m_selectSql);
+    sqlite3* handle = m_db->handle();
+    SqliteStatement all = StatementCache::take(handle, m_selectSql);
     if (!all.bindAll(m_params))
         return fail(m_db->describe(all.error()));
     while (all.next()) {
@@ -140,6 +145,7 @@ bool RecordSet::loadRows()
     }
     if (!all.error().isEmpty())
         return fail(m_db->describe(all.error()));
+    StatementCache::give(handle, m_selectSql, std::move(all));
     return true;
 }
 
@@ -151,13 +157,21 @@ RecordSet::Keying RecordSet::keyBy(const QString& table)
     if (keyed.isEmpty())
         return Keying::NotKeyable;
     const QString fetchSql = recordsql::fetchByKey(keyed);
-    SqliteStatement fetch(m_db->handle(), fetchSql);
+    sqlite3* handle = m_db->handle();
+    SqliteStatement fetch = StatementCache::take(handle, fetchSql);
     // A table the query does not read at the top (only in a subquery, or
     // under another name) cannot be named this way.
-    if (!fetch.isValid() || fetch.columnCount() != m_columns.size() + 1 ||
-        !recordsql::fetchReadsRowsDirectly(m_db->handle(), fetchSql))
+    if (!fetch.isValid() || fetch.columnCount() != m_columns.size() + 1)
         return Keying::NotKeyable;
-    SqliteStatement keyPass(m_db->handle(), recordsql::keysInOrder(keyed));
+    std::optional<bool> direct = StatementCache::fact(handle, fetchSql);
+    if (!direct) {
+        direct = recordsql::fetchReadsRowsDirectly(handle, fetchSql);
+        StatementCache::setFact(handle, fetchSql, *direct);
+    }
+    if (!*direct)
+        return Keying::NotKeyable;
+    const QString keysSql = recordsql::keysInOrder(keyed);
+    SqliteStatement keyPass = StatementCache::take(handle, keysSql);
     if (!keyPass.isValid() || !keyPass.bindAll(m_params)) {
         fail(m_db->describe(keyPass.error()));
         return Keying::Failed;
@@ -169,15 +183,27 @@ RecordSet::Keying RecordSet::keyBy(const QString& table)
         fail(m_db->describe(keyPass.error()));
         return Keying::Failed;
     }
+    StatementCache::give(handle, keysSql, std::move(keyPass));
     // A row joined to several lines cannot stand for any one of them.
     if (recordsql::hasRepeats(ids))
         return Keying::NotKeyable;
     m_table = table;
     m_keyedSql = keyed;
     m_fetch = std::move(fetch);
+    m_fetchSql = fetchSql;
     m_rowIds = std::move(ids);
     m_eager = false;
     return Keying::Keyed;
+}
+
+void RecordSet::releaseFetch()
+{
+    if (m_fetch.isValid()) {
+        sqlite3* connection = m_fetch.connection();
+        StatementCache::give(connection, m_fetchSql, std::move(m_fetch));
+    }
+    m_fetch = SqliteStatement();
+    m_fetchSql.clear();
 }
 
 bool RecordSet::close()
@@ -191,7 +217,7 @@ bool RecordSet::close()
     m_rowIds.clear();
     m_eagerRows.clear();
     m_cache.clear();
-    m_fetch = SqliteStatement();
+    releaseFetch();
     m_current.clear();
     m_position = -1;
     emit rowsReset();

@@ -163,6 +163,8 @@ private:
     bool fail(const QString& error);
     void detach();
     bool prepareStatements();
+    // Hands the row-fetching statement back to the statement cache.
+    void releaseFetch();
     bool loadRows();
     Keying keyBy(const QString& table);
     bool moveToPosition(int position);
@@ -189,6 +191,7 @@ private:
     QList<Column> m_columns;
     QStringList m_columnNames;
     mutable SqliteStatement m_fetch;
+    QString m_fetchSql;
     mutable QHash<qint64, QVector<QVariant>> m_cache;
 
     int m_position = -1;

@@ -150,6 +150,12 @@ void SqliteStatement::reset()
         sqlite3_reset(m_stmt);
 }
 
+void SqliteStatement::clearBindings()
+{
+    if (m_stmt)
+        sqlite3_clear_bindings(m_stmt);
+}
+
 int SqliteStatement::columnCount() const
 {
     return m_stmt ? sqlite3_column_count(m_stmt) : 0;

@@ -35,6 +35,7 @@ public:
     // Runs to completion; false with error() on failure.
     bool run();
     void reset();
+    void clearBindings();
 
     int columnCount() const;
     QString columnName(int column) const;
@@ -46,6 +47,7 @@ public:
     bool isNull(int column) const;
 
     sqlite3_stmt* handle() const { return m_stmt; }
+    sqlite3* connection() const { return m_db; }
 
 private:
     void setErrorFromHandle();

@@ -610,6 +610,31 @@ private slots:
         }
     }
 
+    // Opening a list again reuses its prepared statements; a column another
+    // program adds meanwhile is still seen, kept statements hold no lock, and
+    // the file still closes cleanly.
+    void reopenedListsFollowTheSchemaAndLetGo()
+    {
+        addCompanies({"Acme", "Birch"});
+        RecordSet rs(m_db.get());
+        openActive(rs);
+        QVERIFY(!rs.columnNames().contains("TEXT99"));
+        QVERIFY(rs.close());
+
+        Database other;
+        QVERIFY2(other.open(HomeFolder::sharedDatabasePath()), qPrintable(other.lastError()));
+        QVERIFY2(other.exec("ALTER TABLE TABLE01 ADD COLUMN TEXT99 TEXT"), qPrintable(other.lastError()));
+        QVERIFY(other.exec("UPDATE TABLE01 SET TEXT99 = 'added' WHERE TEXT01 = 'Acme'"));
+        QVERIFY2(rs.refresh(), qPrintable(rs.lastError()));
+        QVERIFY(rs.columnNames().contains("TEXT99"));
+        QCOMPARE(rs.value("TEXT99").toString(), QString("added"));
+
+        QVERIFY(rs.close());
+        QVERIFY2(other.exec("BEGIN EXCLUSIVE"), qPrintable(other.lastError()));
+        QVERIFY(other.exec("COMMIT"));
+        QVERIFY2(m_db->close(), qPrintable(m_db->lastError()));
+    }
+
     void sharedConnectionsCloseWithTheProgram()
     {
         QProcess helper;
