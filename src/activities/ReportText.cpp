@@ -1,5 +1,6 @@
 #include "ReportText.h"
 
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -18,7 +19,8 @@ QString alignmentOf(Qt::Alignment alignment)
         return QStringLiteral("center");
     if (alignment & Qt::AlignJustify)
         return QStringLiteral("justify");
-    if ((alignment & Qt::AlignRight) && !(alignment & Qt::AlignAbsolute))
+    // "right" reads back as absolute right: still right.
+    if (alignment & Qt::AlignRight)
         return QStringLiteral("right");
     return {};
 }
@@ -79,10 +81,17 @@ QString ReportText::toStored(const QTextDocument& document, int sizeOffset)
 
 void ReportText::fromStored(QTextDocument* document, const QString& stored, bool plain)
 {
-    if (plain || !stored.trimmed().startsWith(QLatin1Char('<')))
+    if (plain || !stored.trimmed().startsWith(QLatin1Char('<'))) {
         document->setPlainText(stored);
-    else
-        document->setHtml(stored);
+        return;
+    }
+    // An empty paragraph is kept as "<p><br></p>", which the HTML reader
+    // would take for a paragraph holding a line break: every empty line
+    // would come back as two.
+    static const QRegularExpression empty(QStringLiteral("<p( align=\"[a-z]+\")?><br></p>"));
+    QString html = stored;
+    html.replace(empty, QStringLiteral("<p\\1 style=\"-qt-paragraph-type:empty\"></p>"));
+    document->setHtml(html);
 }
 
 bool ReportText::addToSizes(QTextDocument* document, int points)
