@@ -151,14 +151,17 @@ QTextDocument* checkedText(int* misspellings)
     return document;
 }
 
-// The whole check as the dialog walks it, every finding ignored in turn;
-// a fresh run each time, so every word is looked up again.
-void BM_SpellingPass(benchmark::State& state)
+// The whole check as the dialog walks it, every finding ignored in turn.
+// Cold: the first check of the text, every word looked up in the
+// dictionary; warm: a check again (the dictionary remembers its answers).
+void spellingPass(benchmark::State& state, bool cold)
 {
     int misspellings = 0;
     QTextDocument* document = checkedText(&misspellings);
     int found = 0;
     for (auto _ : state) {
+        if (cold)
+            english()->forgetLookups();
         SpellingCheck check(english(), {});
         found = 0;
         int from = 0;
@@ -172,7 +175,16 @@ void BM_SpellingPass(benchmark::State& state)
     state.counters["misspelt"] = misspellings;
     state.counters["findings"] = found;
 }
-BENCHMARK(BM_SpellingPass)->Unit(benchmark::kMillisecond);
+void BM_SpellingPass_Cold(benchmark::State& state)
+{
+    spellingPass(state, true);
+}
+BENCHMARK(BM_SpellingPass_Cold)->Unit(benchmark::kMillisecond);
+void BM_SpellingPass_Warm(benchmark::State& state)
+{
+    spellingPass(state, false);
+}
+BENCHMARK(BM_SpellingPass_Warm)->Unit(benchmark::kMillisecond);
 
 // Floor: the same paragraphs cut into words, nothing looked up.
 void BM_SpellingPass_TokeniseFloor(benchmark::State& state)
@@ -194,6 +206,7 @@ void BM_FirstFlaggedWord(benchmark::State& state)
     int misspellings = 0;
     QTextDocument* document = checkedText(&misspellings);
     for (auto _ : state) {
+        english()->forgetLookups();
         SpellingCheck check(english(), {});
         std::optional<TextIssue> issue = check.next(*document, 0);
         while (issue && issue->kind != TextIssue::Kind::Spelling)

@@ -61,7 +61,11 @@ QString styleOf(const QTextCharFormat& format, int sizeOffset)
 QString ReportText::toStored(const QTextDocument& document, int sizeOffset)
 {
     QString html;
+    bool blanksMatter = false;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        blanksMatter = blanksMatter || text.startsWith(QLatin1Char(' ')) || text.endsWith(QLatin1Char(' ')) ||
+                       text.contains(QLatin1String("  ")) || text.contains(QLatin1Char('\t'));
         const QString align = alignmentOf(block.blockFormat().alignment());
         html += align.isEmpty() ? QStringLiteral("<p>") : QStringLiteral("<p align=\"%1\">").arg(align);
         if (block.length() <= 1)
@@ -76,6 +80,11 @@ QString ReportText::toStored(const QTextDocument& document, int sizeOffset)
         }
         html += QStringLiteral("</p>");
     }
+    // HTML folds runs of blanks into one and drops them at a paragraph's
+    // ends; a text whose blanks matter ("Details: ", "Smith   (Owner)") says
+    // so once for the whole text.
+    if (blanksMatter)
+        html = QStringLiteral("<body style=\"white-space:pre-wrap\">") + html + QStringLiteral("</body>");
     return html;
 }
 

@@ -118,11 +118,17 @@ std::string Speller::encoded(const QString& word) const
 
 bool Speller::isCorrect(const QString& word) const
 {
+    const auto known = m_lookups.constFind(word);
+    if (known != m_lookups.constEnd())
+        return *known;
     QString plain = word;
     // The dictionaries know the typographic apostrophe only through their
     // conversion table, which not every dictionary has.
     plain.replace(QChar(0x2019), QLatin1Char('\''));
-    return m_engine->spell(encoded(plain));
+    const bool correct = m_engine->spell(encoded(plain));
+    // A deep copy: the word may be a view of a caller's text.
+    m_lookups.insert(QString(word.constData(), word.size()), correct);
+    return correct;
 }
 
 QStringList Speller::suggestions(const QString& word) const
@@ -138,6 +144,7 @@ QStringList Speller::suggestions(const QString& word) const
 void Speller::addWord(const QString& word)
 {
     m_engine->add(encoded(word));
+    m_lookups.insert(word, true);
 }
 
 ScopedDictionaryFolders::ScopedDictionaryFolders(const QStringList& list) : m_previous(Speller::dictionaryFolders())

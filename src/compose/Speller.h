@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -39,6 +40,9 @@ public:
     QStringList suggestions(const QString& word) const;
     // Accepted from now on for this run (the caller keeps it for the next).
     void addWord(const QString& word);
+    // Every word is looked up in the dictionary once per run; this forgets
+    // the answers (to measure a first check).
+    void forgetLookups() { m_lookups.clear(); }
 
 private:
     Speller(const QString& language, std::unique_ptr<Hunspell> engine);
@@ -47,6 +51,7 @@ private:
     QString m_language;
     std::unique_ptr<Hunspell> m_engine;
     bool m_utf8 = true;
+    mutable QHash<QString, bool> m_lookups;
 };
 
 // Points the dictionary search somewhere else for the lifetime of the guard.

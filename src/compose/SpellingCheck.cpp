@@ -17,14 +17,9 @@ SpellingCheck::SpellingCheck(std::shared_ptr<Speller> speller, const QStringList
 
 bool SpellingCheck::isKnown(const QString& word)
 {
-    if (m_accepted.contains(word))
+    if (!m_accepted.isEmpty() && m_accepted.contains(word))
         return true;
-    auto it = m_known.constFind(word);
-    if (it != m_known.constEnd())
-        return *it;
-    const bool known = m_speller->isCorrect(word);
-    m_known.insert(word, known);
-    return known;
+    return m_speller->isCorrect(word);
 }
 
 void SpellingCheck::ignoreAll(const QString& word)
@@ -43,29 +38,42 @@ QStringList SpellingCheck::suggestionsFor(const QString& word) const
     return m_speller->suggestions(word);
 }
 
+const SpellingCheck::Paragraph& SpellingCheck::paragraph(int number, const QString& text)
+{
+    if (m_paragraph.number != number || m_paragraph.text != text) {
+        m_paragraph.number = number;
+        m_paragraph.text = text;
+        m_paragraph.words = TextCheck::words(text);
+        m_paragraph.grammar = TextCheck::grammar(text, m_paragraph.words);
+    }
+    return m_paragraph;
+}
+
 std::optional<TextIssue> SpellingCheck::next(const QTextDocument& document, int from)
 {
     for (QTextBlock block = document.findBlock(from); block.isValid(); block = block.next()) {
-        const QString text = block.text();
+        const Paragraph& p = paragraph(block.blockNumber(), block.text());
+        const QString& text = p.text;
         const int base = block.position();
         const int offset = qMax(0, from - base);
         std::optional<TextIssue> first;
-        for (const TextCheck::Word& w : TextCheck::words(text)) {
+        for (const TextCheck::Word& w : p.words) {
             if (w.position < offset)
                 continue;
-            const QString word = text.mid(w.position, w.length);
+            // A view of the paragraph's text: no copy for the many known words.
+            const QString word = QString::fromRawData(text.constData() + w.position, w.length);
             if (isKnown(word))
                 continue;
             TextIssue issue;
             issue.position = w.position;
             issue.length = w.length;
-            issue.found = word;
+            issue.found = text.mid(w.position, w.length);
             issue.message = QStringLiteral("Not in the dictionary:");
             first = issue;
             break;
         }
         // Grammar is only looked at where no spelling comes first.
-        for (const TextIssue& g : TextCheck::grammar(text)) {
+        for (const TextIssue& g : p.grammar) {
             if (g.position < offset)
                 continue;
             if (!first || g.position < first->position)

@@ -16,8 +16,8 @@ class Speller;
 
 // One run of the spelling and grammar check over a document: finds the next
 // thing to show from a position on, and remembers for the rest of the run
-// what the user ignored or changed everywhere. Words are looked up once per
-// run however often they occur.
+// what the user ignored or changed everywhere. The dictionary remembers its
+// answers, so a word is looked up once however often it occurs.
 class SpellingCheck
 {
 public:
@@ -41,9 +41,20 @@ public:
     void changeAll(QTextDocument* document, const QString& word, const QString& replacement, int from);
 
 private:
+    // The paragraph last looked at: the dialog asks about it again after
+    // each finding.
+    struct Paragraph
+    {
+        int number = -1;
+        QString text;
+        QList<TextCheck::Word> words;
+        QList<TextIssue> grammar;
+    };
+    const Paragraph& paragraph(int number, const QString& text);
+
     std::shared_ptr<Speller> m_speller;
     QSet<QString> m_accepted;
-    QHash<QString, bool> m_known;
+    Paragraph m_paragraph;
 };
 
 } // namespace tavrel

@@ -23,6 +23,21 @@ bool isBlank(QChar c)
     return c == QLatin1Char(' ') || c == QChar(0x00A0);
 }
 
+bool isMark(QChar c)
+{
+    switch (c.unicode()) {
+    case ',':
+    case '.':
+    case ';':
+    case ':':
+    case '!':
+    case '?':
+        return true;
+    default:
+        return false;
+    }
+}
+
 // A full stop after these is no sentence end.
 bool isAbbreviation(const QString& word)
 {
@@ -66,12 +81,16 @@ void doubledWords(const QString& text, const QList<TextCheck::Word>& words, QLis
     for (int i = 1; i < words.size(); ++i) {
         const TextCheck::Word a = words.at(i - 1);
         const TextCheck::Word b = words.at(i);
-        const QString between = text.mid(a.position + a.length, b.position - a.position - a.length);
+        if (a.length != b.length)
+            continue;
+        const QStringView between = QStringView(text).mid(a.position + a.length, b.position - a.position - a.length);
         if (between.isEmpty() || !std::all_of(between.begin(), between.end(), isBlank))
             continue;
-        const QString first = text.mid(a.position, a.length);
-        if (first.compare(text.mid(b.position, b.length), Qt::CaseInsensitive) != 0)
+        if (QStringView(text)
+                .mid(a.position, a.length)
+                .compare(QStringView(text).mid(b.position, b.length), Qt::CaseInsensitive) != 0)
             continue;
+        const QString first = text.mid(a.position, a.length);
         issues->append(grammarIssue(a.position, b.position + b.length - a.position, text,
                                     QStringLiteral("The word \"%1\" is written twice.").arg(first), first));
     }
@@ -83,8 +102,7 @@ void sentenceStarts(const QString& text, const QList<TextCheck::Word>& words, QL
     const QString trimmed = text.trimmed();
     for (int i = 0; i < words.size(); ++i) {
         const TextCheck::Word w = words.at(i);
-        const QString word = text.mid(w.position, w.length);
-        if (!word.at(0).isLower())
+        if (!text.at(w.position).isLower())
             continue;
         int p = w.position;
         bool blanks = false;
@@ -99,67 +117,56 @@ void sentenceStarts(const QString& text, const QList<TextCheck::Word>& words, QL
             starts = text.at(p - 1) != QLatin1Char('.') ||
                      (!isAbbreviation(wordBefore(text, p - 1)) && !(p >= 2 && text.at(p - 2) == QLatin1Char('.')));
         if (starts)
-            issues->append(grammarIssue(w.position, w.length, text, message, capitalised(word)));
+            issues->append(
+                grammarIssue(w.position, w.length, text, message, capitalised(text.mid(w.position, w.length))));
     }
 }
 
-void blanksBeforePunctuation(const QString& text, QList<TextIssue>* issues)
+QChar partnerOf(QChar closing)
 {
-    static const QString marks = QStringLiteral(",.;:!?");
-    for (int i = 1; i < text.size(); ++i) {
-        if (!marks.contains(text.at(i)) || !isBlank(text.at(i - 1)))
-            continue;
-        if (i + 1 < text.size() && (text.at(i + 1).isDigit() || marks.contains(text.at(i + 1))))
-            continue; // " .5", " ..." are not punctuation after a word
-        int start = i - 1;
-        while (start > 0 && isBlank(text.at(start - 1)))
-            --start;
-        if (start == 0)
-            continue;
-        issues->append(grammarIssue(start, i + 1 - start, text,
-                                    QStringLiteral("No blank belongs before \"%1\".").arg(text.at(i)), text.at(i)));
+    switch (closing.unicode()) {
+    case ')':
+        return QLatin1Char('(');
+    case ']':
+        return QLatin1Char('[');
+    case '}':
+        return QLatin1Char('{');
+    case 0x201D:
+        return QChar(0x201C);
+    default:
+        return QChar();
     }
 }
 
-void blanksAfterSentences(const QString& text, QList<TextIssue>* issues)
+// The rules about punctuation, blanks and pairs, in one pass over the
+// characters: letters, the bulk of any text, are passed at once.
+void punctuation(const QString& text, QList<TextIssue>* issues)
 {
-    for (int i = 2; i + 1 < text.size(); ++i) {
-        const QChar end = text.at(i);
-        if (!isSentenceEnd(end) || !text.at(i + 1).isUpper())
-            continue;
-        // "end.Next", not "U.S.A" or a number.
-        if (!text.at(i - 1).isLower() || !text.at(i - 2).isLetter())
-            continue;
-        issues->append(grammarIssue(i, 2, text, QStringLiteral("A blank belongs after the end of a sentence."),
-                                    QString(end) + QLatin1Char(' ') + text.at(i + 1)));
-    }
-}
-
-void unbalanced(const QString& text, QList<TextIssue>* issues)
-{
-    const QString message = QStringLiteral("\"%1\" has no partner in this paragraph.");
-    QList<int> open;
-    auto partner = [](QChar c) -> QChar {
-        switch (c.unicode()) {
-        case ')':
-            return QLatin1Char('(');
-        case ']':
-            return QLatin1Char('[');
-        case '}':
-            return QLatin1Char('{');
-        case 0x201D:
-            return QChar(0x201C);
-        default:
-            return QChar();
-        }
-    };
-    QList<int> stray;
+    QList<int> open, stray;
     int straightQuote = -1;
-    for (int i = 0; i < text.size(); ++i) {
+    const int n = int(text.size());
+    for (int i = 0; i < n; ++i) {
         const QChar c = text.at(i);
+        if (c.isLetterOrNumber() || c == QLatin1Char(' '))
+            continue;
+        if (isMark(c) && i > 0 && isBlank(text.at(i - 1)) &&
+            !(i + 1 < n && (text.at(i + 1).isDigit() || isMark(text.at(i + 1))))) {
+            // " ," but not " .5" or " ...".
+            int start = i - 1;
+            while (start > 0 && isBlank(text.at(start - 1)))
+                --start;
+            if (start > 0)
+                issues->append(grammarIssue(start, i + 1 - start, text,
+                                            QStringLiteral("No blank belongs before \"%1\".").arg(c), c));
+        }
+        // "end.Next", not "U.S.A" or a number.
+        if (isSentenceEnd(c) && i >= 2 && i + 1 < n && text.at(i + 1).isUpper() && text.at(i - 1).isLower() &&
+            text.at(i - 2).isLetter())
+            issues->append(grammarIssue(i, 2, text, QStringLiteral("A blank belongs after the end of a sentence."),
+                                        QString(c) + QLatin1Char(' ') + text.at(i + 1)));
         if (c == QLatin1Char('(') || c == QLatin1Char('[') || c == QLatin1Char('{') || c == QChar(0x201C)) {
             open.append(i);
-        } else if (const QChar wanted = partner(c); !wanted.isNull()) {
+        } else if (const QChar wanted = partnerOf(c); !wanted.isNull()) {
             if (!open.isEmpty() && text.at(open.last()) == wanted)
                 open.removeLast();
             else
@@ -173,7 +180,8 @@ void unbalanced(const QString& text, QList<TextIssue>* issues)
         stray.append(straightQuote);
     std::sort(stray.begin(), stray.end());
     for (int at : stray)
-        issues->append(grammarIssue(at, 1, text, message.arg(text.at(at)), QString()));
+        issues->append(grammarIssue(
+            at, 1, text, QStringLiteral("\"%1\" has no partner in this paragraph.").arg(text.at(at)), QString()));
 }
 
 } // namespace
@@ -181,6 +189,7 @@ void unbalanced(const QString& text, QList<TextIssue>* issues)
 QList<TextCheck::Word> TextCheck::words(const QString& text)
 {
     QList<Word> list;
+    list.reserve(text.size() / 5);
     const int n = int(text.size());
     int i = 0;
     while (i < n) {
@@ -209,13 +218,15 @@ QList<TextCheck::Word> TextCheck::words(const QString& text)
 
 QList<TextIssue> TextCheck::grammar(const QString& paragraph)
 {
+    return grammar(paragraph, words(paragraph));
+}
+
+QList<TextIssue> TextCheck::grammar(const QString& paragraph, const QList<Word>& list)
+{
     QList<TextIssue> issues;
-    const QList<Word> list = words(paragraph);
     doubledWords(paragraph, list, &issues);
     sentenceStarts(paragraph, list, &issues);
-    blanksBeforePunctuation(paragraph, &issues);
-    blanksAfterSentences(paragraph, &issues);
-    unbalanced(paragraph, &issues);
+    punctuation(paragraph, &issues);
     std::stable_sort(issues.begin(), issues.end(),
                      [](const TextIssue& a, const TextIssue& b) { return a.position < b.position; });
     return issues;

@@ -45,6 +45,8 @@ public:
     // between letters; runs that hold digits are left out.
     static QList<Word> words(const QString& paragraph);
     static QList<TextIssue> grammar(const QString& paragraph);
+    // The same with the paragraph's words already known.
+    static QList<TextIssue> grammar(const QString& paragraph, const QList<Word>& words);
 };
 
 } // namespace tavrel

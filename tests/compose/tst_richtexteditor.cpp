@@ -108,10 +108,32 @@ private slots:
         QVERIFY(xml.contains("our shop"));
     }
 
+    void blanksAndEmptyLinesComeBack_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("trailing blank") << "Details: ";
+        QTest::newRow("blanks inside") << "Anna Smith   (Purchasing)";
+        QTest::newRow("leading blanks") << "  indented";
+        QTest::newRow("tab") << "Price\t12.50";
+        QTest::newRow("empty lines") << "CALL REPORT\n\nDetails: \n";
+        QTest::newRow("nothing to keep") << "Plain words only";
+    }
+    void blanksAndEmptyLinesComeBack()
+    {
+        QFETCH(QString, text);
+        RichTextEditor editor;
+        editor.setPlainText(text);
+        RichTextEditor back;
+        back.setStoredText(editor.storedText());
+        QCOMPARE(back.toPlainText(), text);
+        QCOMPARE(back.storedText(), editor.storedText());
+    }
+
     void storedTextComesBackAsItWas()
     {
         RichTextEditor editor;
-        editor.setPlainText("CALL REPORT\n\nCompany: Acme Ltd\nDetails: \nWe met & agreed <terms>.");
+        editor.setPlainText("CALL REPORT\n\nPerson Contacted: Anna Smith   (Purchasing)\nDetails: \n"
+                            "We met & agreed <terms>.");
         editor.setWholeFont(QFont("DejaVu Serif", 11));
         select(editor, 0, 11);
         editor.toggle(RichTextEditor::Attribute::Bold);
@@ -128,6 +150,7 @@ private slots:
         RichTextEditor back;
         back.setStoredText(stored);
         QCOMPARE(back.toPlainText(), editor.toPlainText());
+        QCOMPARE(back.storedText(), stored);
         QCOMPARE(back.storedText(), stored);
         QCOMPARE(back.document()->blockCount(), 5);
         QCOMPARE(back.document()->firstBlock().blockFormat().alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
