@@ -29,7 +29,8 @@ FormWrite* openComposer(const ComposeRequest& request)
     auto* composer = screens.screenAs<FormWrite>(QStringLiteral("FormWrite"));
     if (!composer)
         return nullptr;
-    composer->fill(request);
+    if (!composer->fill(request))
+        return composer;
     screens.show(QStringLiteral("FormWrite"));
     composer->editor()->ensureCursorVisible();
     return composer;

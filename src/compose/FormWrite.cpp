@@ -126,21 +126,30 @@ void FormWrite::buildToolbar()
     add(QStringLiteral("Outlook"), tr("Outlook"), QStringLiteral("Send to MS-Outlook"), [this] { Outlook(); });
 }
 
-void FormWrite::fill(const ComposeRequest& request)
+bool FormWrite::fill(const ComposeRequest& request)
 {
+    // The text of the earlier request is filed before the new one starts,
+    // so nothing written is lost.
+    QString error;
+    if (!file(&error)) {
+        MessageBox::critical(this, QStringLiteral("The text could not be filed: ") + error);
+        return false;
+    }
     const bool eMail = request.kind == ComposeRequest::Kind::EMail;
     m_request = request;
     m_filled = true;
+    m_filed = false;
     m_ui->TextMethod->setText(ComposeRequest::method(request.kind));
     m_ui->TextCompany->setText(request.companyName);
     m_ui->TextSalesPerson->setText(request.salesPerson);
     m_ui->FrameEMail->setVisible(eMail);
-    if (eMail) {
-        m_ui->TextTo->setText(request.to);
-    } else {
-        m_ui->RichTextBox1->clear();
-        m_ui->RichTextBox1->insertPlain(request.openingText);
-    }
+    m_ui->TextTo->setText(eMail ? request.to : QString());
+    for (QLineEdit* field : {m_ui->TextCC, m_ui->TextBCC, m_ui->TextSubject})
+        field->clear();
+    // A fresh start: nothing of the text written before, nor its formats.
+    m_ui->RichTextBox1->clear();
+    m_ui->RichTextBox1->setCurrentCharFormat(QTextCharFormat());
+    m_ui->RichTextBox1->setPlainText(eMail ? QString() : request.openingText);
     activate();
     if (eMail) {
         m_ui->TextSubject->setFocus();
@@ -148,6 +157,7 @@ void FormWrite::fill(const ComposeRequest& request)
         m_ui->RichTextBox1->setFocus();
         m_ui->RichTextBox1->moveToEnd();
     }
+    return true;
 }
 
 void FormWrite::activate()

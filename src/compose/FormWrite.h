@@ -33,9 +33,9 @@ public:
 
     // Takes the request: the kind, the company and person (kept for filing),
     // the addressee of an e-mail or the opening text. An open composer used
-    // again keeps what was written for an e-mail and replaces the text of a
-    // letter, telefax or call report, as the openers give one.
-    void fill(const ComposeRequest& request);
+    // again files what it held first; false (the user is told) when that
+    // cannot be filed, and the composer keeps it.
+    bool fill(const ComposeRequest& request);
     ComposeRequest request() const { return m_request; }
     bool isFilled() const { return m_filled; }
     RichTextEditor* editor() const;

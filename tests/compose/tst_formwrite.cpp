@@ -157,6 +157,27 @@ private slots:
         QVERIFY(composer()->button("Word")->isVisible() && composer()->button("Outlook")->isVisible());
     }
 
+    void composerUsedAgainStartsWithoutTheFormerFormats()
+    {
+        addCompany("Acme Ltd");
+        openCompanies();
+        open(requestFor(ComposeRequest::Kind::Letter, "RE: "));
+        RichTextEditor* editor = composer()->editor();
+        editor->selectAll();
+        editor->toggle(RichTextEditor::Attribute::Bold);
+        editor->align(Qt::AlignHCenter);
+        QTest::keyClicks(editor, "Prices");
+        open(requestFor(ComposeRequest::Kind::Report, "CALL REPORT\n\nDetails: \n"));
+        // The letter was filed before the report started.
+        QCOMPARE(rows("TABLE09"), 1);
+        QVERIFY(filed("TABLE09", "MEMO01").toString().contains("Prices"));
+        QCOMPARE(editor->toPlainText(), QString("CALL REPORT\n\nDetails: \n"));
+        QCOMPARE(editor->storedText(), QString("<body style=\"white-space:pre-wrap\"><p>CALL REPORT</p><p><br></p>"
+                                               "<p>Details: </p><p><br></p></body>"));
+        QTest::keyClicks(editor, "Met");
+        QCOMPARE(editor->currentCharFormat().fontWeight(), int(QFont::Normal));
+    }
+
     void faxDocumentKeepsTheAddressLinesTogether()
     {
         addCompany("Acme Ltd");
