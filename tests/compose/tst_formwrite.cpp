@@ -6,6 +6,8 @@
 #include "FormSpelling.h"
 #include "HomeFolder.h"
 #include "ProgramEnd.h"
+#include "Speller.h"
+#include "UserSettings.h"
 #include "ZipArchive.h"
 
 #include <QAction>
@@ -14,6 +16,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QXmlStreamReader>
@@ -255,6 +258,44 @@ private slots:
         QCOMPARE(Databases::user()->scalar("SELECT TEXT06 FROM TABLE02").toString(),
                  QString("Best Regards,\n\nAnn Keller\nSales"));
         QCOMPARE(QGuiApplication::clipboard()->text(), QString("the user's own clipboard"));
+    }
+
+    void spellingWithoutADictionaryNamesThePackage()
+    {
+        addCompany("Acme Ltd");
+        openCompanies();
+        open(requestFor(ComposeRequest::Kind::Letter, "Some text."));
+        QVERIFY(
+            Databases::user()->exec("CREATE TABLE IF NOT EXISTS SPELLING (TEXT01 VARCHAR(255), TEXT02 VARCHAR(255))"));
+        QVERIFY(Databases::user()->exec("INSERT INTO SPELLING VALUES ('LANGUAGE', 'en_GB')"));
+        QTemporaryDir empty;
+        ScopedDictionaryFolders folders({empty.path()});
+        QTest::keyClick(composer()->editor(), Qt::Key_F7);
+        QVERIFY2(MessageBox::lastText().contains("hunspell-en-gb"), qPrintable(MessageBox::lastText()));
+        QVERIFY(!composer()->findChild<FormSpelling*>());
+        QCOMPARE(composer()->editor()->toPlainText(), QString("Some text."));
+    }
+
+    void languageIsChosenInTheDialogAndKept()
+    {
+        addCompany("Acme Ltd");
+        openCompanies();
+        open(requestFor(ComposeRequest::Kind::Letter, "The recieved goods are the colour red."));
+        QTest::keyClick(composer()->editor(), Qt::Key_F7);
+        auto* dialog = composer()->findChild<FormSpelling*>();
+        QVERIFY(dialog && dialog->current());
+        QCOMPARE(UserSettings(Databases::user()).spellingLanguage(), Speller::defaultLanguage());
+        QCOMPARE(dialog->current()->found, QString("recieved"));
+        // The check goes on from the word shown, in the language chosen.
+        dialog->chooseLanguage("en_US");
+        QCOMPARE(UserSettings(Databases::user()).spellingLanguage(), QString("en_US"));
+        QCOMPARE(dialog->current()->found, QString("recieved"));
+        QTest::mouseClick(dialog->findChild<QPushButton*>("CommandIgnore"), Qt::LeftButton);
+        QCOMPARE(dialog->current()->found, QString("colour"));
+        QTest::mouseClick(dialog->findChild<QPushButton*>("CommandAdd"), Qt::LeftButton);
+        QCOMPARE(UserSettings(Databases::user()).addedWords(), QStringList({"colour"}));
+        QCOMPARE(MessageBox::lastText(), FormSpelling::completeText());
+        QCOMPARE(composer()->editor()->toPlainText(), QString("The recieved goods are the colour red."));
     }
 
     void misspeltWordIsReplacedAndKeepsItsFormat()
