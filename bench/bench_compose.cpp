@@ -50,8 +50,9 @@ QString prose(int words, quint32 seed, double misspelt = 0, int* misspellings = 
         const double u = random.generateDouble();
         const int rank = qMin(int(vocab.size()) - 1, int(std::pow(double(vocab.size()), u)) - 1);
         QString word = vocab.at(qMax(0, rank));
-        if (random.generateDouble() < misspelt && word.size() > 3) {
-            std::swap(word[1], word[2]); // "recieve"
+        if (random.generateDouble() < misspelt) {
+            if (word.size() > 3)
+                std::swap(word[1], word[2]); // "recieve"
             word += QStringLiteral("q");
             if (misspellings)
                 ++*misspellings;

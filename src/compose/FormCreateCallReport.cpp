@@ -48,6 +48,7 @@ FormCreateCallReport::FormCreateCallReport(QWidget* parent)
     if (!readCompany(&error))
         MessageBox::information(this, error);
     m_ui->RichTextBoxHeader->setPlainText(CallReportText::heading(m_name, m_type, m_division, m_salesPerson));
+    listContacts();
 
     connect(m_ui->ListMethod, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { chooseMethod(item->text()); });
