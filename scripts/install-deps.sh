@@ -10,7 +10,7 @@ packages=(
     libsqlite3-dev sqlite3
     libxlsxwriter-dev libminizip-dev libfreexl-dev
     libical-dev
-    libhunspell-dev hunspell-en-us
+    libhunspell-dev hunspell-en-us hunspell-en-gb
     libsodium-dev
     libbenchmark-dev
     xvfb xauth

@@ -1,5 +1,6 @@
 #include "ReportText.h"
 
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -18,7 +19,8 @@ QString alignmentOf(Qt::Alignment alignment)
         return QStringLiteral("center");
     if (alignment & Qt::AlignJustify)
         return QStringLiteral("justify");
-    if ((alignment & Qt::AlignRight) && !(alignment & Qt::AlignAbsolute))
+    // "right" reads back as absolute right: still right.
+    if (alignment & Qt::AlignRight)
         return QStringLiteral("right");
     return {};
 }
@@ -59,7 +61,11 @@ QString styleOf(const QTextCharFormat& format, int sizeOffset)
 QString ReportText::toStored(const QTextDocument& document, int sizeOffset)
 {
     QString html;
+    bool blanksMatter = false;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        blanksMatter = blanksMatter || text.startsWith(QLatin1Char(' ')) || text.endsWith(QLatin1Char(' ')) ||
+                       text.contains(QLatin1String("  ")) || text.contains(QLatin1Char('\t'));
         const QString align = alignmentOf(block.blockFormat().alignment());
         html += align.isEmpty() ? QStringLiteral("<p>") : QStringLiteral("<p align=\"%1\">").arg(align);
         if (block.length() <= 1)
@@ -74,15 +80,27 @@ QString ReportText::toStored(const QTextDocument& document, int sizeOffset)
         }
         html += QStringLiteral("</p>");
     }
+    // HTML folds runs of blanks into one and drops them at a paragraph's
+    // ends; a text whose blanks matter ("Details: ", "Smith   (Owner)") says
+    // so once for the whole text.
+    if (blanksMatter)
+        html = QStringLiteral("<body style=\"white-space:pre-wrap\">") + html + QStringLiteral("</body>");
     return html;
 }
 
 void ReportText::fromStored(QTextDocument* document, const QString& stored, bool plain)
 {
-    if (plain || !stored.trimmed().startsWith(QLatin1Char('<')))
+    if (plain || !stored.trimmed().startsWith(QLatin1Char('<'))) {
         document->setPlainText(stored);
-    else
-        document->setHtml(stored);
+        return;
+    }
+    // An empty paragraph is kept as "<p><br></p>", which the HTML reader
+    // would take for a paragraph holding a line break: every empty line
+    // would come back as two.
+    static const QRegularExpression empty(QStringLiteral("<p( align=\"[a-z]+\")?><br></p>"));
+    QString html = stored;
+    html.replace(empty, QStringLiteral("<p\\1 style=\"-qt-paragraph-type:empty\"></p>"));
+    document->setHtml(html);
 }
 
 bool ReportText::addToSizes(QTextDocument* document, int points)

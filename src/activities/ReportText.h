@@ -8,7 +8,9 @@ namespace tavrel {
 
 // How a call report or letter is kept in MEMO01: compact HTML holding only
 // what the composer can make (font family and size, bold, italic,
-// underline, alignment, line breaks), without Qt's head and style block.
+// underline, alignment, line breaks), without Qt's head and style block;
+// a text whose blanks would otherwise be folded is wrapped once in a body
+// that keeps them.
 // E-mails are kept as plain text.
 class ReportText
 {

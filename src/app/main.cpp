@@ -4,6 +4,7 @@
 #include "BlankDatabase.h"
 #include "CommandLine.h"
 #include "CompaniesModule.h"
+#include "ComposeModule.h"
 #include "ContactsModule.h"
 #include "Databases.h"
 #include "HomeFiles.h"
@@ -54,6 +55,7 @@ void registerSubsystems()
     registerCompanyScreens();
     registerContactScreens();
     registerActivityScreens();
+    registerComposeScreens();
     registerProjectScreens();
 }
 

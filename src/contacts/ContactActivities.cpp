@@ -1,10 +1,13 @@
 // The work the contact screen starts for its current contact: the dial
-// options, a task or an appointment in the desktop's calendar, and e-mail.
+// options, a task or an appointment in the desktop's calendar, and the
+// e-mail, telefax, letter or call report written in the composer.
 #include "FormContacts.h"
 #include "ui_FormContacts.h"
 
 #include "Clock.h"
+#include "ComposeModule.h"
 #include "ContactTexts.h"
+#include "DateText.h"
 #include "FormCompanies.h"
 #include "MessageBox.h"
 #include "Pointer.h"
@@ -77,17 +80,51 @@ void FormContacts::makeCalendarItem(CalendarItem::Kind kind)
         MessageBox::critical(this, companies->lastError());
 }
 
+ComposeRequest FormContacts::composeRequest(ComposeRequest::Kind kind) const
+{
+    ComposeRequest request;
+    request.kind = kind;
+    request.companyKey = m_companyKey;
+    request.companyName = companyText(QStringLiteral("TEXT01"));
+    request.firstName = firstName();
+    request.lastName = lastName();
+    return request;
+}
+
 void FormContacts::writeEMail()
 {
-    if (eMailAddress().trimmed().isEmpty())
+    if (eMailAddress().trimmed().isEmpty()) {
         MessageBox::information(this, ContactTexts::noEMailAddress(firstName(), lastName()));
+        return;
+    }
+    ComposeRequest request = composeRequest(ComposeRequest::Kind::EMail);
+    request.to = eMailAddress().trimmed();
+    openComposer(request);
+}
+
+void FormContacts::writeLetter(bool telefax)
+{
+    if (m_companyKey == 0)
+        return;
+    BusyPointer busy;
+    ComposeRequest request = composeRequest(telefax ? ComposeRequest::Kind::Telefax : ComposeRequest::Kind::Letter);
+    QStringList lines{DateText::toDisplay(Clock::today()),
+                      QString(),
+                      title() + QLatin1Char(' ') + firstName() + QLatin1Char(' ') + lastName(),
+                      request.companyName,
+                      companyText(QStringLiteral("TEXT03")),
+                      companyText(QStringLiteral("TEXT04")),
+                      companyText(QStringLiteral("TEXT05")),
+                      QString()};
+    if (telefax)
+        lines << QStringLiteral("Telefax No. ") + directFax() << QString();
+    request.openingText = lines.join(QLatin1Char('\n')) + QStringLiteral("\nRE: ");
+    openComposer(request);
 }
 
 void FormContacts::updateEMailCommand()
 {
-    // Until the composer is part of the program, E-Mail only says that there
-    // is no address to write to.
-    m_ui->CommandEMail->setEnabled(m_companyKey != 0 && eMailAddress().trimmed().isEmpty());
+    m_ui->CommandEMail->setEnabled(m_companyKey != 0);
 }
 
 } // namespace tavrel

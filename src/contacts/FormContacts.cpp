@@ -3,6 +3,7 @@
 
 #include "Clock.h"
 #include "CompanyPicker.h"
+#include "ComposeModule.h"
 #include "ContactHints.h"
 #include "ContactList.h"
 #include "ContactListModel.h"
@@ -63,10 +64,6 @@ FormContacts::FormContacts(QWidget* parent)
                                     cellphone(), directTelephone()};
         },
         [this] { return m_editing; });
-    // The composers of e-mails, faxes, letters and call reports are not part
-    // of the program yet; E-Mail only tells when there is no address.
-    for (QPushButton* w : {m_ui->CommandReport, m_ui->CommandFax, m_ui->CommandLetter})
-        w->setEnabled(false);
     // Dialling and the telephone log are not part of the program yet.
     for (QWidget* w :
          std::initializer_list<QWidget*>{m_ui->OptionDial1, m_ui->OptionDial2, m_ui->CommandTel, m_ui->CommandCel})
@@ -175,6 +172,9 @@ void FormContacts::connectCommands()
     connect(m_ui->CommandAppointment, &QPushButton::clicked, this,
             [this] { makeCalendarItem(CalendarItem::Kind::Appointment); });
     connect(m_ui->CommandEMail, &QPushButton::clicked, this, &FormContacts::writeEMail);
+    connect(m_ui->CommandFax, &QPushButton::clicked, this, [this] { writeLetter(true); });
+    connect(m_ui->CommandLetter, &QPushButton::clicked, this, [this] { writeLetter(false); });
+    connect(m_ui->CommandReport, &QPushButton::clicked, this, [] { openCallReportWizard(); });
     connect(m_ui->DBCombo05, &QComboBox::activated, this,
             [this] { m_ui->TEXT01->setText(m_ui->DBCombo05->currentText()); });
     connect(m_ui->DBCombo09, &QComboBox::activated, this,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CalendarItem.h"
+#include "ComposeRequest.h"
 #include "RecordScreen.h"
 
 #include <QPointer>
@@ -78,6 +79,8 @@ private:
     void deleteContact();
     void makeCalendarItem(CalendarItem::Kind kind);
     void writeEMail();
+    void writeLetter(bool telefax);
+    ComposeRequest composeRequest(ComposeRequest::Kind kind) const;
     void updateEMailCommand();
     void showLoading(bool loading);
     QString text(const QString& column) const;

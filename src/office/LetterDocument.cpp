@@ -67,17 +67,72 @@ void writeRun(QXmlStreamWriter& xml, const QTextCharFormat& format, const QStrin
         xml.writeEmptyElement(QStringLiteral("w:b"));
     if (format.fontItalic())
         xml.writeEmptyElement(QStringLiteral("w:i"));
+    if (format.fontStrikeOut())
+        xml.writeEmptyElement(QStringLiteral("w:strike"));
+    if (format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().style() != Qt::NoBrush) {
+        xml.writeEmptyElement(QStringLiteral("w:color"));
+        xml.writeAttribute(QStringLiteral("w:val"), format.foreground().color().name().mid(1).toUpper());
+    }
+    if (format.hasProperty(QTextFormat::FontPointSize) && format.fontPointSize() > 0) {
+        // Half-points, for Latin and for complex scripts alike.
+        const QString halfPoints = QString::number(qRound(format.fontPointSize() * 2));
+        xml.writeEmptyElement(QStringLiteral("w:sz"));
+        xml.writeAttribute(QStringLiteral("w:val"), halfPoints);
+        xml.writeEmptyElement(QStringLiteral("w:szCs"));
+        xml.writeAttribute(QStringLiteral("w:val"), halfPoints);
+    }
     if (format.fontUnderline()) {
         xml.writeEmptyElement(QStringLiteral("w:u"));
         xml.writeAttribute(QStringLiteral("w:val"), QStringLiteral("single"));
     }
-    if (format.hasProperty(QTextFormat::FontPointSize) && format.fontPointSize() > 0) {
-        xml.writeEmptyElement(QStringLiteral("w:sz"));
-        xml.writeAttribute(QStringLiteral("w:val"), QString::number(qRound(format.fontPointSize() * 2)));
+    const auto vertical = format.verticalAlignment();
+    if (vertical == QTextCharFormat::AlignSuperScript || vertical == QTextCharFormat::AlignSubScript) {
+        xml.writeEmptyElement(QStringLiteral("w:vertAlign"));
+        xml.writeAttribute(QStringLiteral("w:val"), vertical == QTextCharFormat::AlignSuperScript
+                                                        ? QStringLiteral("superscript")
+                                                        : QStringLiteral("subscript"));
     }
     xml.writeEndElement(); // rPr
     writeText(xml, text);
     xml.writeEndElement(); // r
+}
+
+// Twips (1/1440 inch) from the editor's pixels at 96 dots per inch.
+QString twips(double pixels)
+{
+    return QString::number(qRound(pixels * 15));
+}
+
+// The spacing is always written: the letterhead's Normal style spaces its
+// paragraphs, which would pull an address block's lines apart.
+void writeParagraphProperties(QXmlStreamWriter& xml, const QTextBlockFormat& format, double indentWidth)
+{
+    xml.writeStartElement(QStringLiteral("w:pPr"));
+    xml.writeEmptyElement(QStringLiteral("w:spacing"));
+    xml.writeAttribute(QStringLiteral("w:before"), twips(qMax(0.0, format.topMargin())));
+    xml.writeAttribute(QStringLiteral("w:after"), twips(qMax(0.0, format.bottomMargin())));
+    xml.writeAttribute(QStringLiteral("w:line"), QStringLiteral("240"));
+    xml.writeAttribute(QStringLiteral("w:lineRule"), QStringLiteral("auto"));
+    const double left = format.leftMargin() + format.indent() * indentWidth;
+    const double right = format.rightMargin();
+    const double first = format.textIndent();
+    if (left > 0 || right > 0 || first != 0) {
+        xml.writeEmptyElement(QStringLiteral("w:ind"));
+        if (left > 0)
+            xml.writeAttribute(QStringLiteral("w:left"), twips(left));
+        if (right > 0)
+            xml.writeAttribute(QStringLiteral("w:right"), twips(right));
+        if (first > 0)
+            xml.writeAttribute(QStringLiteral("w:firstLine"), twips(first));
+        else if (first < 0)
+            xml.writeAttribute(QStringLiteral("w:hanging"), twips(-first));
+    }
+    const QString jc = justification(format.alignment());
+    if (!jc.isEmpty()) {
+        xml.writeEmptyElement(QStringLiteral("w:jc"));
+        xml.writeAttribute(QStringLiteral("w:val"), jc);
+    }
+    xml.writeEndElement();
 }
 
 bool writeWithBody(const QString& letterhead, const QByteArray& paragraphs, const QString& path, QString* error)
@@ -120,13 +175,7 @@ QByteArray LetterDocument::paragraphsXml(const QTextDocument& content)
     // A fragment: the prefix is declared by the document it joins.
     for (QTextBlock block = content.begin(); block.isValid(); block = block.next()) {
         xml.writeStartElement(QStringLiteral("w:p"));
-        const QString jc = justification(block.blockFormat().alignment());
-        if (!jc.isEmpty()) {
-            xml.writeStartElement(QStringLiteral("w:pPr"));
-            xml.writeEmptyElement(QStringLiteral("w:jc"));
-            xml.writeAttribute(QStringLiteral("w:val"), jc);
-            xml.writeEndElement();
-        }
+        writeParagraphProperties(xml, block.blockFormat(), content.indentWidth());
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             if (fragment.isValid())

@@ -12,9 +12,10 @@ namespace tavrel {
 class LetterDocument
 {
 public:
-    // Rich text: paragraphs with their alignment, and runs with bold,
-    // italic, underline, font family and size; line breaks within a
-    // paragraph stay line breaks.
+    // Rich text: paragraphs with their alignment, indents and spacing (always
+    // written, so the letterhead's paragraph spacing never applies), and runs
+    // with bold, italic, underline, strike-out, colour, super- and subscript,
+    // font family and size; line breaks within a paragraph stay line breaks.
     static bool write(const QString& letterhead, const QTextDocument& content, const QString& path, QString* error);
     // Plain text, one paragraph per line.
     static bool writePlain(const QString& letterhead, const QString& text, const QString& path, QString* error);

@@ -14,15 +14,25 @@ namespace tavrel {
 QList<QPair<QString, int>> FormHelp::pageTable()
 {
     return {
-        {QStringLiteral("FormMenu"), 1},         {QStringLiteral("FormReplica"), 2},
-        {QStringLiteral("FormCompetition"), 15}, {QStringLiteral("FormExport"), 48},
-        {QStringLiteral("FormCompanies"), 18},   {QStringLiteral("FormContacts"), 23},
-        {QStringLiteral("FormActivities"), 30},  {QStringLiteral("FormCallReports"), 30},
-        {QStringLiteral("FormProjects"), 33},    {QStringLiteral("FormCompetitors"), 39},
-        {QStringLiteral("FormAttachments"), 37}, {QStringLiteral("FormSalesFigures"), 52},
-        {QStringLiteral("FormSales"), 13},       {QStringLiteral("FormReports"), 42},
-        {QStringLiteral("FormMastertables"), 6}, {QStringLiteral("FormImport"), 9},
+        {QStringLiteral("FormMenu"), 1},
+        {QStringLiteral("FormReplica"), 2},
+        {QStringLiteral("FormCompetition"), 15},
+        {QStringLiteral("FormExport"), 48},
+        {QStringLiteral("FormCompanies"), 18},
+        {QStringLiteral("FormContacts"), 23},
+        {QStringLiteral("FormActivities"), 30},
+        {QStringLiteral("FormCallReports"), 30},
+        {QStringLiteral("FormProjects"), 33},
+        {QStringLiteral("FormCompetitors"), 39},
+        {QStringLiteral("FormAttachments"), 37},
+        {QStringLiteral("FormSalesFigures"), 52},
+        {QStringLiteral("FormSales"), 13},
+        {QStringLiteral("FormReports"), 42},
+        {QStringLiteral("FormMastertables"), 6},
+        {QStringLiteral("FormImport"), 9},
         {QStringLiteral("FormContactsAll"), 54},
+        {QStringLiteral("FormWrite"), 31},
+        {QStringLiteral("FormCreateCallReport"), 32},
     };
 }
 

@@ -1,11 +1,14 @@
 #include "UserSettings.h"
 
+#include "Database.h"
 #include "RecordSet.h"
+
+#include <QSqlQuery>
 
 namespace tavrel {
 
 UserSettings::UserSettings(Database* user)
-    : m_display(std::make_unique<RecordSet>(user)), m_personal(std::make_unique<RecordSet>(user))
+    : m_display(std::make_unique<RecordSet>(user)), m_personal(std::make_unique<RecordSet>(user)), m_user(user)
 {
     m_display->setRecordSource(QStringLiteral("TABLE01"));
     m_personal->setRecordSource(QStringLiteral("TABLE02"));
@@ -107,6 +110,60 @@ QString UserSettings::signature() const
 bool UserSettings::setSignature(const QString& signature)
 {
     return write(m_personal.get(), QStringLiteral("TEXT06"), signature);
+}
+
+bool UserSettings::ensureSpellingTable()
+{
+    // TEXT01 says what a row is ("LANGUAGE" or "WORD"), TEXT02 holds it.
+    if (m_user->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS SPELLING (TEXT01 VARCHAR(255), TEXT02 VARCHAR(255))")))
+        return true;
+    m_lastError = m_user->lastError();
+    return false;
+}
+
+QString UserSettings::spellingLanguage()
+{
+    if (!ensureSpellingTable())
+        return {};
+    return m_user->scalar(QStringLiteral("SELECT TEXT02 FROM SPELLING WHERE TEXT01 = 'LANGUAGE'")).toString();
+}
+
+bool UserSettings::setSpellingLanguage(const QString& language)
+{
+    if (!ensureSpellingTable())
+        return false;
+    if (m_user->exec(QStringLiteral("DELETE FROM SPELLING WHERE TEXT01 = 'LANGUAGE'")) &&
+        m_user->exec(QStringLiteral("INSERT INTO SPELLING (TEXT01, TEXT02) VALUES ('LANGUAGE', ?)"), {language}))
+        return true;
+    m_lastError = m_user->lastError();
+    return false;
+}
+
+QStringList UserSettings::addedWords()
+{
+    QStringList words;
+    QSqlQuery query(m_user->connection());
+    if (!ensureSpellingTable() ||
+        !m_user->prepare(query, QStringLiteral("SELECT TEXT02 FROM SPELLING WHERE TEXT01 = 'WORD' ORDER BY TEXT02")) ||
+        !query.exec()) {
+        m_lastError = m_user->lastError();
+        return words;
+    }
+    while (query.next())
+        words << query.value(0).toString();
+    return words;
+}
+
+bool UserSettings::addWord(const QString& word)
+{
+    if (!ensureSpellingTable())
+        return false;
+    if (m_user->exec(QStringLiteral("INSERT INTO SPELLING (TEXT01, TEXT02) SELECT 'WORD', ? WHERE NOT EXISTS "
+                                    "(SELECT 1 FROM SPELLING WHERE TEXT01 = 'WORD' AND TEXT02 = ?)"),
+                     {word, word}))
+        return true;
+    m_lastError = m_user->lastError();
+    return false;
 }
 
 } // namespace tavrel

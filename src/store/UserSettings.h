@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -49,12 +50,22 @@ public:
     QString signature() const;
     bool setSignature(const QString& signature);
 
+    // The spelling check's language ("en_GB"; empty until chosen) and the
+    // words the user added to the dictionary, kept in a table of their own
+    // that is made when first needed.
+    QString spellingLanguage();
+    bool setSpellingLanguage(const QString& language);
+    QStringList addedWords();
+    bool addWord(const QString& word);
+
 private:
     QString text(RecordSet* row, const QString& column) const;
+    bool ensureSpellingTable();
     bool write(RecordSet* row, const QString& column, const QString& value);
 
     std::unique_ptr<RecordSet> m_display;  // TABLE01
     std::unique_ptr<RecordSet> m_personal; // TABLE02
+    Database* m_user;
     QString m_lastError;
 };
 

@@ -5,6 +5,7 @@
 
 #include "Clock.h"
 #include "CompaniesModule.h"
+#include "ComposeModule.h"
 #include "ContactTexts.h"
 #include "ContactsModule.h"
 #include "Database.h"
@@ -156,6 +157,7 @@ protected:
         StartUp::registerShellScreens();
         registerCompanyScreens();
         registerContactScreens();
+        registerComposeScreens();
         QVERIFY(Databases::user()->exec("UPDATE TABLE02 SET TEXT03 = 'All Companies'"));
         for (const char* title : {"Mr", "Mrs", "Dr"})
             QVERIFY(shared().exec("INSERT INTO MT09 (TEXT01) VALUES (?)", {QString(title)}));

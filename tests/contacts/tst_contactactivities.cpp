@@ -2,6 +2,8 @@
 // appointments handed to the calendar (the files read back), e-mail, the dial
 // options and the hints that name the contact.
 #include "ContactScreenFixture.h"
+#include "FormWrite.h"
+#include "RichTextEditor.h"
 
 #include <libical/ical.h>
 
@@ -66,13 +68,38 @@ private slots:
         QTest::mouseClick(eMail, Qt::LeftButton);
         QCOMPARE(MessageBox::shownTexts(), QStringList({"Anna Smith does not have an e-mail address."}));
         QVERIFY(m_desktop.mails.isEmpty());
-        // The composer is not part of the program yet: a contact with an
-        // address has nothing to open.
+        QVERIFY(!ScreenRegistry::instance().isVisible("FormWrite"));
+        // A contact with an address gets the composer, addressed.
         clickContact(1);
-        QVERIFY(!eMail->isEnabled());
-        QVERIFY(!control("CommandFax")->isEnabled());
-        QVERIFY(!control("CommandLetter")->isEnabled());
-        QVERIFY(!control("CommandReport")->isEnabled());
+        QTest::mouseClick(eMail, Qt::LeftButton);
+        auto* composer = qobject_cast<FormWrite*>(ScreenRegistry::instance().loaded("FormWrite"));
+        QVERIFY(composer && composer->isVisible());
+        QCOMPARE(composer->windowTitle(), QString("Write an E-Mail to Ben Taylor"));
+        QCOMPARE(composer->findChild<QLineEdit*>("TextTo")->text(), QString("ben.taylor@example.com"));
+        QCOMPARE(composer->request().companyKey, acme);
+    }
+
+    void letterAndFaxStartWithTheAddress()
+    {
+        const qint64 acme = addCompany("Acme Ltd");
+        QVERIFY(shared().exec("UPDATE TABLE01 SET TEXT03 = 'PO Box 7', TEXT04 = 'Leeds', TEXT05 = 'LS1 4AB'"));
+        addContact(acme, "Anna", "Smith");
+        QVERIFY(shared().exec("UPDATE TABLE03 SET TEXT01 = 'Mrs', TEXT09 = '0113 496 0999'"));
+        open();
+        QTest::mouseClick(control<QPushButton>("CommandFax"), Qt::LeftButton);
+        auto* composer = qobject_cast<FormWrite*>(ScreenRegistry::instance().loaded("FormWrite"));
+        QVERIFY(composer && composer->isVisible());
+        QCOMPARE(composer->windowTitle(), QString("Write a Fax to Anna Smith"));
+        const QString date = DateText::toDisplay(m_today);
+        QCOMPARE(composer->editor()->toPlainText(),
+                 date + "\n\nMrs Anna Smith\nAcme Ltd\nPO Box 7\nLeeds\nLS1 4AB\n\nTelefax No. 0113 496 0999\n\nRE: ");
+        QCOMPARE(composer->editor()->textCursor().position(), composer->editor()->document()->characterCount() - 1);
+        QTest::mouseClick(control<QPushButton>("CommandLetter"), Qt::LeftButton);
+        QCOMPARE(composer->windowTitle(), QString("Write a Letter to Anna Smith"));
+        QCOMPARE(composer->editor()->toPlainText(),
+                 date + "\n\nMrs Anna Smith\nAcme Ltd\nPO Box 7\nLeeds\nLS1 4AB\n\nRE: ");
+        QTest::mouseClick(control<QPushButton>("CommandReport"), Qt::LeftButton);
+        QVERIFY(ScreenRegistry::instance().isVisible("FormCreateCallReport"));
     }
 
     void autodialShowsTheNumbers()

@@ -85,6 +85,45 @@ private slots:
         QVERIFY(part(out, "word/styles.xml").contains("Letterhead"));
     }
 
+    // The letterhead's Normal style spaces paragraphs; an address block
+    // written without its own spacing would come out with gaps.
+    void spacingIndentsAndRunFormatsAreWritten()
+    {
+        QTextDocument content;
+        content.setDefaultStyleSheet("p { margin-top: 0px; margin-bottom: 0px; }");
+        content.setHtml("<p>Acme Ltd</p><p>12 Mill Lane</p>"
+                        "<p style=\"margin-left:40px; text-indent:-20px\"><s>old</s> "
+                        "<span style=\"color:#c00000\">red</span> m<sup>2</sup> H<sub>2</sub>O "
+                        "<span style=\"font-size:13pt\">big</span></p>");
+        const QString out = HomeFolder::filePath("Temp/Fax.docx");
+        QString error;
+        QVERIFY2(LetterDocument::write(HomeFolder::filePath("Letterhead.docx"), content, out, &error),
+                 qPrintable(error));
+        const QString document = part(out, "word/document.xml");
+        QXmlStreamReader xml(document);
+        QStringList spacing, seen;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (!xml.isStartElement())
+                continue;
+            const QString name = xml.qualifiedName().toString();
+            const auto a = xml.attributes();
+            if (name == "w:spacing")
+                spacing << a.value("w:before").toString() + "/" + a.value("w:after").toString();
+            else if (name == "w:ind")
+                seen << "ind=" + a.value("w:left").toString() + "/" + a.value("w:hanging").toString();
+            else if (name == "w:strike")
+                seen << name;
+            else if (name == "w:color" || name == "w:vertAlign" || name == "w:szCs")
+                seen << name + "=" + a.value("w:val").toString();
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        QCOMPARE(spacing, QStringList({"0/0", "0/0", "0/0"}));
+        for (const char* expected : {"ind=600/300", "w:strike", "w:color=C00000", "w:vertAlign=superscript",
+                                     "w:vertAlign=subscript", "w:szCs=26"})
+            QVERIFY2(seen.contains(expected), qPrintable(expected + QString(" in ") + seen.join(',')));
+    }
+
     void plainTextIsOneParagraphPerLine()
     {
         const QString out = HomeFolder::filePath("Temp/Note.docx");

@@ -1,0 +1,47 @@
+#include "ComposeModule.h"
+
+#include "FormCreateCallReport.h"
+#include "FormSignature.h"
+#include "FormWrite.h"
+#include "RichTextEditor.h"
+#include "ScreenRegistry.h"
+
+namespace tavrel {
+
+void registerComposeScreens()
+{
+    ScreenRegistry& screens = ScreenRegistry::instance();
+    // Companions: when the program ends the composer files its text before
+    // the record sets store their edits.
+    screens.registerScreen(
+        QStringLiteral("FormWrite"), [] { return new FormWrite; }, ScreenRegistry::UnloadOrder::Companion);
+    screens.registerScreen(
+        QStringLiteral("FormCreateCallReport"), [] { return new FormCreateCallReport; },
+        ScreenRegistry::UnloadOrder::Companion);
+    screens.registerScreen(
+        QStringLiteral("FormSignature"), [] { return new FormSignature; }, ScreenRegistry::UnloadOrder::Companion);
+    screens.registerAction(QStringLiteral("CreateCallReport"), [] { openCallReportWizard(); });
+}
+
+FormWrite* openComposer(const ComposeRequest& request)
+{
+    ScreenRegistry& screens = ScreenRegistry::instance();
+    auto* composer = screens.screenAs<FormWrite>(QStringLiteral("FormWrite"));
+    if (!composer)
+        return nullptr;
+    if (!composer->fill(request))
+        return composer;
+    screens.show(QStringLiteral("FormWrite"));
+    composer->editor()->ensureCursorVisible();
+    return composer;
+}
+
+void openCallReportWizard()
+{
+    ScreenRegistry& screens = ScreenRegistry::instance();
+    // Each call report starts again at the first step.
+    screens.unload(QStringLiteral("FormCreateCallReport"));
+    screens.show(QStringLiteral("FormCreateCallReport"));
+}
+
+} // namespace tavrel

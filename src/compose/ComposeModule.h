@@ -1,0 +1,19 @@
+#pragma once
+
+#include "ComposeRequest.h"
+
+namespace tavrel {
+
+class FormWrite;
+
+// Registers the composer, the call-report wizard, the signature window and
+// the spelling check with the shell.
+void registerComposeScreens();
+
+// Fills the composer (made when not open yet, the open one otherwise) and
+// shows it, not modal. Returns the composer.
+FormWrite* openComposer(const ComposeRequest& request);
+// Opens a fresh call-report wizard for the company screen's current company.
+void openCallReportWizard();
+
+} // namespace tavrel

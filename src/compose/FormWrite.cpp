@@ -1,0 +1,314 @@
+#include "FormWrite.h"
+#include "ui_FormWrite.h"
+
+#include "Clock.h"
+#include "ComposeFiling.h"
+#include "Databases.h"
+#include "Desktop.h"
+#include "FormSignature.h"
+#include "FormSpelling.h"
+#include "HelpKey.h"
+#include "HomeFolder.h"
+#include "LetterDocument.h"
+#include "MailItem.h"
+#include "MessageBox.h"
+#include "Pointer.h"
+#include "RecordScreen.h"
+#include "ReportViewer.h"
+#include "RichTextEditor.h"
+#include "ScreenRegistry.h"
+
+#include <QCloseEvent>
+#include <QFontDialog>
+#include <QRegularExpression>
+#include <QShortcut>
+#include <QToolBar>
+
+namespace tavrel {
+
+namespace {
+
+// "a@x.example; b@y.example" is two recipients.
+QStringList addresses(const QString& text)
+{
+    QStringList list;
+    for (const QString& part : text.split(QRegularExpression(QStringLiteral("[;,]"))))
+        if (!part.trimmed().isEmpty())
+            list << part.trimmed();
+    return list;
+}
+
+} // namespace
+
+FormWrite::FormWrite(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui::FormWrite>())
+{
+    m_ui->setupUi(this);
+    setObjectName(QStringLiteral("FormWrite"));
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    buildToolbar();
+    auto* spelling = new QShortcut(QKeySequence(Qt::Key_F7), this);
+    connect(spelling, &QShortcut::activated, this, &FormWrite::checkSpelling);
+    auto* signature = new QShortcut(QKeySequence(Qt::Key_F11), this);
+    connect(signature, &QShortcut::activated, this, &FormWrite::openSignature);
+    if (QWidget* companies = ScreenRegistry::instance().loaded(QStringLiteral("FormCompanies")))
+        resize(companies->size());
+    else
+        resize(1000, 700);
+    HelpKey::install(this);
+}
+
+FormWrite::~FormWrite() = default;
+
+RichTextEditor* FormWrite::editor() const
+{
+    return m_ui->RichTextBox1;
+}
+
+QAction* FormWrite::button(const QString& key) const
+{
+    return m_toolbar->findChild<QAction*>(key);
+}
+
+void FormWrite::buildToolbar()
+{
+    m_toolbar = new QToolBar(m_ui->ToolbarPlace);
+    m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_ui->layoutToolbar->addWidget(m_toolbar);
+    RichTextEditor* text = m_ui->RichTextBox1;
+    auto add = [this](const QString& key, const QString& caption, const QString& tip, auto slot) {
+        QAction* action = m_toolbar->addAction(caption);
+        action->setObjectName(key);
+        action->setToolTip(tip);
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    // The editing keys act on the field that has the focus, as the keys would.
+    auto send = [this](auto textSlot, auto lineSlot) {
+        return [this, textSlot, lineSlot] {
+            QWidget* focus = focusWidget();
+            if (auto* line = qobject_cast<QLineEdit*>(focus))
+                (line->*lineSlot)();
+            else
+                (m_ui->RichTextBox1->*textSlot)();
+        };
+    };
+    add(QStringLiteral("Copy"), tr("Copy"), QStringLiteral("Copy"), send(&QTextEdit::copy, &QLineEdit::copy));
+    add(QStringLiteral("Cut"), tr("Cut"), QStringLiteral("Cut"), send(&QTextEdit::cut, &QLineEdit::cut));
+    add(QStringLiteral("Delete"), tr("Delete"), QStringLiteral("Delete"), [this] {
+        if (auto* line = qobject_cast<QLineEdit*>(focusWidget()))
+            line->del();
+        else
+            m_ui->RichTextBox1->textCursor().deleteChar();
+    });
+    add(QStringLiteral("Undo"), tr("Undo"), QStringLiteral("Undo"), send(&QTextEdit::undo, &QLineEdit::undo));
+    add(QStringLiteral("Paste"), tr("Paste"), QStringLiteral("Paste"), send(&QTextEdit::paste, &QLineEdit::paste));
+    m_toolbar->addSeparator();
+    add(QStringLiteral("Font"), tr("Font"), QStringLiteral("Font"), &FormWrite::myFont);
+    add(QStringLiteral("Left"), tr("Left"), QStringLiteral("Align Left"), [text] { text->align(Qt::AlignLeft); });
+    add(QStringLiteral("Right"), tr("Right"), QStringLiteral("Align Right"), [text] { text->align(Qt::AlignRight); });
+    add(QStringLiteral("Center"), tr("Center"), QStringLiteral("Align Center"),
+        [text] { text->align(Qt::AlignHCenter); });
+    add(QStringLiteral("Bold"), tr("Bold"), QStringLiteral("Bold"),
+        [text] { text->toggle(RichTextEditor::Attribute::Bold); });
+    add(QStringLiteral("Italic"), tr("Italic"), QStringLiteral("Italic"),
+        [text] { text->toggle(RichTextEditor::Attribute::Italic); });
+    add(QStringLiteral("Underline"), tr("Underline"), QStringLiteral("Underline"),
+        [text] { text->toggle(RichTextEditor::Attribute::Underline); });
+    m_toolbar->addSeparator();
+    add(QStringLiteral("Spelling"), tr("Spelling"), QStringLiteral("Spell Check (F7)"), &FormWrite::checkSpelling);
+    add(QStringLiteral("Signature"), tr("Signature"), QStringLiteral("Signature (F11)"), &FormWrite::openSignature);
+    m_toolbar->addSeparator();
+    add(QStringLiteral("Word"), tr("Word"), QStringLiteral("Send to MS-Word"), [this] { Word(); });
+    add(QStringLiteral("Outlook"), tr("Outlook"), QStringLiteral("Send to MS-Outlook"), [this] { Outlook(); });
+}
+
+bool FormWrite::fill(const ComposeRequest& request)
+{
+    // The text of the earlier request is filed before the new one starts,
+    // so nothing written is lost.
+    QString error;
+    if (!file(&error)) {
+        MessageBox::critical(this, QStringLiteral("The text could not be filed: ") + error);
+        return false;
+    }
+    const bool eMail = request.kind == ComposeRequest::Kind::EMail;
+    m_request = request;
+    m_filled = true;
+    m_filed = false;
+    m_ui->TextMethod->setText(ComposeRequest::method(request.kind));
+    m_ui->TextCompany->setText(request.companyName);
+    m_ui->TextSalesPerson->setText(request.salesPerson);
+    m_ui->FrameEMail->setVisible(eMail);
+    m_ui->TextTo->setText(eMail ? request.to : QString());
+    for (QLineEdit* field : {m_ui->TextCC, m_ui->TextBCC, m_ui->TextSubject})
+        field->clear();
+    // A fresh start: nothing of the text written before, nor its formats.
+    m_ui->RichTextBox1->clear();
+    m_ui->RichTextBox1->setCurrentCharFormat(QTextCharFormat());
+    m_ui->RichTextBox1->setPlainText(eMail ? QString() : request.openingText);
+    activate();
+    if (eMail) {
+        m_ui->TextSubject->setFocus();
+    } else {
+        m_ui->RichTextBox1->setFocus();
+        m_ui->RichTextBox1->moveToEnd();
+    }
+    return true;
+}
+
+void FormWrite::activate()
+{
+    const ComposeRequest::Kind kind = m_request.kind;
+    const bool eMail = kind == ComposeRequest::Kind::EMail;
+    const bool wordKind = kind == ComposeRequest::Kind::Letter || kind == ComposeRequest::Kind::Telefax;
+    // The buttons follow the kind written now, also in a composer used again.
+    for (const char* key : {"Font", "Left", "Right", "Center", "Bold", "Italic", "Underline", "Word"})
+        button(QLatin1String(key))->setVisible(!eMail);
+    button(QStringLiteral("Outlook"))->setVisible(!wordKind);
+    const QString person = m_request.firstName + QLatin1Char(' ') + m_request.lastName;
+    switch (kind) {
+    case ComposeRequest::Kind::EMail:
+        setWindowTitle(QStringLiteral("Write an E-Mail to ") + person);
+        break;
+    case ComposeRequest::Kind::Letter:
+        setWindowTitle(QStringLiteral("Write a Letter to ") + person);
+        break;
+    case ComposeRequest::Kind::Telefax:
+        setWindowTitle(QStringLiteral("Write a Fax to ") + person);
+        break;
+    case ComposeRequest::Kind::Report:
+        setWindowTitle(QStringLiteral("Write a Call Report related to ") + m_request.companyName);
+        break;
+    }
+}
+
+void FormWrite::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_filled)
+        activate();
+}
+
+void FormWrite::myFont()
+{
+    bool chosen = false;
+    const QFont font = QFontDialog::getFont(&chosen, m_ui->RichTextBox1->currentFont(), this);
+    // Cancel leaves the font as it was.
+    if (chosen)
+        applyFont(font);
+}
+
+void FormWrite::applyFont(const QFont& font)
+{
+    m_ui->RichTextBox1->setWholeFont(font);
+}
+
+void FormWrite::showFailure(const QString& error)
+{
+    PointerDefault();
+    MessageBox::information(this, error);
+}
+
+bool FormWrite::Word()
+{
+    if (m_request.kind == ComposeRequest::Kind::EMail)
+        return false;
+    QString error;
+    const QString path = ReportViewer::newDocumentPath(HomeFolder::tempFolder());
+    const QString letterhead = HomeFolder::filePath(QStringLiteral("Letterhead.docx"));
+    bool ok = false;
+    {
+        BusyPointer busy;
+        ok = LetterDocument::write(letterhead, *m_ui->RichTextBox1->document(), path, &error) &&
+             Desktop::openFile(path, &error);
+    }
+    if (!ok)
+        showFailure(error);
+    return ok;
+}
+
+bool FormWrite::Outlook()
+{
+    MailItem mail;
+    if (m_request.kind == ComposeRequest::Kind::EMail) {
+        mail.to = addresses(m_ui->TextTo->text());
+        mail.cc = addresses(m_ui->TextCC->text());
+        mail.bcc = addresses(m_ui->TextBCC->text());
+        mail.subject = m_ui->TextSubject->text();
+    } else if (m_request.kind == ComposeRequest::Kind::Report) {
+        mail.subject = QStringLiteral("Call Report - ") + m_request.companyName;
+    } else {
+        return false;
+    }
+    mail.body = m_ui->RichTextBox1->toPlainText();
+    QString error;
+    bool ok = false;
+    {
+        BusyPointer busy;
+        ok = mail.compose(&error);
+    }
+    if (!ok) {
+        showFailure(error);
+        return false;
+    }
+    close();
+    return true;
+}
+
+bool FormWrite::file(QString* error)
+{
+    if (!m_filled || m_filed)
+        return true;
+    ComposeFiling::Item item;
+    item.kind = m_request.kind;
+    item.companyKey = m_request.companyKey;
+    item.companyName = m_request.companyName;
+    item.salesPerson = m_request.salesPerson;
+    item.date = Clock::today();
+    if (m_request.kind == ComposeRequest::Kind::EMail)
+        item.memo = ComposeFiling::eMailMemo(m_ui->TextTo->text(), m_ui->TextCC->text(), m_ui->TextBCC->text(),
+                                             m_ui->TextSubject->text(), item.date, m_ui->RichTextBox1->toPlainText());
+    else
+        item.memo = m_ui->RichTextBox1->storedText();
+    if (!ComposeFiling::file(Databases::shared(), item, error))
+        return false;
+    m_filed = true;
+    // A list screen already loaded shows the new row at once.
+    const QString list = m_request.kind == ComposeRequest::Kind::Report ? QStringLiteral("FormCallReports")
+                                                                        : QStringLiteral("FormActivities");
+    auto* screen = qobject_cast<RecordScreen*>(ScreenRegistry::instance().loaded(list));
+    if (screen && screen->isVisible()) {
+        QString reloadError;
+        screen->Load(&reloadError);
+    }
+    return true;
+}
+
+void FormWrite::closeEvent(QCloseEvent* event)
+{
+    QString error;
+    if (!file(&error)) {
+        // Nothing written is lost: the composer stays open with its text.
+        MessageBox::critical(this, QStringLiteral("The text could not be filed: ") + error);
+        event->ignore();
+        return;
+    }
+    ScreenRegistry::instance().unload(QStringLiteral("FormSignature"));
+    QWidget::closeEvent(event);
+}
+
+void FormWrite::checkSpelling()
+{
+    FormSpelling::run(this, m_ui->RichTextBox1, m_ui->ProgressBar1);
+}
+
+void FormWrite::openSignature()
+{
+    ScreenRegistry::instance().show(QStringLiteral("FormSignature"));
+}
+
+} // namespace tavrel

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "TextCheck.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <memory>
+#include <optional>
+
+class QTextDocument;
+
+namespace tavrel {
+
+class Speller;
+
+// One run of the spelling and grammar check over a document: finds the next
+// thing to show from a position on, and remembers for the rest of the run
+// what the user ignored or changed everywhere. The dictionary remembers its
+// answers, so a word is looked up once however often it occurs.
+class SpellingCheck
+{
+public:
+    SpellingCheck(std::shared_ptr<Speller> speller, const QStringList& addedWords);
+
+    // The first issue at or after the document position (positions in the
+    // result are document positions); spelling issues come without
+    // suggestions, which suggestionsFor() gives for the one shown.
+    std::optional<TextIssue> next(const QTextDocument& document, int from);
+    QStringList suggestionsFor(const QString& word) const;
+
+    bool isKnown(const QString& word);
+    void ignoreAll(const QString& word);
+    void addWord(const QString& word);
+
+    // Replaces the text at the range, which keeps the format of its first
+    // character; the position after the new text.
+    static int replace(QTextDocument* document, int position, int length, const QString& text);
+    // Replaces every later occurrence of the whole word and remembers the
+    // change for the rest of the run.
+    void changeAll(QTextDocument* document, const QString& word, const QString& replacement, int from);
+
+private:
+    // The paragraph last looked at: the dialog asks about it again after
+    // each finding.
+    struct Paragraph
+    {
+        int number = -1;
+        QString text;
+        QList<TextCheck::Word> words;
+        QList<TextIssue> grammar;
+    };
+    const Paragraph& paragraph(int number, const QString& text);
+
+    std::shared_ptr<Speller> m_speller;
+    QSet<QString> m_accepted;
+    Paragraph m_paragraph;
+};
+
+} // namespace tavrel

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace tavrel {
+
+// Something the check found in one paragraph: where it is (from the start of
+// the paragraph), what it says, and what would put it right.
+struct TextIssue
+{
+    enum class Kind
+    {
+        Spelling,
+        Grammar
+    };
+    Kind kind = Kind::Spelling;
+    int position = 0;
+    int length = 0;
+    QString found;
+    QString message;
+    QStringList suggestions; // the first is the suggested fix
+};
+
+// The mechanical parts of the check: the words of a paragraph and the rules
+// of punctuation and capitals. There is no grammar engine on this platform;
+// the rules are exactly these, each with a fix:
+// - a word written twice in a row ("the the"): write it once;
+// - a sentence that starts with a small letter, after ". ", "! " or "? " or
+//   at the start of a paragraph that holds a sentence: a capital;
+// - a blank before , . ; : ! or ?: no blank;
+// - no blank after a sentence end ("end.Next"): one blank;
+// - a bracket ( [ { or a double quotation mark without its partner in the
+//   paragraph: leave it out.
+class TextCheck
+{
+public:
+    struct Word
+    {
+        int position;
+        int length;
+    };
+    // Runs of letters, with apostrophes (straight or typographic) and hyphens
+    // between letters; runs that hold digits are left out.
+    static QList<Word> words(const QString& paragraph);
+    static QList<TextIssue> grammar(const QString& paragraph);
+    // The same with the paragraph's words already known.
+    static QList<TextIssue> grammar(const QString& paragraph, const QList<Word>& words);
+};
+
+} // namespace tavrel
