@@ -1,5 +1,6 @@
 #include "TelephoneLog.h"
 
+#include "Clock.h"
 #include "HomeFolder.h"
 #include "WorkbookReader.h"
 #include "WorkbookStream.h"
@@ -98,7 +99,7 @@ bool TelephoneLog::log(const QString& path, const TelephoneCall& call, QString* 
         *error = QStringLiteral("The call was not logged. %1").arg(why);
         return false;
     }
-    const QDateTime when = call.when.isValid() ? call.when : QDateTime::currentDateTime();
+    const QDateTime when = call.when.isValid() ? call.when : Clock::now();
     for (int s = 0; s < sheets.size(); ++s) {
         const Sheet& sheet = sheets.at(s);
         if (!out.addSheet(sheet.name, QStringLiteral("Calibri"), 11, {}, &why)) {
