@@ -11,6 +11,7 @@
 #include "HomeLock.h"
 #include "MessageBox.h"
 #include "ProjectsModule.h"
+#include "ReportsModule.h"
 #include "ScreenRegistry.h"
 #include "StartUp.h"
 #include "Version.h"
@@ -55,6 +56,7 @@ void registerSubsystems()
     registerContactScreens();
     registerActivityScreens();
     registerProjectScreens();
+    registerReportScreens();
 }
 
 } // namespace

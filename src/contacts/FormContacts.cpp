@@ -67,10 +67,11 @@ FormContacts::FormContacts(QWidget* parent)
     // of the program yet; E-Mail only tells when there is no address.
     for (QPushButton* w : {m_ui->CommandReport, m_ui->CommandFax, m_ui->CommandLetter})
         w->setEnabled(false);
-    // Dialling and the telephone log are not part of the program yet.
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{m_ui->OptionDial1, m_ui->OptionDial2, m_ui->CommandTel, m_ui->CommandCel})
+    // Dialling is not part of the program yet.
+    for (QWidget* w : std::initializer_list<QWidget*>{m_ui->OptionDial1, m_ui->OptionDial2})
         w->setEnabled(false);
+    connect(m_ui->CommandTel, &QPushButton::clicked, this, [this] { logCall(directTelephone()); });
+    connect(m_ui->CommandCel, &QPushButton::clicked, this, [this] { logCall(cellphone()); });
     m_ui->CommandTel->show();
     m_ui->CommandCel->show();
     joinCompanyScreen();

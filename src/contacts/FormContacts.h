@@ -77,6 +77,8 @@ private:
     void newContact();
     void deleteContact();
     void makeCalendarItem(CalendarItem::Kind kind);
+    // Adds a call to the contact on this number to the telephone log.
+    void logCall(const QString& number);
     void writeEMail();
     void updateEMailCommand();
     void showLoading(bool loading);
