@@ -55,6 +55,7 @@ FormProjectSummary::FormProjectSummary(QWidget* parent)
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->horizontalHeader()->setFixedHeight(500 / 15);
     grid->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    grid->viewport()->installEventFilter(this);
     connect(m_ui->CommandExcel, &QPushButton::clicked, this, [this] {
         m_ui->CommandExcel->setEnabled(false);
         Report();
@@ -116,10 +117,12 @@ void FormProjectSummary::Report()
         MessageBox::critical(this, error);
 }
 
-void FormProjectSummary::resizeEvent(QResizeEvent* event)
+bool FormProjectSummary::eventFilter(QObject* watched, QEvent* event)
 {
-    QWidget::resizeEvent(event);
-    fitColumns();
+    // The columns follow the grid's width whenever it changes.
+    if (watched == m_ui->MSFlexGridProjects->viewport() && event->type() == QEvent::Resize)
+        fitColumns();
+    return QWidget::eventFilter(watched, event);
 }
 
 void FormProjectSummary::fitColumns()

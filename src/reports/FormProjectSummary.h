@@ -37,7 +37,7 @@ public:
     QStandardItemModel* model() const { return m_model; }
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void fitColumns();

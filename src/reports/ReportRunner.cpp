@@ -357,8 +357,8 @@ bool ReportRunner::run(const ReportDescription& report, QString* path, QString* 
         *path = file;
     QString why;
     if (!Desktop::openFile(file, &why)) {
-        *error = QStringLiteral("The report was saved as %1, but it could not be opened: %2")
-                     .arg(QDir::toNativeSeparators(file), why);
+        // The hand-off's own text names the file.
+        *error = QStringLiteral("The report was saved. %1").arg(why);
         return false;
     }
     return true;

@@ -21,6 +21,7 @@
 #include <QPdfSelection>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QTableView>
 #include <QtTest>
 
 using namespace tavrel;
@@ -92,6 +93,11 @@ private slots:
         QCOMPARE(summary()->model()->columnCount(), 6);
         QCOMPARE(summary()->model()->headerData(0, Qt::Horizontal).toString(), QString("INDUSTRY GROUP"));
         QCOMPARE(column(3), (QStringList{"Cold Store", "Warehouse", "Warehouse"}));
+        // The action taken gets the largest share of the grid's width.
+        auto* grid = summary()->findChild<QTableView*>("MSFlexGridProjects");
+        QVERIFY(QTest::qWaitForWindowExposed(summary()));
+        QTRY_COMPARE(grid->columnWidth(5), int(grid->viewport()->width() * 0.35));
+        QVERIFY(grid->columnWidth(5) > 200);
         QCOMPARE(column(5), (QStringList{"first count", "agreed discount on account", "country visit"}));
         openFor(3);
         QCOMPARE(column(3), QStringList{"Other Birch"});

@@ -5,6 +5,7 @@
 #include "Database.h"
 #include "Databases.h"
 #include "Desktop.h"
+#include "FormHelp.h"
 #include "FormReports.h"
 #include "MessageBox.h"
 #include "ModuleProgress.h"
@@ -104,6 +105,8 @@ private slots:
         verifyIdle();
         QCOMPARE(control<QLabel>("LabelCompanies")->text(), QString(" Companies"));
         QCOMPARE(control<QLabel>("LabelCompetitors")->text(), QString(" Competitors Activities"));
+        QCOMPARE(screen()->size(), QSize(760, 520));
+        QCOMPARE(FormHelp::pageForVisibleScreens(), 42);
     }
 
     void selectionModesShareTheirTicks()
