@@ -64,7 +64,10 @@ QString TelephoneLog::lockFileOf(const QString& path)
 bool TelephoneLog::log(const QString& path, const TelephoneCall& call, QString* error)
 {
     const QString shown = QFileInfo(path).fileName();
-    if (QFileInfo::exists(lockFileOf(path))) {
+    // LibreOffice's lock file, or the owner file Excel keeps beside a workbook it has open.
+    const QFileInfo info(path);
+    if (QFileInfo::exists(lockFileOf(path)) ||
+        QFileInfo::exists(info.dir().filePath(QStringLiteral("~$") + info.fileName()))) {
         *error = QStringLiteral("%1 is open in another program. Close it there, then log the call again; "
                                 "the call was not logged.")
                      .arg(shown);

@@ -111,17 +111,24 @@ private slots:
         QCOMPARE(rows.at(1), (QVariantList{QVariant(), QDate(2026, 1, 2)}));
     }
 
+    void aLogOpenElsewhereIsLeftAlone_data()
+    {
+        QTest::addColumn<QString>("lockFile");
+        QTest::newRow("LibreOffice") << ".~lock.BCTelephone.xlsx#";
+        QTest::newRow("Excel") << "~$BCTelephone.xlsx";
+    }
     void aLogOpenElsewhereIsLeftAlone()
     {
+        QFETCH(QString, lockFile);
         QString error;
         QVERIFY2(TelephoneLog::log(m_first, &error), qPrintable(error));
         const QByteArray before = contentOf(TelephoneLog::path());
-        QVERIFY(TestHome::writeFile(TelephoneLog::lockFileOf(TelephoneLog::path()), "someone,host,1;"));
-        QCOMPARE(TelephoneLog::lockFileOf(TelephoneLog::path()),
-                 m_home->file(QStringLiteral(".~lock.BCTelephone.xlsx#")));
+        QVERIFY(TestHome::writeFile(m_home->file(lockFile), "someone,host,1;"));
         QVERIFY(!TelephoneLog::log(m_second, &error));
         QVERIFY2(error.contains("BCTelephone.xlsx is open in another program"), qPrintable(error));
         QCOMPARE(contentOf(TelephoneLog::path()), before);
+        QCOMPARE(TelephoneLog::lockFileOf(TelephoneLog::path()),
+                 m_home->file(QStringLiteral(".~lock.BCTelephone.xlsx#")));
     }
 
     void aDamagedLogIsNotReplaced()
