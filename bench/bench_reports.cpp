@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -113,6 +114,9 @@ qint64 rawReport(sqlite3* db, const ReportDescription& report, const QString& pa
     }
     lxw_workbook_options options = {};
     options.constant_memory = LXW_TRUE;
+    // Scratch files in the same folder as the runner's.
+    QByteArray tmpdir = QFile::encodeName(outputFolder());
+    options.tmpdir = tmpdir.data();
     const QByteArray file = QFile::encodeName(path);
     lxw_workbook* book = workbook_new_opt(file.constData(), &options);
     lxw_worksheet* sheet = workbook_add_worksheet(book, "Sheet1");
@@ -123,18 +127,28 @@ qint64 rawReport(sqlite3* db, const ReportDescription& report, const QString& pa
     format_set_font_size(bold, report.fontSize);
     format_set_bold(bold);
     const int columns = static_cast<int>(report.columns.size());
+    // One format per distinct look, as a careful caller of the library makes them.
     std::vector<lxw_format*> formats(columns);
+    QHash<QString, lxw_format*> looks;
     for (int c = 0; c < columns; ++c) {
         const ReportColumn& column = report.columns.at(c);
-        formats[c] = workbook_add_format(book);
-        format_set_font_name(formats[c], font.constData());
-        format_set_font_size(formats[c], report.fontSize);
-        const QByteArray numberFormat = column.numberFormat.toUtf8();
-        if (column.kind == ReportKind::Date)
-            format_set_num_format(formats[c],
-                                  numberFormat.isEmpty() ? defaultDate.constData() : numberFormat.constData());
-        if (column.wrap)
-            format_set_text_wrap(formats[c]);
+        const QByteArray numberFormat =
+            column.kind == ReportKind::Date
+                ? (column.numberFormat.isEmpty() ? defaultDate : column.numberFormat.toUtf8())
+                : QByteArray();
+        const QString key = QString::fromUtf8(numberFormat) + QLatin1Char('|') + QString::number(column.wrap);
+        lxw_format* f = looks.value(key);
+        if (!f) {
+            f = workbook_add_format(book);
+            format_set_font_name(f, font.constData());
+            format_set_font_size(f, report.fontSize);
+            if (!numberFormat.isEmpty())
+                format_set_num_format(f, numberFormat.constData());
+            if (column.wrap)
+                format_set_text_wrap(f);
+            looks.insert(key, f);
+        }
+        formats[c] = f;
         worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c), column.heading.toUtf8().constData(), bold);
     }
     lxw_row_t row = 1;
