@@ -12,6 +12,7 @@
 #include "HomeLock.h"
 #include "MessageBox.h"
 #include "ProjectsModule.h"
+#include "ReportsModule.h"
 #include "ScreenRegistry.h"
 #include "StartUp.h"
 #include "Version.h"
@@ -57,6 +58,7 @@ void registerSubsystems()
     registerActivityScreens();
     registerComposeScreens();
     registerProjectScreens();
+    registerReportScreens();
 }
 
 } // namespace

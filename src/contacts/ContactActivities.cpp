@@ -12,6 +12,7 @@
 #include "MessageBox.h"
 #include "Pointer.h"
 #include "RecordSet.h"
+#include "TelephoneLog.h"
 
 namespace tavrel {
 
@@ -37,6 +38,22 @@ ContactParty FormContacts::party() const
                         companyText(QStringLiteral("TEXT06")),
                         companyText(QStringLiteral("TEXT07")),
                         companyText(QStringLiteral("TEXT08"))};
+}
+
+void FormContacts::logCall(const QString& number)
+{
+    if (m_companyKey == 0)
+        return;
+    const TelephoneCall call{Clock::now(), number, firstName() + QLatin1Char(' ') + lastName(),
+                             companyText(QStringLiteral("TEXT01"))};
+    QString error;
+    bool logged = false;
+    {
+        BusyPointer busy;
+        logged = TelephoneLog::log(call, &error);
+    }
+    if (!logged)
+        MessageBox::warning(this, error);
 }
 
 void FormContacts::showLoading(bool loading)

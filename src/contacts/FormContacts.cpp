@@ -64,10 +64,11 @@ FormContacts::FormContacts(QWidget* parent)
                                     cellphone(), directTelephone()};
         },
         [this] { return m_editing; });
-    // Dialling and the telephone log are not part of the program yet.
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{m_ui->OptionDial1, m_ui->OptionDial2, m_ui->CommandTel, m_ui->CommandCel})
+    // Dialling is not part of the program yet.
+    for (QWidget* w : std::initializer_list<QWidget*>{m_ui->OptionDial1, m_ui->OptionDial2})
         w->setEnabled(false);
+    connect(m_ui->CommandTel, &QPushButton::clicked, this, [this] { logCall(directTelephone()); });
+    connect(m_ui->CommandCel, &QPushButton::clicked, this, [this] { logCall(cellphone()); });
     m_ui->CommandTel->show();
     m_ui->CommandCel->show();
     joinCompanyScreen();

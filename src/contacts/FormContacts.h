@@ -78,6 +78,8 @@ private:
     void newContact();
     void deleteContact();
     void makeCalendarItem(CalendarItem::Kind kind);
+    // Adds a call to the contact on this number to the telephone log.
+    void logCall(const QString& number);
     void writeEMail();
     void writeLetter(bool telefax);
     ComposeRequest composeRequest(ComposeRequest::Kind kind) const;

@@ -70,8 +70,16 @@ FormProjects::FormProjects(QWidget* parent)
     connectCommands();
     installProjectHints(
         this, hints(), [this] { return companyName(); }, [this] { return projectText(QStringLiteral("TEXT02")); });
-    // The summary comes with the report writer; until then it cannot be asked for.
-    m_ui->CommandSummary->setEnabled(false);
+    connect(m_ui->CommandSummary, &QPushButton::clicked, this, [this] {
+        // The summary reads the company's stored rows, so pending edits go first.
+        if (!commitEdits())
+            return;
+        if (m_projects && m_projects->isOpen() && !m_projects->storePending()) {
+            MessageBox::critical(this, m_projects->lastError());
+            return;
+        }
+        ScreenRegistry::instance().run(QStringLiteral("ShowProjectSummary"));
+    });
     joinCompanyScreen();
     finishBuilding();
     m_ui->TextAction->installEventFilter(this);

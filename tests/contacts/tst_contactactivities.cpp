@@ -4,6 +4,8 @@
 #include "ContactScreenFixture.h"
 #include "FormWrite.h"
 #include "RichTextEditor.h"
+#include "TelephoneLog.h"
+#include "WorkbookReader.h"
 
 #include <libical/ical.h>
 
@@ -124,6 +126,40 @@ private slots:
         QVERIFY(!direct->isVisible());
         QVERIFY(control("CommandTel")->isVisible());
         QVERIFY(control("CommandCel")->isVisible());
+    }
+
+    // Each button logs a call on its own number as the new first row; a log
+    // another program has open is left alone, and the user is told.
+    void telephoneLogButtonsLogTheCall()
+    {
+        const qint64 acme = addCompany("Acme Ltd");
+        addContact(acme, "Anna", "Smith", {}, "07700 900123", "0113 496 0555");
+        addContact(acme, "Ben", "Taylor", {}, {}, "0113 496 0777");
+        open();
+        QTest::mouseClick(control("CommandTel"), Qt::LeftButton);
+        clickContact(1);
+        QTest::mouseClick(control("CommandTel"), Qt::LeftButton);
+        clickContact(0);
+        QTest::mouseClick(control("CommandCel"), Qt::LeftButton);
+        QVERIFY(MessageBox::shownTexts().isEmpty());
+
+        QList<QVariantList> rows;
+        QList<int> numbers;
+        WorkbookReader reader;
+        QString error;
+        QVERIFY2(reader.open(TelephoneLog::path(), &error), qPrintable(error));
+        QVERIFY2(reader.readRows(reader.sheetNames().first(), &rows, &numbers, &error), qPrintable(error));
+        const QDateTime now(m_today, QTime(9, 30));
+        QCOMPARE(rows, (QList<QVariantList>{{now, "07700 900123", "Anna Smith", "Acme Ltd"},
+                                            {now, "0113 496 0777", "Ben Taylor", "Acme Ltd"},
+                                            {now, "0113 496 0555", "Anna Smith", "Acme Ltd"}}));
+
+        QFile lock(TelephoneLog::lockFileOf(TelephoneLog::path()));
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.close();
+        QTest::mouseClick(control("CommandTel"), Qt::LeftButton);
+        QCOMPARE(MessageBox::shownTexts().size(), 1);
+        QVERIFY(MessageBox::lastText().contains("is open in another program"));
     }
 
     void hintsNameTheContactAndCompany()

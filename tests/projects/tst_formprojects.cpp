@@ -196,7 +196,7 @@ private slots:
         // Nothing picked: no steps and no step commands.
         QVERIFY(!control("FrameAction")->isVisible());
         QVERIFY(!control("CommandNewAction")->isVisible());
-        QVERIFY(!control("CommandSummary")->isEnabled());
+        QVERIFY(control("CommandSummary")->isEnabled());
 
         clickRow("DBListProjects", 0);
         QCOMPARE(screen()->pickedProject(), tills);
