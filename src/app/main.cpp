@@ -4,6 +4,7 @@
 #include "BlankDatabase.h"
 #include "CommandLine.h"
 #include "CompaniesModule.h"
+#include "CompetitionModule.h"
 #include "ContactsModule.h"
 #include "Databases.h"
 #include "HomeFiles.h"
@@ -55,6 +56,7 @@ void registerSubsystems()
     registerContactScreens();
     registerActivityScreens();
     registerProjectScreens();
+    registerCompetitionScreens();
 }
 
 } // namespace

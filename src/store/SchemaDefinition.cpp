@@ -167,6 +167,9 @@ QStringList SchemaDefinition::sharedIndexSql()
         QStringLiteral("CREATE INDEX IF NOT EXISTS TABLE08_NAME ON TABLE08 (TEXT01 COLLATE NOCASE)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS TABLE09_NAME ON TABLE09 (TEXT01 COLLATE NOCASE)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS TABLE08_DATE ON TABLE08 (DATE01)"),
+        // The competitor activity screen's product pick list completes typed
+        // text over the products' display texts.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS TABLE11_DISPLAY ON TABLE11 (TEXT04 COLLATE NOCASE)"),
     };
     for (const char* table : {"TABLE03", "TABLE05", "TABLE06", "TABLE08", "TABLE09", "TABLE10"})
         sql << QStringLiteral("CREATE INDEX IF NOT EXISTS %1_COMPANY ON %1 (NUMBER01)").arg(QLatin1String(table));
