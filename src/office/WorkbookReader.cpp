@@ -243,6 +243,19 @@ QStringList WorkbookReader::sheetNames() const
 
 bool WorkbookReader::readSheet(const QString& name, SheetTable* table, QString* error)
 {
+    QList<QVariantList> rows;
+    QList<int> numbers;
+    if (!readRows(name, &rows, &numbers, error))
+        return false;
+    Grid grid;
+    grid.rows = std::move(rows);
+    grid.numbers = std::move(numbers);
+    *table = toTable(std::move(grid));
+    return true;
+}
+
+bool WorkbookReader::readRows(const QString& name, QList<QVariantList>* rows, QList<int>* rowNumbers, QString* error)
+{
     int index = static_cast<int>(d->names.indexOf(name));
     for (int i = 0; index < 0 && i < d->names.size(); ++i)
         if (sameName(d->names.at(i), name))
@@ -256,7 +269,8 @@ bool WorkbookReader::readSheet(const QString& name, SheetTable* table, QString* 
                            : d->readXlsxSheet(d->sheetParts.value(d->names.at(index)), &grid, error);
     if (!ok)
         return false;
-    *table = toTable(std::move(grid));
+    *rows = std::move(grid.rows);
+    *rowNumbers = std::move(grid.numbers);
     return true;
 }
 

@@ -71,6 +71,9 @@ public:
     // The sheet is found ignoring case and surrounding blanks ("prices " finds
     // "PRICES"); an exact name wins.
     bool readSheet(const QString& name, SheetTable* table, QString* error);
+    // Every row of the sheet that holds anything, heading or not, typed as
+    // above, with its row number in the sheet (from 1).
+    bool readRows(const QString& name, QList<QVariantList>* rows, QList<int>* rowNumbers, QString* error);
 
     // Opens, reads the sheet and checks that every required heading is there.
     static bool readTable(const QString& path, const QString& sheet, const QStringList& requiredHeadings,

@@ -167,6 +167,15 @@ QStringList SchemaDefinition::sharedIndexSql()
         QStringLiteral("CREATE INDEX IF NOT EXISTS TABLE08_NAME ON TABLE08 (TEXT01 COLLATE NOCASE)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS TABLE09_NAME ON TABLE09 (TEXT01 COLLATE NOCASE)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS TABLE08_DATE ON TABLE08 (DATE01)"),
+        // The reports read in their own order without sorting: the active
+        // projects by company, industry group and name, the summary by name,
+        // the steps by date, competitor products by product.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS TABLE06_COMPANY_STATUS_GROUP ON TABLE06 "
+                       "(NUMBER01, TEXT03, TEXT01 COLLATE NOCASE, TEXT02 COLLATE NOCASE)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS TABLE06_COMPANY_STATUS_NAME ON TABLE06 (NUMBER01, TEXT03, TEXT02 "
+                       "COLLATE NOCASE)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS TABLE07_PROJECT_DATE ON TABLE07 (NUMBER01, DATE01)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS TABLE10_PRODUCT ON TABLE10 (TEXT03 COLLATE NOCASE)"),
         // The competitor activity screen's product pick list completes typed
         // text over the products' display texts.
         QStringLiteral("CREATE INDEX IF NOT EXISTS TABLE11_DISPLAY ON TABLE11 (TEXT04 COLLATE NOCASE)"),

@@ -1,0 +1,156 @@
+// The telephone log: each call a new first row of BCTelephone.xlsx, read back.
+#include "HomeFolder.h"
+#include "TelephoneLog.h"
+#include "TestHome.h"
+#include "WorkbookReader.h"
+#include "WorkbookStream.h"
+
+#include <QProcess>
+#include <QtTest>
+
+using namespace tavrel;
+using namespace tavrel::test;
+
+namespace {
+
+QByteArray contentOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestTelephoneLog : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestHome> m_home;
+
+    bool readLog(const QString& sheet, QList<QVariantList>* rows, QList<int>* numbers)
+    {
+        WorkbookReader reader;
+        QString error;
+        if (!reader.open(TelephoneLog::path(), &error) || !reader.readRows(sheet, rows, numbers, &error)) {
+            qWarning("%s", qPrintable(error));
+            return false;
+        }
+        return true;
+    }
+
+    const TelephoneCall m_first{QDateTime(QDate(2026, 3, 4), QTime(9, 15, 30)), "0113 496 0000", "John Doe",
+                                "Acme Ltd"};
+    const TelephoneCall m_second{QDateTime(QDate(2026, 3, 5), QTime(16, 2, 7)), "07700900123", " Roe", "Birch Foods"};
+
+private slots:
+    void init()
+    {
+        m_home = std::make_unique<TestHome>(TestHome::Content::Empty);
+        QVERIFY2(m_home->isValid(), qPrintable(m_home->error()));
+        HomeFolder::setCurrent(m_home->path());
+    }
+    void cleanup() { m_home.reset(); }
+
+    void missingLogIsMadeWithTheCall()
+    {
+        QVERIFY(!QFile::exists(TelephoneLog::path()));
+        QString error;
+        QVERIFY2(TelephoneLog::log(m_first, &error), qPrintable(error));
+        QList<QVariantList> rows;
+        QList<int> numbers;
+        QVERIFY(readLog("Sheet1", &rows, &numbers));
+        QCOMPARE(numbers, QList<int>{1});
+        QCOMPARE(rows.first(), (QVariantList{m_first.when, m_first.number, m_first.name, m_first.company}));
+    }
+
+    // The newest call is row 1; the first keeps its time of day, and the
+    // numbers stay text.
+    void twoCallsKeepTheFirstCallsTime()
+    {
+        QString error;
+        QVERIFY2(TelephoneLog::log(m_first, &error), qPrintable(error));
+        QVERIFY2(TelephoneLog::log(m_second, &error), qPrintable(error));
+        QList<QVariantList> rows;
+        QList<int> numbers;
+        QVERIFY(readLog("Sheet1", &rows, &numbers));
+        QCOMPARE(numbers, (QList<int>{1, 2}));
+        QCOMPARE(rows.at(0), (QVariantList{m_second.when, m_second.number, m_second.name, m_second.company}));
+        QCOMPARE(rows.at(1), (QVariantList{m_first.when, m_first.number, m_first.name, m_first.company}));
+        QCOMPARE(rows.at(0).at(1).typeId(), QMetaType::QString);
+    }
+
+    // What the user put into the workbook (a heading row, a gap, a second
+    // sheet) is still there, one row further down on the log's sheet.
+    void theUsersRowsAndSheetsStay()
+    {
+        WorkbookStream out;
+        QString error;
+        QVERIFY(out.open(TelephoneLog::path(), "log", &error, false));
+        QVERIFY(out.addSheet("Calls", "Calibri", 11, {}, &error));
+        out.writeText(0, QStringLiteral("WHEN"));
+        out.writeText(1, QStringLiteral("NUMBER"));
+        out.setRow(2);
+        out.writeNumber(0, 42);
+        QVERIFY(out.addSheet("Notes", "Calibri", 11, {}, &error));
+        out.writeText(0, QStringLiteral("keep me"));
+        out.nextRow();
+        out.writeDate(1, QDate(2026, 1, 2));
+        QVERIFY2(out.close(&error), qPrintable(error));
+
+        QVERIFY2(TelephoneLog::log(m_first, &error), qPrintable(error));
+        QList<QVariantList> rows;
+        QList<int> numbers;
+        QVERIFY(readLog("Calls", &rows, &numbers));
+        QCOMPARE(numbers, (QList<int>{1, 2, 4}));
+        QCOMPARE(rows.at(0).at(0), QVariant(m_first.when));
+        QCOMPARE(rows.at(1), (QVariantList{"WHEN", "NUMBER"}));
+        QCOMPARE(rows.at(2), (QVariantList{qint64(42)}));
+        QVERIFY(readLog("Notes", &rows, &numbers));
+        QCOMPARE(numbers, (QList<int>{1, 2}));
+        QCOMPARE(rows.at(0), (QVariantList{"keep me"}));
+        QCOMPARE(rows.at(1), (QVariantList{QVariant(), QDate(2026, 1, 2)}));
+    }
+
+    void aLogOpenElsewhereIsLeftAlone()
+    {
+        QString error;
+        QVERIFY2(TelephoneLog::log(m_first, &error), qPrintable(error));
+        const QByteArray before = contentOf(TelephoneLog::path());
+        QVERIFY(TestHome::writeFile(TelephoneLog::lockFileOf(TelephoneLog::path()), "someone,host,1;"));
+        QCOMPARE(TelephoneLog::lockFileOf(TelephoneLog::path()),
+                 m_home->file(QStringLiteral(".~lock.BCTelephone.xlsx#")));
+        QVERIFY(!TelephoneLog::log(m_second, &error));
+        QVERIFY2(error.contains("BCTelephone.xlsx is open in another program"), qPrintable(error));
+        QCOMPARE(contentOf(TelephoneLog::path()), before);
+    }
+
+    void aDamagedLogIsNotReplaced()
+    {
+        QVERIFY(TestHome::writeFile(TelephoneLog::path(), "not a workbook"));
+        QString error;
+        QVERIFY(!TelephoneLog::log(m_first, &error));
+        QVERIFY2(error.startsWith("The call was not logged."), qPrintable(error));
+        QCOMPARE(contentOf(TelephoneLog::path()), QByteArray("not a workbook"));
+    }
+
+    void openpyxlReadsTheLog()
+    {
+        QString error;
+        QVERIFY2(TelephoneLog::log(m_first, &error), qPrintable(error));
+        QVERIFY2(TelephoneLog::log(m_second, &error), qPrintable(error));
+        QProcess python;
+        python.start("/usr/bin/python3", {"-c",
+                                          "import sys, openpyxl\n"
+                                          "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                                          "for r in ws.iter_rows(values_only=True): print(r)\n",
+                                          TelephoneLog::path()});
+        QVERIFY(python.waitForFinished(60000));
+        QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
+        QCOMPARE(QString::fromUtf8(python.readAllStandardOutput()).trimmed(),
+                 QString("(datetime.datetime(2026, 3, 5, 16, 2, 7), '07700900123', ' Roe', 'Birch Foods')\n"
+                         "(datetime.datetime(2026, 3, 4, 9, 15, 30), '0113 496 0000', 'John Doe', 'Acme Ltd')"));
+    }
+};
+
+QTEST_MAIN(TestTelephoneLog)
+#include "tst_telephonelog.moc"
