@@ -81,14 +81,14 @@ void BM_Import(benchmark::State& state)
 {
     const Fixture& f = fixture();
     Database& db = *Databases::shared();
-    const SheetImport import = CompetitorProducts::import(f.workbook);
+    const SheetImport products = CompetitorProducts::import(f.workbook);
     for (auto _ : state) {
         state.PauseTiming();
         emptyProducts();
         state.ResumeTiming();
         SheetImport::Stored stored;
         QString error;
-        if (!import.run(db, &stored, &error))
+        if (!products.run(db, &stored, &error))
             state.SkipWithError(qPrintable(error));
         if (stored.inserted != f.distinct.size())
             state.SkipWithError("wrong number of rows");

@@ -69,19 +69,36 @@ QStringList CompetitorProducts::headings()
 
 SheetImport CompetitorProducts::import(const QString& workbookPath)
 {
-    SheetImport import;
-    import.workbookPath = workbookPath;
-    import.sheet = sheetName();
-    import.table = QStringLiteral("TABLE11");
+    SheetImport spec;
+    spec.workbookPath = workbookPath;
+    spec.sheet = sheetName();
+    spec.table = QStringLiteral("TABLE11");
     const QStringList h = headings();
-    import.columns = {{h.at(0), QStringLiteral("TEXT01")},
-                      {h.at(1), QStringLiteral("TEXT02")},
-                      { h.at(2),
-                        QStringLiteral("TEXT03") }};
-    import.followUp = [](Database & db, const SheetImport::Stored& stored, QString* error) {
+    spec.columns = {
+        {h.at(0), QStringLiteral("TEXT01")}, {h.at(1), QStringLiteral("TEXT02")}, {h.at(2), QStringLiteral("TEXT03")}};
+    spec.followUp = [](Database& db, const SheetImport::Stored& stored, QString* error) {
         return stored.inserted == 0 || rebuildDisplayTexts(db, error, stored.firstRowId);
-};
-return import;
-} // namespace tavrel
+    };
+    return spec;
+}
+
+ReportDescription CompetitorProducts::exportReport()
+{
+    ReportDescription r;
+    r.title = QStringLiteral("Competitor's Products");
+    r.sql = QStringLiteral("SELECT TEXT01 AS \"COMPETITOR'S PRODUCT\", TEXT02 AS \"SUPPLIER\", "
+                           "TEXT03 AS \"EQUIVALENT\" FROM TABLE11 ORDER BY TEXT01 COLLATE NOCASE");
+    r.fontName = QStringLiteral("Calibri");
+    r.fontSize = 9;
+    r.autoFilter = true;
+    for (const char* heading : {"COMPETITOR'S PRODUCT", "SUPPLIER", "EQUIVALENT"}) {
+        ReportColumn c;
+        c.heading = QString::fromLatin1(heading);
+        c.width = 25;
+        c.alignment = Qt::AlignLeft | Qt::AlignBottom;
+        r.columns << c;
+    }
+    return r;
+}
 
 } // namespace tavrel

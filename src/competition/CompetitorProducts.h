@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ReportDescription.h"
 #include "SheetImport.h"
 
 #include <QString>
@@ -36,6 +37,11 @@ public:
     // The import of the sheet into TABLE11, display texts of the new rows
     // included, in one transaction.
     static SheetImport import(const QString& workbookPath);
+
+    // The list sent to a spreadsheet: every product ordered by product, under
+    // the headings COMPETITOR'S PRODUCT, SUPPLIER and EQUIVALENT, in bold
+    // with filter buttons, Calibri 9, every column 25 characters wide.
+    static ReportDescription exportReport();
 };
 
 } // namespace tavrel

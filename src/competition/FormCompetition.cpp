@@ -14,6 +14,7 @@
 #include "MessageBox.h"
 #include "Pointer.h"
 #include "RecordSet.h"
+#include "ReportRunner.h"
 #include "ScreenRegistry.h"
 #include "SheetImport.h"
 
@@ -60,8 +61,6 @@ FormCompetition::FormCompetition(QWidget* parent) : QWidget(parent), m_ui(std::m
     connectCommands();
     installHints();
     HelpKey::install(this);
-    // The export comes with the report runner; until then it cannot be asked for.
-    m_ui->CommandExcel->setEnabled(false);
     if (QWidget* menu = ScreenRegistry::instance().loaded(QStringLiteral("FormMenu")))
         resize(menu->size().expandedTo(minimumSizeHint()));
 }
@@ -94,6 +93,7 @@ void FormCompetition::connectCommands()
             MessageBox::critical(this, error);
     });
     connect(m_ui->CommandDelete, &QPushButton::clicked, this, &FormCompetition::deleteProduct);
+    connect(m_ui->CommandExcel, &QPushButton::clicked, this, &FormCompetition::exportProducts);
     connect(m_ui->CommandImport, &QPushButton::clicked, this, [this] { showImportChoice(true); });
     connect(m_ui->CommandEdit, &QPushButton::clicked, this, &FormCompetition::editWorkbook);
     connect(m_ui->CommandImport2, &QPushButton::clicked, this, [this] {
@@ -258,7 +258,7 @@ void FormCompetition::Import()
         MessageBox::critical(this, m_openError);
         return;
     }
-    const SheetImport import = CompetitorProducts::import(path);
+    const SheetImport products = CompetitorProducts::import(path);
     ImportRows rows;
     QString error;
     bool imported = false;
@@ -270,7 +270,7 @@ void FormCompetition::Import()
         // transaction open, so nobody waits for the database meanwhile.
         if (!m_products->storePending())
             error = m_products->lastError();
-        else if (import.read(&rows, &error) && import.store(*m_products->database(), rows, nullptr, &error))
+        else if (products.read(&rows, &error) && products.store(*m_products->database(), rows, nullptr, &error))
             imported = true;
         // Emptied only once the rows are committed, so a failure here loses
         // nothing; a sheet that held only its headings is left as it is.
@@ -287,6 +287,23 @@ void FormCompetition::Import()
     else
         MessageBox::information(this, CompetitionTexts::imported());
     if (imported && !error.isEmpty())
+        MessageBox::critical(this, error);
+}
+
+void FormCompetition::exportProducts()
+{
+    // The list as stored: the row being typed goes in too.
+    if (m_products && !m_products->storePending()) {
+        MessageBox::critical(this, m_products->lastError());
+        return;
+    }
+    QString error;
+    bool written = false;
+    {
+        BusyPointer busy;
+        written = ReportRunner::run(CompetitorProducts::exportReport(), nullptr, &error);
+    }
+    if (!written)
         MessageBox::critical(this, error);
 }
 

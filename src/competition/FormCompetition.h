@@ -53,6 +53,7 @@ private:
     void deleteProduct();
     void showImportChoice(bool show);
     void editWorkbook();
+    void exportProducts();
     void showPosition();
 
     std::unique_ptr<Ui::FormCompetition> m_ui;

@@ -25,19 +25,20 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
-    SheetImport import = CompetitorProducts::import(args.at(2));
-    const SheetImport::Step followUp = import.followUp;
-    import.followUp = [followUp](Database & db, const SheetImport::Stored& stored, QString* error) {
-        if (!followUp(db, stored, error)) return false;
-    std::printf("inserted %d\n", stored.inserted);
-    std::fflush(stdout);
-    for (;;)
-        QThread::sleep(1);
-    return true;
-};
-if (!import.run(*db, nullptr, &error)) {
-    std::fprintf(stderr, "%s\n", qPrintable(error));
-    return 1;
-}
-return 0;
+    SheetImport products = CompetitorProducts::import(args.at(2));
+    const SheetImport::Step followUp = products.followUp;
+    products.followUp = [followUp](Database& db, const SheetImport::Stored& stored, QString* error) {
+        if (!followUp(db, stored, error))
+            return false;
+        std::printf("inserted %d\n", stored.inserted);
+        std::fflush(stdout);
+        for (;;)
+            QThread::sleep(1);
+        return true;
+    };
+    if (!products.run(*db, nullptr, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    return 0;
 }

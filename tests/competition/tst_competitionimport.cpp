@@ -72,10 +72,10 @@ class TestCompetitionImport : public QObject
     }
     bool importWorkbook(const QString& path, QString* error, ImportRows* rows = nullptr)
     {
-        const SheetImport import = CompetitorProducts::import(path);
+        const SheetImport products = CompetitorProducts::import(path);
         ImportRows read;
-        return import.read(&read, error) && (!rows || (*rows = read, true)) &&
-               import.store(shared(), read, nullptr, error);
+        return products.read(&read, error) && (!rows || (*rows = read, true)) &&
+               products.store(shared(), read, nullptr, error);
     }
 
 private slots:

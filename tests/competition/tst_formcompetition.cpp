@@ -11,6 +11,7 @@
 #include "MessageBox.h"
 #include "RecordSet.h"
 #include "ScreenRegistry.h"
+#include "SheetXml.h"
 #include "StartUp.h"
 #include "TestHome.h"
 #include "WorkbookReader.h"
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTableView>
@@ -279,6 +281,43 @@ private slots:
         QCOMPARE(MessageBox::shownTexts(), QStringList{CompetitionTexts::workbookOpenElsewhere(workbook())});
         QVERIFY(stored().isEmpty());
         QCOMPARE(digest(workbook()), before);
+    }
+
+    void excelWritesEveryProductOrderedByProductAndOpensIt()
+    {
+        QVERIFY(shared().exec("INSERT INTO TABLE11 (TEXT01, TEXT02, TEXT03) VALUES ('shine 2000', 'Brillo Ltd', "
+                              "'Floor Care'), ('Alpha', 'Zeta AG', NULL), ('3.10', 'Numbers Inc', 'x')"));
+        open();
+        // A product typed but not saved yet goes in as well.
+        click("CommandNew");
+        typeInto("TextProduct", "Beta");
+        click("CommandExcel");
+        QVERIFY2(MessageBox::shownTexts().isEmpty(), qPrintable(MessageBox::lastText()));
+        QCOMPARE(m_desktop.opened.size(), 1);
+        const QString path = m_desktop.opened.first().toLocalFile();
+        QVERIFY2(QRegularExpression(R"(/Temp/Tavrel Report [1-9]\d{5}\.xlsx$)").match(path).hasMatch(),
+                 qPrintable(path));
+        SheetTable table;
+        QString error;
+        QVERIFY2(WorkbookReader::readTable(path, "Sheet1", {"COMPETITOR'S PRODUCT", "SUPPLIER", "EQUIVALENT"}, &table,
+                                           &error),
+                 qPrintable(error));
+        QCOMPARE(table.headings, QStringList({"COMPETITOR'S PRODUCT", "SUPPLIER", "EQUIVALENT"}));
+        QStringList lines;
+        for (const QVariantList& row : table.rows)
+            lines << QStringList{row.value(0).toString(), row.value(1).toString(), row.value(2).toString()}.join('|');
+        // A product that looks like a number stays text.
+        QCOMPARE(table.rows.first().first().typeId(), QMetaType::QString);
+        QCOMPARE(lines,
+                 QStringList({"3.10|Numbers Inc|x", "Alpha|Zeta AG|", "Beta||", "shine 2000|Brillo Ltd|Floor Care"}));
+        SheetXml xml;
+        QVERIFY2(xml.load(path, &error), qPrintable(error));
+        QCOMPARE(xml.filterRef, QString("A1:C5"));
+        // The file adds the cell padding to the width in characters.
+        for (int column = 1; column <= 3; ++column)
+            QVERIFY2(qAbs(xml.width(column) - 25.71) < 0.01, qPrintable(QString::number(xml.width(column))));
+        QVERIFY(xml.xfBold.value(xml.cells.value("A1").style));
+        QVERIFY(!xml.xfBold.value(xml.cells.value("A2").style));
     }
 
     void editHandsTheWorkbookToTheDesktop()

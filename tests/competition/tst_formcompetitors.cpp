@@ -11,6 +11,8 @@
 #include "FormCompetitors.h"
 #include "MessageBox.h"
 #include "RecordSet.h"
+#include "ReportCatalog.h"
+#include "ReportRunner.h"
 #include "ScreenRegistry.h"
 #include "StartUp.h"
 #include "TestHome.h"
@@ -181,6 +183,22 @@ private slots:
         QCOMPARE(stored("SELECT NUMBER01, DATE01, TEXT02, TEXT03, NUMBER02, TEXT05, TEXT06, TEXT07 FROM TABLE10"),
                  QStringList{QString::number(acme) +
                              "|2026-12-13|Hygiene|Seife Extra From: Müller AG|120|Bob Stone|West|Acme"});
+        // The competitor activities report lists the row under its company.
+        QStringList headings;
+        QList<QVariantList> lines;
+        QString error;
+        QVERIFY2(ReportRunner::forEachRow(
+                     ReportCatalog::competitorActivities(), shared(), &headings,
+                     [&lines](const QVariantList& cells) {
+                         lines << cells;
+                         return true;
+                     },
+                     &error),
+                 qPrintable(error));
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(lines.first().at(headings.indexOf("COMPANY")).toString(), QString("Acme"));
+        QCOMPARE(lines.first().at(headings.indexOf("SALES PERSON")).toString(), QString("Bob Stone"));
+        QCOMPARE(lines.first().at(headings.indexOf("DIVISION")).toString(), QString("West"));
     }
 
     void editThenFinishMovesTheRowToTheTopWithToday()
