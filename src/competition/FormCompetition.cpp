@@ -75,7 +75,9 @@ void FormCompetition::placeControls()
     m_hints->frame()->setMinimumHeight(70);
     m_ui->layoutScreen->addWidget(m_hints->frame());
     m_ui->Frame1->hide();
+    m_ui->layoutImport->setStretch(0, 1);
     m_ui->DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    m_ui->DBGrid1->horizontalHeader()->setDefaultSectionSize(200);
     m_ui->DBGrid1->verticalHeader()->setDefaultSectionSize(22);
 }
 

@@ -97,6 +97,7 @@ void FormCompetitors::placeSharedControls()
     m_ui->ComboCurrency->setPlaceholderText(CompetitionTexts::currencyPrompt());
     m_ui->ComboCurrency->setCurrentIndex(-1);
     m_ui->DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    m_ui->DBGrid1->horizontalHeader()->setDefaultSectionSize(130);
     m_ui->DBGrid1->verticalHeader()->setDefaultSectionSize(22);
     for (QComboBox* combo : {m_ui->DBComboProductGroup, m_ui->DBComboProduct})
         combo->setInsertPolicy(QComboBox::NoInsert);
@@ -202,6 +203,8 @@ void FormCompetitors::connectCommands()
     connect(m_rows, &RecordSet::rowsReset, this, [this] {
         for (int c = kShownColumns; c < m_rows->columnNames().size(); ++c)
             m_ui->DBGrid1->setColumnHidden(c, true);
+        // Room for a product's name and its competitor.
+        m_ui->DBGrid1->setColumnWidth(2, 420);
     });
 }
 
@@ -280,10 +283,18 @@ bool FormCompetitors::requery(QString* error)
     const bool ok = m_rows->refresh();
     if (!ok && error)
         *error = m_rows->lastError();
-    m_ui->Frame1->hide();
-    m_ui->DBGrid1->show();
-    m_ui->CommandEdit->setText(QStringLiteral("Edit"));
+    showPanel(false);
     return ok;
+}
+
+void FormCompetitors::showPanel(bool editing)
+{
+    // The panel stays at the top while it stands in for the grid.
+    m_ui->spacerEditing->changeSize(0, 0, QSizePolicy::Minimum, editing ? QSizePolicy::Expanding : QSizePolicy::Fixed);
+    m_ui->layoutScreen->invalidate();
+    m_ui->DBGrid1->setVisible(!editing);
+    m_ui->Frame1->setVisible(editing);
+    m_ui->CommandEdit->setText(editing ? QStringLiteral("Finish") : QStringLiteral("Edit"));
 }
 
 bool FormCompetitors::isEditing() const
@@ -334,9 +345,7 @@ void FormCompetitors::startEditing(QWidget* focus)
     fillCompanyColumns();
     m_binder->showCurrent();
     m_ui->ComboCurrency->setCurrentIndex(-1);
-    m_ui->DBGrid1->hide();
-    m_ui->Frame1->show();
-    m_ui->CommandEdit->setText(QStringLiteral("Finish"));
+    showPanel(true);
     focus->setFocus();
 }
 

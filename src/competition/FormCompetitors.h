@@ -59,6 +59,7 @@ private:
     void toggleEdit();
     void startEditing(QWidget* focus);
     void finishEditing();
+    void showPanel(bool editing);
     void deleteRow();
     void chooseCurrency(int index);
     void completePick(QComboBox* combo, const QString& typed);
