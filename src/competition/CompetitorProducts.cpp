@@ -45,11 +45,9 @@ QVariantList CompetitorProducts::searchParameters(const QString& text)
     return {pattern, pattern};
 }
 
-bool CompetitorProducts::rebuildDisplayTexts(Database& db, QString* error, qint64 firstRowId)
+bool CompetitorProducts::rebuildDisplayTexts(Database& db, QString* error)
 {
-    const bool ok = db.exec(
-        QStringLiteral("UPDATE TABLE11 SET TEXT04 = %1 WHERE rowid >= ? AND TEXT04 IS NOT %1").arg(kDisplayText),
-        {firstRowId});
+    const bool ok = db.exec(QStringLiteral("UPDATE TABLE11 SET TEXT04 = %1 WHERE TEXT04 IS NOT %1").arg(kDisplayText));
     if (!ok && error)
         *error = db.lastError();
     return ok;
@@ -76,9 +74,8 @@ SheetImport CompetitorProducts::import(const QString& workbookPath)
     const QStringList h = headings();
     spec.columns = {
         {h.at(0), QStringLiteral("TEXT01")}, {h.at(1), QStringLiteral("TEXT02")}, {h.at(2), QStringLiteral("TEXT03")}};
-    spec.followUp = [](Database& db, const SheetImport::Stored& stored, QString* error) {
-        return stored.inserted == 0 || rebuildDisplayTexts(db, error, stored.firstRowId);
-    };
+    // The display text goes in with the row: no second pass over new rows.
+    spec.derived = {{QStringLiteral("TEXT04"), QStringLiteral("ifnull(?1, '') || ' From: ' || ifnull(?2, '')")}};
     return spec;
 }
 

@@ -26,16 +26,16 @@ public:
 
     // The product, " From: " and the competitor, for every row whose text is
     // not that yet; an empty competitor or product counts as "". Only rows
-    // whose text changes are written. Rows from firstRowId on only, when given.
-    static bool rebuildDisplayTexts(Database& db, QString* error, qint64 firstRowId = 0);
+    // whose text changes are written.
+    static bool rebuildDisplayTexts(Database& db, QString* error);
 
     // The workbook the import reads: Competition.xlsx in the home folder, or
     // Competition.xls when only that one is there.
     static QString workbookPath();
     static QString sheetName() { return QStringLiteral("COMPETITION"); }
     static QStringList headings();
-    // The import of the sheet into TABLE11, display texts of the new rows
-    // included, in one transaction.
+    // The import of the sheet into TABLE11, each new row with its display
+    // text, in one transaction.
     static SheetImport import(const QString& workbookPath);
 
     // The list sent to a spreadsheet: every product ordered by product, under

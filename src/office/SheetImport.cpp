@@ -237,7 +237,11 @@ bool SheetImport::store(Database& db, const ImportRows& rows, Stored* stored, QS
     QStringList names, marks;
     for (const ImportColumn& c : columns) {
         names << c.column;
-        marks << QStringLiteral("?");
+        marks << QStringLiteral("?%1").arg(marks.size() + 1);
+    }
+    for (const Derived& d : derived) {
+        names << d.column;
+        marks << d.expression;
     }
     if (!rows.rows.isEmpty()) {
         SqliteStatement insert(db.handle(),

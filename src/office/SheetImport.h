@@ -50,8 +50,8 @@ struct ImportRows
 //            a text where a number belongs) refuses the whole import with
 //            "Row 17, column PRICE: ...".
 //   store(): one transaction: prepare (optional), one prepared INSERT for
-//            all rows, then the follow-up (optional), committed whole or
-//            rolled back whole.
+//            all rows (derived columns included), then the follow-up
+//            (optional), committed whole or rolled back whole.
 // No scratch table is made anywhere.
 class SheetImport
 {
@@ -71,6 +71,15 @@ public:
     QString sheet;
     QString table;
     QList<ImportColumn> columns;
+    // Further columns the insert fills from the row's values: a column name
+    // and an SQL expression in which ?1, ?2 ... are the values of columns in
+    // their order (a display text built from two of them).
+    struct Derived
+    {
+        QString column;
+        QString expression;
+    };
+    QList<Derived> derived;
     Step prepare;
     Step followUp;
 

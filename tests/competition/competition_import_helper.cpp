@@ -28,7 +28,7 @@ int main(int argc, char* argv[])
     SheetImport products = CompetitorProducts::import(args.at(2));
     const SheetImport::Step followUp = products.followUp;
     products.followUp = [followUp](Database& db, const SheetImport::Stored& stored, QString* error) {
-        if (!followUp(db, stored, error))
+        if (followUp && !followUp(db, stored, error))
             return false;
         std::printf("inserted %d\n", stored.inserted);
         std::fflush(stdout);
