@@ -72,6 +72,21 @@ bool SheetImport::convert(const QVariant& cell, ImportColumn::Kind kind, QVarian
         return true;
     const int type = cell.typeId();
     switch (kind) {
+    case ImportColumn::Kind::Cell:
+        switch (type) {
+        case QMetaType::Bool:
+            *value = qint64(cell.toBool() ? 1 : 0);
+            break;
+        case QMetaType::QDateTime:
+            *value = cell.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+            break;
+        case QMetaType::QTime:
+            *value = cell.toTime().toString(QStringLiteral("HH:mm:ss"));
+            break;
+        default:
+            *value = cell; // whole numbers, numbers, text and dates bind as they are
+        }
+        return true;
     case ImportColumn::Kind::Text:
         switch (type) {
         case QMetaType::LongLong:
@@ -165,14 +180,24 @@ bool SheetImport::read(ImportRows* out, QString* error) const
     if (!reader.open(workbookPath, error) || !reader.readSheet(sheet, &sheetTable, error))
         return false;
     QList<int> sources;
-    for (const ImportColumn& c : columns) {
-        const int source = sheetTable.column(c.heading);
-        if (source < 0) {
-            *error = QStringLiteral("The sheet %1 of %2 has no column headed \"%3\".")
-                         .arg(sheet, shown(workbookPath), c.heading);
-            return false;
+    if (wholeSheet) {
+        for (int c = 0; c < sheetTable.headings.size(); ++c) {
+            const QString heading = sheetTable.headings.at(c).trimmed();
+            const QString name = heading.isEmpty() ? WorkbookReader::columnName(c) : heading;
+            out->columns << ImportColumn{name, name, ImportColumn::Kind::Cell};
+            sources << c;
         }
-        sources << source;
+    } else {
+        for (const ImportColumn& c : columns) {
+            const int source = sheetTable.column(c.heading);
+            if (source < 0) {
+                *error = QStringLiteral("The sheet %1 of %2 has no column headed \"%3\".")
+                             .arg(sheet, shown(workbookPath), c.heading);
+                return false;
+            }
+            out->columns << c;
+            sources << source;
+        }
     }
     out->headings = sheetTable.headings;
     out->sheetName = sheet;
@@ -191,14 +216,14 @@ bool SheetImport::read(ImportRows* out, QString* error) const
         const QVariantList& cells = sheetTable.rows.at(r);
         const int rowNumber = sheetTable.rowNumbers.value(r);
         QVariantList values;
-        values.reserve(columns.size());
+        values.reserve(out->columns.size());
         bool empty = true;
-        for (qsizetype c = 0; c < columns.size(); ++c) {
+        for (qsizetype c = 0; c < out->columns.size(); ++c) {
             const int source = sources.at(c);
             const QVariant cell = source < cells.size() ? cells.at(source) : QVariant();
             QVariant value;
             QString why;
-            if (!convert(cell, columns.at(c).kind, &value, &why)) {
+            if (!convert(cell, out->columns.at(c).kind, &value, &why)) {
                 *error =
                     QStringLiteral("Row %1, column %2: %3").arg(rowNumber).arg(sheetTable.headings.at(source), why);
                 return false;
@@ -232,11 +257,11 @@ bool SheetImport::store(Database& db, const ImportRows& rows, Stored* stored, QS
     Transaction transaction(db);
     if (!transaction.isActive())
         return failed(db.lastError());
-    if (prepare && !prepare(db, result, error))
+    if (prepare && !prepare(db, rows, result, error))
         return false;
     QStringList names, marks;
-    for (const ImportColumn& c : columns) {
-        names << c.column;
+    for (const ImportColumn& c : rows.columns) {
+        names << quotedName(c.column);
         marks << QStringLiteral("?%1").arg(marks.size() + 1);
     }
     for (const Derived& d : derived) {
@@ -259,7 +284,7 @@ bool SheetImport::store(Database& db, const ImportRows& rows, Stored* stored, QS
             ++result.inserted;
         }
     }
-    if (followUp && !followUp(db, result, error))
+    if (followUp && !followUp(db, rows, result, error))
         return false;
     if (!transaction.commit())
         return failed(db.lastError());
@@ -272,6 +297,11 @@ bool SheetImport::run(Database& db, Stored* stored, QString* error) const
 {
     ImportRows rows;
     return read(&rows, error) && store(db, rows, stored, error);
+}
+
+QString SheetImport::quotedName(const QString& name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
 }
 
 QString SheetImport::lockFileOf(const QString& workbookPath)

@@ -21,6 +21,7 @@ struct ImportColumn
         Number,  // a whole number; a text that reads as one is taken
         Decimal, // any number; a text that reads as one is taken
         Date,    // a date cell, or a text in the screens' date format
+        Cell,    // as the cell holds it: whole number, number, text, date (ISO text), TRUE as 1
     };
 
     QString heading;
@@ -34,8 +35,9 @@ struct ImportColumn
 // whose imported cells are all empty are left out.
 struct ImportRows
 {
-    QStringList headings; // the sheet's own headings, in its column order
-    QString sheetName;    // the sheet's own name
+    QList<ImportColumn> columns; // the columns imported, in the order of the values
+    QStringList headings;        // the sheet's own headings, in its column order
+    QString sheetName;           // the sheet's own name
     QList<QVariantList> rows;
     QList<int> rowNumbers;
     int emptyRows = 0;     // lines left out because their imported cells were empty
@@ -65,12 +67,18 @@ public:
     // Work inside the import's transaction, before the insert (emptying or
     // making the target table) and after it (texts derived from the new
     // rows). False with *error set rolls everything back.
-    using Step = std::function<bool(Database& db, const Stored& stored, QString* error)>;
+    // The rows read are given too, so that a step can make a table with the
+    // sheet's own columns.
+    using Step = std::function<bool(Database& db, const ImportRows& rows, const Stored& stored, QString* error)>;
 
     QString workbookPath;
     QString sheet;
     QString table;
     QList<ImportColumn> columns;
+    // The whole sheet instead: every heading is a column of its own name (an
+    // empty heading is named by its letter), each cell kept as it is
+    // (Kind::Cell); columns is not used.
+    bool wholeSheet = false;
     // Further columns the insert fills from the row's values: a column name
     // and an SQL expression in which ?1, ?2 ... are the values of columns in
     // their order (a display text built from two of them).
@@ -103,6 +111,9 @@ public:
     // Converts one cell for a column; false with the reason (no row or
     // column named) when it cannot be taken.
     static bool convert(const QVariant& cell, ImportColumn::Kind kind, QVariant* value, QString* why);
+
+    // A name for the engine: in double quotes, a double quote doubled.
+    static QString quotedName(const QString& name);
 };
 
 } // namespace tavrel

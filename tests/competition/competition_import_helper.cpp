@@ -27,8 +27,9 @@ int main(int argc, char* argv[])
     }
     SheetImport products = CompetitorProducts::import(args.at(2));
     const SheetImport::Step followUp = products.followUp;
-    products.followUp = [followUp](Database& db, const SheetImport::Stored& stored, QString* error) {
-        if (followUp && !followUp(db, stored, error))
+    products.followUp = [followUp](Database& db, const ImportRows& rows, const SheetImport::Stored& stored,
+                                   QString* error) {
+        if (followUp && !followUp(db, rows, stored, error))
             return false;
         std::printf("inserted %d\n", stored.inserted);
         std::fflush(stdout);

@@ -280,6 +280,45 @@ private slots:
         QCOMPARE(converted, value);
     }
 
+    void wholeSheetKeepsEachCellAsItIsInATableMadeForIt()
+    {
+        // The way a sales workbook goes into a table of its own columns.
+        Database& user = *Databases::user();
+        QVERIFY(user.exec("CREATE TABLE SALES (OLD)"));
+        SheetImport sales;
+        sales.workbookPath = TestHome::dataFile("sales.xls");
+        sales.sheet = "sales";
+        sales.table = "SALES";
+        sales.wholeSheet = true;
+        sales.prepare = [](Database& db, const ImportRows& rows, const SheetImport::Stored&, QString* error) {
+            QStringList names;
+            for (const ImportColumn& c : rows.columns)
+                names << SheetImport::quotedName(c.column);
+            const bool ok = db.exec("DROP TABLE IF EXISTS SALES") &&
+                            db.exec(QString("CREATE TABLE SALES (%1)").arg(names.join(", ")));
+            if (!ok)
+                *error = db.lastError();
+            return ok;
+        };
+        SheetImport::Stored stored;
+        QString error;
+        QVERIFY2(sales.run(user, &stored, &error), qPrintable(error));
+        QCOMPARE(stored.inserted, 3);
+        QSqlQuery q(user.connection());
+        QVERIFY(q.exec("SELECT ACCOUNT, DATE, PRODUCT, UNITS, typeof(UNITS), VALUE, typeof(VALUE) FROM SALES "
+                       "ORDER BY rowid"));
+        QStringList lines;
+        while (q.next()) {
+            QStringList cells;
+            for (int c = 0; c < 7; ++c)
+                cells << q.value(c).toString();
+            lines << cells.join('|');
+        }
+        QCOMPARE(lines, QStringList({"AC100001|2026-01-15|Dispenser 200|12|integer|359.4|real",
+                                     "AC100002|2026-02-03|Hand Soap Müller|40|integer|88|integer",
+                                     "0113 496|2025-12-31|Floor Care|3|integer|1250.75|real"}));
+    }
+
     void killedImportLeavesTheTableAsItWas()
     {
         QList<QStringList> rows;
