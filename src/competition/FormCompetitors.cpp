@@ -22,6 +22,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QTimer>
 #include <QToolBar>
 
@@ -103,9 +104,17 @@ void FormCompetitors::placeSharedControls()
         combo->setInsertPolicy(QComboBox::NoInsert);
     // Long product lists: type-ahead halves the ordered list instead of a
     // completer that would read every product.
+    // No size pass over every entry either: the lists keep a fixed width
+    // and read only the entries they show.
     for (QComboBox* combo : {m_ui->DBComboProductGroup, m_ui->DBComboProduct}) {
         combo->setCompleter(nullptr);
         combo->setMaxVisibleItems(20);
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(combo == m_ui->DBComboProduct ? 50 : 30);
+        auto* view = new QListView(combo);
+        view->setUniformItemSizes(true);
+        view->setLayoutMode(QListView::Batched);
+        combo->setView(view);
     }
     for (QPushButton* b : {m_ui->CommandNew, m_ui->CommandEdit, m_ui->CommandPrint, helpButton(), exitButton()})
         b->setMinimumWidth(96);
@@ -277,8 +286,22 @@ bool FormCompetitors::Load(QString* error)
     return true;
 }
 
+bool FormCompetitors::discardEmptyNewRow()
+{
+    // A new row left without any of its values is not kept.
+    if (!m_rows || !m_rows->isNewRow())
+        return true;
+    for (const QString& column : {kGroup, kProduct, kUnits, kCost}) {
+        const QVariant v = m_rows->value(column);
+        if (!v.isNull() && !v.toString().trimmed().isEmpty())
+            return true;
+    }
+    return m_rows->deleteCurrent();
+}
+
 bool FormCompetitors::requery(QString* error)
 {
+    discardEmptyNewRow();
     m_rows->setRecordSource(kRowsSql, {m_companyKey});
     const bool ok = m_rows->refresh();
     if (!ok && error)
@@ -453,6 +476,7 @@ void FormCompetitors::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    discardEmptyNewRow();
     for (RecordSet* records : {m_rows, m_products, m_productGroups}) {
         if (records && !records->close()) {
             MessageBox::critical(this, records->lastError());

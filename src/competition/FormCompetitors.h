@@ -67,6 +67,7 @@ private:
     void fillCompanyColumns();
     bool acceptUnits(const QVariant& value);
     bool requery(QString* error);
+    bool discardEmptyNewRow();
 
     std::unique_ptr<Ui::FormCompetitors> m_ui;
     RecordSet* m_rows = nullptr;

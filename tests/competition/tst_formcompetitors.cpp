@@ -201,6 +201,18 @@ private slots:
         QCOMPARE(lines.first().at(headings.indexOf("DIVISION")).toString(), QString("West"));
     }
 
+    void newRowLeftEmptyIsNotKept()
+    {
+        addCompany("Acme");
+        open();
+        click("CommandNew");
+        click("CommandEdit");
+        QVERIFY(grid().isEmpty());
+        click("CommandNew");
+        screen()->close();
+        QCOMPARE(stored("SELECT count(*) FROM TABLE10"), QStringList{"0"});
+    }
+
     void editThenFinishMovesTheRowToTheTopWithToday()
     {
         const qint64 acme = addCompany("Acme");
