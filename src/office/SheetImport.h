@@ -65,10 +65,9 @@ public:
         qint64 lastRowId = 0;
     };
     // Work inside the import's transaction, before the insert (emptying or
-    // making the target table) and after it (texts derived from the new
+    // making the target table, which may take the sheet's own columns from
+    // the rows read) and after it (values formatted or derived from the new
     // rows). False with *error set rolls everything back.
-    // The rows read are given too, so that a step can make a table with the
-    // sheet's own columns.
     using Step = std::function<bool(Database& db, const ImportRows& rows, const Stored& stored, QString* error)>;
 
     QString workbookPath;
