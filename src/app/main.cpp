@@ -5,6 +5,7 @@
 #include "CommandLine.h"
 #include "CompaniesModule.h"
 #include "ComposeModule.h"
+#include "CompetitionModule.h"
 #include "ContactsModule.h"
 #include "Databases.h"
 #include "HomeFiles.h"
@@ -59,6 +60,7 @@ void registerSubsystems()
     registerComposeScreens();
     registerProjectScreens();
     registerReportScreens();
+    registerCompetitionScreens();
 }
 
 } // namespace

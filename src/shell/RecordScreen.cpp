@@ -1,5 +1,6 @@
 #include "RecordScreen.h"
 
+#include "EditToolbar.h"
 #include "HintFrame.h"
 #include "ProgramEnd.h"
 #include "ScreenRegistry.h"
@@ -13,35 +14,6 @@
 #include <QToolBar>
 
 namespace tavrel {
-
-namespace {
-
-struct ToolbarKey
-{
-    const char* key;
-    int keyCode;
-    Qt::KeyboardModifiers modifiers;
-};
-
-const ToolbarKey kToolbarKeys[] = {
-    {"Copy", Qt::Key_C, Qt::ControlModifier},   {"Cut", Qt::Key_X, Qt::ControlModifier},
-    {"Delete", Qt::Key_Delete, Qt::NoModifier}, {"Undo", Qt::Key_Z, Qt::ControlModifier},
-    {"Paste", Qt::Key_V, Qt::ControlModifier},
-};
-
-// The toolbar acts on the field that has the focus, as the keys would.
-void sendToFocus(int key, Qt::KeyboardModifiers modifiers)
-{
-    QWidget* target = QApplication::focusWidget();
-    if (!target)
-        return;
-    QKeyEvent press(QEvent::KeyPress, key, modifiers);
-    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
-    QApplication::sendEvent(target, &press);
-    QApplication::sendEvent(target, &release);
-}
-
-} // namespace
 
 const QList<RecordScreen::Navigation>& RecordScreen::navigation()
 {
@@ -65,15 +37,7 @@ RecordScreen::RecordScreen(const QString& name, QWidget* parent) : QWidget(paren
     setAttribute(Qt::WA_DeleteOnClose);
     m_hints = new HintFrame(this);
 
-    m_toolbar = new QToolBar(this);
-    m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
-    for (const ToolbarKey& k : kToolbarKeys) {
-        QAction* action = m_toolbar->addAction(QString::fromLatin1(k.key));
-        action->setObjectName(QString::fromLatin1(k.key));
-        const int code = k.keyCode;
-        const Qt::KeyboardModifiers modifiers = k.modifiers;
-        connect(action, &QAction::triggered, this, [code, modifiers] { sendToFocus(code, modifiers); });
-    }
+    m_toolbar = makeEditToolbar(this);
     m_toolbar->hide();
 
     m_navigation = new QWidget(this);

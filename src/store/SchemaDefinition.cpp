@@ -176,6 +176,9 @@ QStringList SchemaDefinition::sharedIndexSql()
                        "COLLATE NOCASE)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS TABLE07_PROJECT_DATE ON TABLE07 (NUMBER01, DATE01)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS TABLE10_PRODUCT ON TABLE10 (TEXT03 COLLATE NOCASE)"),
+        // The competitor activity screen's product pick list completes typed
+        // text over the products' display texts.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS TABLE11_DISPLAY ON TABLE11 (TEXT04 COLLATE NOCASE)"),
     };
     for (const char* table : {"TABLE03", "TABLE05", "TABLE06", "TABLE08", "TABLE09", "TABLE10"})
         sql << QStringLiteral("CREATE INDEX IF NOT EXISTS %1_COMPANY ON %1 (NUMBER01)").arg(QLatin1String(table));

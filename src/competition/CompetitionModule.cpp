@@ -1,0 +1,34 @@
+#include "CompetitionModule.h"
+
+#include "FormCompetition.h"
+#include "FormCompetitors.h"
+#include "MessageBox.h"
+#include "ScreenRegistry.h"
+
+namespace tavrel {
+
+void registerCompetitionScreens()
+{
+    ScreenRegistry& registry = ScreenRegistry::instance();
+    // ShowCompetitors (F6) shows the screen and runs its Load.
+    registry.registerScreen(QStringLiteral("FormCompetitors"), [] { return new FormCompetitors; });
+    registry.registerScreen(QStringLiteral("FormCompetition"), [] { return new FormCompetition; });
+    // "4. Competition": the competitor activity screen goes first, so that
+    // its product pick list is read afresh next time; the products are
+    // listed again and shown beside the menu.
+    registry.registerAction(QStringLiteral("ShowCompetition"), [] {
+        ScreenRegistry& screens = ScreenRegistry::instance();
+        screens.unload(QStringLiteral("FormCompetitors"));
+        auto* screen = screens.screenAs<FormCompetition>(QStringLiteral("FormCompetition"));
+        if (!screen)
+            return;
+        QString error;
+        if (!screen->reset(&error))
+            MessageBox::critical(screen, error);
+        screens.show(QStringLiteral("FormCompetition"));
+        screen->raise();
+        screen->activateWindow();
+    });
+}
+
+} // namespace tavrel

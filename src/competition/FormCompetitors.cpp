@@ -1,0 +1,493 @@
+#include "FormCompetitors.h"
+#include "ui_FormCompetitors.h"
+
+#include "Clock.h"
+#include "CompanyPicker.h"
+#include "CompetitionTexts.h"
+#include "Database.h"
+#include "Databases.h"
+#include "DateText.h"
+#include "FieldBinder.h"
+#include "FormCompanies.h"
+#include "GridModel.h"
+#include "HintFrame.h"
+#include "MessageBox.h"
+#include "PickListModel.h"
+#include "RecordSet.h"
+#include "ScreenPrinter.h"
+#include "ScreenRegistry.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QTimer>
+#include <QToolBar>
+
+namespace tavrel {
+
+namespace {
+
+// Newest edit first; rows edited on one day, newest row first. The grid
+// shows the first five columns; the others are filled for the reports.
+const QString kRowsSql = QStringLiteral(
+    "SELECT DATE01 AS [Date Edited], TEXT02 AS [Product Group], TEXT03 AS [Product], NUMBER02 AS [Units / Annum], "
+    "TEXT04 AS [Cost / Unit], NUMBER01, TEXT05, TEXT06, TEXT07 FROM TABLE10 WHERE TABLE10.NUMBER01 = ? "
+    "ORDER BY DATE01 DESC, TABLE10.rowid DESC");
+constexpr int kShownColumns = 5;
+// The products' display texts in the order the pick list completes them in.
+const QString kProductsSql =
+    QStringLiteral("SELECT TEXT04 FROM TABLE11 WHERE TEXT04 IS NOT NULL ORDER BY TEXT04 COLLATE NOCASE");
+
+const QString kDate = QStringLiteral("Date Edited");
+const QString kGroup = QStringLiteral("Product Group");
+const QString kProduct = QStringLiteral("Product");
+const QString kUnits = QStringLiteral("Units / Annum");
+const QString kCost = QStringLiteral("Cost / Unit");
+
+void setTextIfChanged(QLabel* label, const QString& text)
+{
+    if (label->text() != text)
+        label->setText(text);
+}
+
+} // namespace
+
+FormCompetitors::FormCompetitors(QWidget* parent)
+    : RecordScreen(QStringLiteral("FormCompetitors"), parent), m_ui(std::make_unique<Ui::FormCompetitors>())
+{
+    m_ui->setupUi(this);
+    setObjectName(QStringLiteral("FormCompetitors"));
+    setWindowTitle(CompetitionTexts::activityCaption(QString()));
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setAutoFillBackground(true);
+    placeSharedControls();
+    openRecordSets();
+    bindFields();
+    connectCommands();
+    installHints();
+    joinCompanyScreen();
+    finishBuilding();
+    m_ui->Frame1->hide();
+
+    m_timer = new QTimer(this);
+    m_timer->setObjectName(QStringLiteral("TimerLoad"));
+    m_timer->setInterval(100);
+    connect(m_timer, &QTimer::timeout, this, &FormCompetitors::refreshDerived);
+    m_timer->start();
+}
+
+FormCompetitors::~FormCompetitors() = default;
+
+void FormCompetitors::placeSharedControls()
+{
+    m_ui->layoutScreen->insertWidget(0, editToolbar());
+    editToolbar()->show();
+    m_ui->layoutCommands->addWidget(helpButton());
+    m_ui->layoutCommands->addWidget(exitButton());
+    m_ui->layoutScreen->addWidget(navigationBar());
+    hints()->frame()->setMinimumHeight(70);
+    m_ui->layoutScreen->addWidget(hints()->frame());
+    m_ui->NUMBER01->hide();
+    m_ui->ComboCurrency->addItems(
+        {QStringLiteral("$"), QStringLiteral("€"), QStringLiteral("£"), QStringLiteral("¥"), QStringLiteral("R")});
+    m_ui->ComboCurrency->setPlaceholderText(CompetitionTexts::currencyPrompt());
+    m_ui->ComboCurrency->setCurrentIndex(-1);
+    m_ui->DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    m_ui->DBGrid1->horizontalHeader()->setDefaultSectionSize(130);
+    m_ui->DBGrid1->verticalHeader()->setDefaultSectionSize(22);
+    for (QComboBox* combo : {m_ui->DBComboProductGroup, m_ui->DBComboProduct})
+        combo->setInsertPolicy(QComboBox::NoInsert);
+    // Long product lists: type-ahead halves the ordered list instead of a
+    // completer that would read every product.
+    // No size pass over every entry either: the lists keep a fixed width
+    // and read only the entries they show.
+    for (QComboBox* combo : {m_ui->DBComboProductGroup, m_ui->DBComboProduct}) {
+        combo->setCompleter(nullptr);
+        combo->setMaxVisibleItems(20);
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(combo == m_ui->DBComboProduct ? 50 : 30);
+        auto* view = new QListView(combo);
+        view->setUniformItemSizes(true);
+        view->setLayoutMode(QListView::Batched);
+        combo->setView(view);
+    }
+    for (QPushButton* b : {m_ui->CommandNew, m_ui->CommandEdit, m_ui->CommandPrint, helpButton(), exitButton()})
+        b->setMinimumWidth(96);
+}
+
+void FormCompetitors::openRecordSets()
+{
+    Database* shared = Databases::shared(&m_openError);
+    if (!shared)
+        return;
+    m_rows = new RecordSet(shared, this);
+    m_rows->setObjectName(QStringLiteral("DataTABLE10"));
+    m_rows->setUpdatableTable(QStringLiteral("TABLE10"));
+    m_products = new RecordSet(shared, this);
+    m_products->setObjectName(QStringLiteral("DataTABLE11"));
+    m_products->setRecordSource(kProductsSql);
+    m_productGroups = new RecordSet(shared, this);
+    m_productGroups->setObjectName(QStringLiteral("DataMT04"));
+    m_productGroups->setRecordSource(QStringLiteral("SELECT * FROM MT04"));
+}
+
+void FormCompetitors::bindFields()
+{
+    if (!m_rows)
+        return;
+    m_ui->DBComboProductGroup->setModel(
+        new PickListModel(m_productGroups, QStringLiteral("TEXT01"), m_ui->DBComboProductGroup));
+    m_ui->DBComboProduct->setModel(new PickListModel(m_products, QStringLiteral("TEXT04"), m_ui->DBComboProduct));
+    m_binder = new FieldBinder(m_rows, this);
+    m_binder->bind(m_ui->NUMBER01, QStringLiteral("NUMBER01"));
+    m_binder->bind(m_ui->DATE01, kDate);
+    m_binder->bind(m_ui->NUMBER02, kUnits, {}, [this](const QVariant& value) { return acceptUnits(value); });
+    m_binder->bind(m_ui->TEXT04, kCost);
+    m_ui->DBGrid1->setModel(new GridModel(m_rows, m_ui->DBGrid1));
+    // The pick lists are not bound through their current text: a list that
+    // is read again moves its current entry on its own, and that is no
+    // choice of the user's. They show the row's value, and only what the
+    // user picks or types goes to the row.
+    for (QComboBox* combo : {m_ui->DBComboProductGroup, m_ui->DBComboProduct}) {
+        const QString column = combo == m_ui->DBComboProduct ? kProduct : kGroup;
+        connect(combo, &QComboBox::activated, this,
+                [this, combo, column](int index) { m_rows->setValue(column, combo->itemText(index)); });
+        connect(combo->lineEdit(), &QLineEdit::textEdited, this, [this, combo, column] {
+            completePick(combo, combo->lineEdit()->text());
+            m_rows->setValue(column, combo->lineEdit()->text());
+        });
+        connect(combo->model(), &QAbstractItemModel::modelReset, this, &FormCompetitors::showPickedTexts);
+    }
+    connect(m_rows, &RecordSet::currentChanged, this, &FormCompetitors::showPickedTexts);
+    connect(m_rows, &RecordSet::valueChanged, this, [this](const QString& column) {
+        if (column == kGroup || column == kProduct)
+            showPickedTexts();
+    });
+}
+
+void FormCompetitors::showPickedTexts()
+{
+    for (QComboBox* combo : {m_ui->DBComboProductGroup, m_ui->DBComboProduct}) {
+        const QString column = combo == m_ui->DBComboProduct ? kProduct : kGroup;
+        const QString text = m_rows && m_rows->hasCurrent() ? m_rows->value(column).toString() : QString();
+        if (combo->currentText() == text && combo->lineEdit()->text() == text)
+            continue;
+        const QSignalBlocker blocker(combo);
+        const int cursor = combo->lineEdit()->cursorPosition();
+        combo->setCurrentIndex(-1);
+        combo->setEditText(text);
+        if (combo->hasFocus())
+            combo->lineEdit()->setCursorPosition(cursor);
+    }
+}
+
+void FormCompetitors::connectCommands()
+{
+    connect(m_ui->CommandNew, &QPushButton::clicked, this, &FormCompetitors::newRow);
+    connect(m_ui->CommandEdit, &QPushButton::clicked, this, &FormCompetitors::toggleEdit);
+    connect(m_ui->CommandPrint, &QPushButton::clicked, this, [this] { ScreenPrinter::print(this); });
+    connect(m_ui->ComboCurrency, &QComboBox::activated, this, &FormCompetitors::chooseCurrency);
+    // Here the toolbar's Delete removes the current row, not a character.
+    if (auto* remove = editToolbar()->findChild<QAction*>(QStringLiteral("Delete"))) {
+        disconnect(remove, &QAction::triggered, nullptr, nullptr);
+        connect(remove, &QAction::triggered, this, &FormCompetitors::deleteRow);
+    }
+    if (!m_rows)
+        return;
+    connect(m_ui->DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid() && current.row() != m_rows->position())
+                    m_rows->moveTo(current.row());
+            });
+    connect(m_rows, &RecordSet::currentChanged, this, [this] {
+        const QModelIndex current = m_ui->DBGrid1->model()->index(m_rows->position(), 0);
+        if (current.isValid() && m_ui->DBGrid1->currentIndex().row() != current.row())
+            m_ui->DBGrid1->setCurrentIndex(current);
+    });
+    connect(m_rows, &RecordSet::rowsReset, this, [this] {
+        for (int c = kShownColumns; c < m_rows->columnNames().size(); ++c)
+            m_ui->DBGrid1->setColumnHidden(c, true);
+        // Room for a product's name and its competitor.
+        m_ui->DBGrid1->setColumnWidth(2, 420);
+    });
+}
+
+void FormCompetitors::installHints()
+{
+    auto hint = [this](QWidget* w, const QString& text) { hints()->setHint(w, text); };
+    hints()->setHint(m_ui->CommandEdit, [this] {
+        return isEditing() ? QStringLiteral("Finish editing.")
+                           : QStringLiteral("Select the row to be edited and then click on 'Edit'.");
+    });
+    hint(m_ui->CommandNew, QStringLiteral("Add new."));
+    hint(m_ui->CommandPrint, QStringLiteral("Print."));
+    hint(m_ui->DBComboProductGroup,
+         QStringLiteral("Select a product group or start typing until the correct product group is displayed."));
+    hint(m_ui->DBComboProduct,
+         QStringLiteral("Select a product or start typing until the correct product is displayed."));
+    hint(m_ui->NUMBER02, QStringLiteral("Enter a quantity."));
+    hint(m_ui->TEXT04, QStringLiteral("Enter a selling price."));
+    hint(m_ui->DBComboSelect,
+         QStringLiteral("Start typing the name of the company until the correct name is displayed. You can also use "
+                        "the 'arrow' keys on your keyboard to navigate."));
+}
+
+void FormCompetitors::joinCompanyScreen()
+{
+    auto* companies = qobject_cast<FormCompanies*>(ScreenRegistry::instance().loaded(QStringLiteral("FormCompanies")));
+    if (m_picker && companies == m_companies)
+        return;
+    delete m_picker;
+    m_picker = nullptr;
+    m_companies = companies;
+    if (!companies || !companies->companies())
+        return;
+    if (companies->isVisible()) {
+        resize(companies->size());
+        move(companies->pos());
+    }
+    m_picker = new CompanyPicker(m_ui->DBComboSelect, companies, this);
+    connect(m_picker, &CompanyPicker::picked, this, [this] {
+        QString error;
+        if (!Load(&error))
+            MessageBox::critical(this, error);
+    });
+}
+
+bool FormCompetitors::Load(QString* error)
+{
+    auto failed = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (!m_rows)
+        return failed(m_openError);
+    joinCompanyScreen();
+    qint64 key = 0;
+    QString stored;
+    if (m_companies && !m_companies->storedCompanyKey(&key, &stored))
+        return failed(stored);
+    m_companyKey = key;
+    QString why;
+    if (!requery(&why))
+        return failed(why);
+    // The pick lists offer what the products screen has built since.
+    m_products->refresh();
+    m_productGroups->refresh();
+    m_ui->CommandNew->setEnabled(key != 0);
+    m_ui->CommandEdit->setEnabled(key != 0);
+    refreshDerived();
+    return true;
+}
+
+bool FormCompetitors::discardEmptyNewRow()
+{
+    // A new row left without any of its values is not kept.
+    if (!m_rows || !m_rows->isNewRow())
+        return true;
+    for (const QString& column : {kGroup, kProduct, kUnits, kCost}) {
+        const QVariant v = m_rows->value(column);
+        if (!v.isNull() && !v.toString().trimmed().isEmpty())
+            return true;
+    }
+    return m_rows->deleteCurrent();
+}
+
+bool FormCompetitors::requery(QString* error)
+{
+    discardEmptyNewRow();
+    m_rows->setRecordSource(kRowsSql, {m_companyKey});
+    const bool ok = m_rows->refresh();
+    if (!ok && error)
+        *error = m_rows->lastError();
+    showPanel(false);
+    return ok;
+}
+
+void FormCompetitors::showPanel(bool editing)
+{
+    // The panel stays at the top while it stands in for the grid.
+    m_ui->spacerEditing->changeSize(0, 0, QSizePolicy::Minimum, editing ? QSizePolicy::Expanding : QSizePolicy::Fixed);
+    m_ui->layoutScreen->invalidate();
+    m_ui->DBGrid1->setVisible(!editing);
+    m_ui->Frame1->setVisible(editing);
+    m_ui->CommandEdit->setText(editing ? QStringLiteral("Finish") : QStringLiteral("Edit"));
+}
+
+bool FormCompetitors::isEditing() const
+{
+    return !m_ui->Frame1->isHidden();
+}
+
+void FormCompetitors::fillCompanyColumns()
+{
+    // The competitor activities report lists each row under its company,
+    // sales person and division as they were when it was last edited.
+    RecordSet* list = m_companies ? m_companies->companies() : nullptr;
+    if (!list || !list->hasCurrent())
+        return;
+    m_rows->setValue(QStringLiteral("TEXT05"), list->value(QStringLiteral("TEXT18")));
+    m_rows->setValue(QStringLiteral("TEXT06"), list->value(QStringLiteral("TEXT13")));
+    m_rows->setValue(QStringLiteral("TEXT07"), list->value(QStringLiteral("TEXT01")));
+}
+
+void FormCompetitors::newRow()
+{
+    if (!m_rows || m_companyKey == 0)
+        return;
+    if (isEditing() && !commitEdits())
+        return;
+    if (!m_rows->addNew()) {
+        MessageBox::critical(this, m_rows->lastError());
+        return;
+    }
+    m_rows->setValue(QStringLiteral("NUMBER01"), m_companyKey);
+    startEditing(m_ui->DBComboProductGroup);
+}
+
+void FormCompetitors::toggleEdit()
+{
+    if (isEditing()) {
+        finishEditing();
+        return;
+    }
+    if (!m_rows || !m_rows->hasCurrent())
+        return;
+    startEditing(m_ui->NUMBER02);
+}
+
+void FormCompetitors::startEditing(QWidget* focus)
+{
+    m_rows->setValue(kDate, Clock::today());
+    fillCompanyColumns();
+    m_binder->showCurrent();
+    m_ui->ComboCurrency->setCurrentIndex(-1);
+    showPanel(true);
+    focus->setFocus();
+}
+
+void FormCompetitors::finishEditing()
+{
+    if (!commitEdits())
+        return;
+    QString error;
+    if (!requery(&error))
+        MessageBox::critical(this, error);
+}
+
+bool FormCompetitors::commitEdits()
+{
+    if (!m_rows || !isEditing())
+        return true;
+    // A number of units still being typed is checked as Finish leaves it.
+    const QString units = m_ui->NUMBER02->text().trimmed();
+    const QVariant stored = m_rows->value(kUnits);
+    if (units != (stored.isNull() ? QString() : stored.toString()))
+        return acceptUnits(units) && m_rows->setValue(kUnits, units.isEmpty() ? QVariant() : QVariant(units));
+    return true;
+}
+
+void FormCompetitors::deleteRow()
+{
+    // With no current row there is nothing to delete, and nothing is said.
+    if (!m_rows || !m_rows->hasCurrent())
+        return;
+    if (!m_rows->deleteCurrent()) {
+        MessageBox::critical(this, m_rows->lastError());
+        return;
+    }
+    if (isEditing() && !m_rows->hasCurrent()) {
+        QString error;
+        if (!requery(&error))
+            MessageBox::critical(this, error);
+    }
+}
+
+void FormCompetitors::chooseCurrency(int index)
+{
+    const QString symbol = m_ui->ComboCurrency->itemText(index);
+    const QString cost = m_ui->TEXT04->text();
+    // The symbol goes in front; one already there stays.
+    m_ui->TEXT04->setText(symbol + QLatin1Char(' ') + cost);
+    if (cost.isEmpty()) {
+        m_ui->TEXT04->setFocus();
+        m_ui->TEXT04->setCursorPosition(static_cast<int>(symbol.size()) + 1);
+    }
+}
+
+void FormCompetitors::completePick(QComboBox* combo, const QString& typed)
+{
+    const bool products = combo == m_ui->DBComboProduct;
+    RecordSet* list = products ? m_products : m_productGroups;
+    if (m_completing || !list || typed.isEmpty())
+        return;
+    // The products are ordered for halving; the few product groups are not.
+    const int position = list->findFirst(products ? QStringLiteral("TEXT04") : QStringLiteral("TEXT01"), typed,
+                                         products ? RecordSet::Order::NoCase : RecordSet::Order::Unknown);
+    if (position < 0)
+        return;
+    m_completing = true;
+    combo->setCurrentIndex(position);
+    const QString full = combo->itemText(position);
+    combo->lineEdit()->setText(full);
+    combo->lineEdit()->setSelection(static_cast<int>(typed.size()), static_cast<int>(full.size() - typed.size()));
+    m_completing = false;
+}
+
+bool FormCompetitors::acceptUnits(const QVariant& value)
+{
+    const QString text = value.toString().trimmed();
+    bool number = text.isEmpty();
+    if (!number)
+        text.toLongLong(&number);
+    if (number)
+        return true;
+    if (m_refusing)
+        return false;
+    m_refusing = true;
+    MessageBox::information(this, CompetitionTexts::enterNumber());
+    const QVariant stored = m_rows->value(kUnits);
+    m_ui->NUMBER02->setText(stored.isNull() ? QString() : stored.toString());
+    m_ui->NUMBER02->setFocus();
+    m_refusing = false;
+    return false;
+}
+
+void FormCompetitors::refreshDerived()
+{
+    const QDateTime now = Clock::now();
+    setTextIfChanged(m_ui->LabelDateandTime, DateText::toDisplay(now.date()) + QLatin1Char(' ') +
+                                                 now.time().toString(QStringLiteral("HH:mm:ss")));
+    const QString caption =
+        CompetitionTexts::activityCaption(m_companies && m_companyKey ? m_companies->companyName() : QString());
+    if (windowTitle() != caption)
+        setWindowTitle(caption);
+}
+
+void FormCompetitors::closeEvent(QCloseEvent* event)
+{
+    if (!commitEdits()) {
+        event->ignore();
+        return;
+    }
+    discardEmptyNewRow();
+    for (RecordSet* records : {m_rows, m_products, m_productGroups}) {
+        if (records && !records->close()) {
+            MessageBox::critical(this, records->lastError());
+            if (event->spontaneous()) {
+                event->ignore();
+                return;
+            }
+        }
+    }
+    m_timer->stop();
+    RecordScreen::closeEvent(event);
+}
+
+} // namespace tavrel

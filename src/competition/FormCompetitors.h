@@ -1,0 +1,86 @@
+#pragma once
+
+#include "RecordScreen.h"
+
+#include <QPointer>
+
+#include <memory>
+
+namespace Ui {
+class FormCompetitors;
+}
+
+class QComboBox;
+class QTimer;
+
+namespace tavrel {
+
+class CompanyPicker;
+class FieldBinder;
+class FormCompanies;
+class RecordSet;
+
+// Which competitor products the company current on the company screen
+// buys: product group, product, units a year and cost per unit, newest edit
+// first. A row is edited in the panel over the grid and stored by Finish.
+class FormCompetitors : public RecordScreen
+{
+    Q_OBJECT
+
+public:
+    explicit FormCompetitors(QWidget* parent = nullptr);
+    ~FormCompetitors() override;
+
+    // Lists the rows of the company screen's current company; false with a
+    // reason when they cannot be read.
+    bool Load(QString* error) override;
+    // A half-typed number of units is checked first.
+    bool commitEdits() override;
+
+    qint64 companyKey() const { return m_companyKey; }
+    RecordSet* rows() const { return m_rows; }
+    RecordSet* products() const { return m_products; }
+    bool isEditing() const;
+
+    // One tick of the timer: clock and caption, set only when they change.
+    void refreshDerived();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void placeSharedControls();
+    void openRecordSets();
+    void bindFields();
+    void connectCommands();
+    void installHints();
+    void joinCompanyScreen();
+    void newRow();
+    void toggleEdit();
+    void startEditing(QWidget* focus);
+    void finishEditing();
+    void showPanel(bool editing);
+    void deleteRow();
+    void chooseCurrency(int index);
+    void completePick(QComboBox* combo, const QString& typed);
+    void showPickedTexts();
+    void fillCompanyColumns();
+    bool acceptUnits(const QVariant& value);
+    bool requery(QString* error);
+    bool discardEmptyNewRow();
+
+    std::unique_ptr<Ui::FormCompetitors> m_ui;
+    RecordSet* m_rows = nullptr;
+    RecordSet* m_products = nullptr;
+    RecordSet* m_productGroups = nullptr;
+    FieldBinder* m_binder = nullptr;
+    QPointer<FormCompanies> m_companies;
+    CompanyPicker* m_picker = nullptr;
+    QTimer* m_timer = nullptr;
+    QString m_openError;
+    qint64 m_companyKey = 0;
+    bool m_refusing = false;
+    bool m_completing = false;
+};
+
+} // namespace tavrel
