@@ -204,6 +204,10 @@ bool SqlitePeer::collectChangesFor(const QString& peer, qint64 since, ChangeSet*
 
 bool SqlitePeer::begin()
 {
+    // The tables the merge gathers its rows in are this connection's alone
+    // and never outlive it; they need no file.
+    if (!m_db.exec(QStringLiteral("PRAGMA temp_store = MEMORY")))
+        return fail(m_db.lastError());
     m_transaction = std::make_unique<Transaction>(m_db);
     if (!m_transaction->isActive()) {
         m_transaction.reset();
