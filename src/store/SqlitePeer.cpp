@@ -289,6 +289,15 @@ bool SqlitePeer::apply(const ChangeSet& changes, const QList<ConflictRecord>& co
 
 bool SqlitePeer::applyRow(const RowChange& change, const QString& peer, qint64 seq)
 {
+    // Most rows received exist here too: their columns are gathered for the
+    // merge by the same statement that finds the row.
+    if (!change.deleted) {
+        bool staged = false;
+        if (!stageIfLive(change, &staged))
+            return false;
+        if (staged)
+            return true;
+    }
     SqliteStatement& local =
         statement(QStringLiteral("SELECT rid, deleted, version, replica FROM _sync_rows WHERE uuid = ?"));
     local.bindAll({change.uuid});

@@ -51,6 +51,9 @@ private:
     // the local stamps, stamped and written by a few statements.
     bool beginMerge();
     bool stageColumns(const RowChange& change, qint64 rowId, const Stamp& rowStamp);
+    // Gathers the columns when the row is here and not deleted; *staged says
+    // whether it was.
+    bool stageIfLive(const RowChange& change, bool* staged);
     bool mergeStaged(const QString& peer, qint64 seq);
     // Both sides write the same log row, so it is sent on like any other row.
     bool writeConflict(const ConflictRecord& conflict, qint64 seq);

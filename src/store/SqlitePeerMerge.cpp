@@ -2,6 +2,8 @@
 #include "ReplicationSchema.h"
 #include "SqlitePeer.h"
 
+#include <sqlite3.h>
+
 // The bulk merge of columns received for rows that both sides have: per
 // column the later stamp wins, the column's own or, when the column never
 // changed here, the row's.
@@ -48,6 +50,28 @@ bool SqlitePeer::stageColumns(const RowChange& change, qint64 rowId, const Stamp
                             it->stamp.version, it->stamp.replica}) ||
             !stage.run())
             return failStatement(stage);
+        ++m_staged;
+    }
+    return true;
+}
+
+bool SqlitePeer::stageIfLive(const RowChange& change, bool* staged)
+{
+    SqliteStatement& stage = statement(QStringLiteral(
+        "INSERT INTO temp._sync_in (uuid, tbl, rid, rv, rr, col, value, version, replica) "
+        "SELECT ?1, ?2, rid, version, replica, ?3, ?4, ?5, ?6 FROM _sync_rows WHERE uuid = ?1 AND deleted = 0"));
+    const QStringList& known = columns(change.table);
+    *staged = false;
+    for (auto it = change.columns.constBegin(); it != change.columns.constEnd(); ++it) {
+        if (!known.contains(it.key()))
+            continue;
+        if (!stage.bindAll({change.uuid, change.table, it.key(), it->value, it->stamp.version, it->stamp.replica}) ||
+            !stage.run())
+            return failStatement(stage);
+        // A row missing here, or deleted, is left to the caller.
+        if (sqlite3_changes(m_db.handle()) == 0)
+            return true;
+        *staged = true;
         ++m_staged;
     }
     return true;
