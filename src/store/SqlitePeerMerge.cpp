@@ -69,7 +69,7 @@ bool SqlitePeer::stageIfLive(const RowChange& change, bool* staged)
             !stage.run())
             return failStatement(stage);
         // A row missing here, or deleted, is left to the caller.
-        if (sqlite3_changes(m_db.handle()) == 0)
+        if (sqlite3_changes(sqlite3_db_handle(stage.handle())) == 0)
             return true;
         *staged = true;
         ++m_staged;
