@@ -24,6 +24,8 @@ namespace {
 // How long an exchange waits for another one on the same master to finish.
 constexpr int kLockWaitMilliseconds = 10000;
 constexpr int kCacheKilobytes = 128 * 1024;
+// The engine maps at most about 2 GB of a file; the rest is read as usual.
+constexpr qint64 kMappedBytes = 0x7fff0000;
 
 // A master is written in place with a rollback journal and a full flush at
 // every commit: a write-ahead log needs shared memory, which file shares do
@@ -128,8 +130,14 @@ bool Replication::synchronise(const QString& replicaPath, const QString& masterP
     // Room for every page the exchange changes: with a rollback journal a
     // full cache is spilled to the file mid-transaction, with a flush of the
     // journal each time.
-    for (Database* db : {&masterDb, &replicaDb})
+    // An exchange reads many pages of the bookkeeping once each, in no order:
+    // from a local disk they are read through a memory map, without a copy
+    // into the cache.
+    for (Database* db : {&masterDb, &replicaDb}) {
         db->exec(QStringLiteral("PRAGMA cache_size=-%1").arg(kCacheKilobytes));
+        if (isOnLocalDisk(db->path()))
+            db->exec(QStringLiteral("PRAGMA mmap_size=%1").arg(kMappedBytes));
+    }
     QElapsedTimer exchange;
     exchange.start();
     // Declared after the databases, so the peers' statements are gone before

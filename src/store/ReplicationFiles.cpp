@@ -8,6 +8,9 @@
 
 #include <filesystem>
 
+#include <linux/magic.h>
+#include <sys/vfs.h>
+
 #include <sqlite3.h>
 
 namespace tavrel::replicationfiles {
@@ -57,6 +60,26 @@ void removeStaleReplacements(const QString& target)
                                            info.fileName() + QStringLiteral(".sync-*")},
                                           QDir::Files | QDir::Hidden))
         QFile::remove(stale.absoluteFilePath());
+}
+
+bool isOnLocalDisk(const QString& path)
+{
+    struct statfs info;
+    if (::statfs(QFile::encodeName(path).constData(), &info) != 0)
+        return false;
+    // The file systems of local disks; anything else, a share included, is
+    // taken for remote.
+    switch (static_cast<unsigned long>(info.f_type)) {
+    case EXT4_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case XFS_SUPER_MAGIC:
+    case F2FS_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+    case OVERLAYFS_SUPER_MAGIC:
+        return true;
+    default:
+        return false;
+    }
 }
 
 QString backupFolderBeside(const QString& path)

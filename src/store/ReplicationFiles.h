@@ -17,6 +17,10 @@ bool copyFile(const QString& from, const QString& to, QString* error);
 // copied the master, may have left beside it; only under the lock that keeps
 // other exchanges out.
 void removeStaleReplacements(const QString& target);
+// Whether the file is on a disk of this computer (not on a file share):
+// only such a file is read through a memory map, as a failing share would
+// end the program there instead of failing a read.
+bool isOnLocalDisk(const QString& path);
 // The Temp folder beside a file, made when missing.
 QString backupFolderBeside(const QString& path);
 

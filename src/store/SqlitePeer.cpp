@@ -5,6 +5,7 @@
 #include "SyncCrashPoint.h"
 
 #include <QCryptographicHash>
+#include <QSet>
 
 #include <sqlite3.h>
 
@@ -29,6 +30,25 @@ QString conflictRowId(const ConflictRecord& c)
     return QStringLiteral("conflict:") +
            QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex());
 }
+
+// Keeps the connection's triggers off while it lives. The bookkeeping
+// triggers do nothing while changes are applied, but each one still costs a
+// sub-program per row written; statements prepared meanwhile are compiled
+// without them, and the engine recompiles any prepared before.
+class TriggersOff
+{
+public:
+    explicit TriggersOff(sqlite3* db) : m_db(db)
+    {
+        sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    }
+    ~TriggersOff() { sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 1, nullptr); }
+    TriggersOff(const TriggersOff&) = delete;
+    TriggersOff& operator=(const TriggersOff&) = delete;
+
+private:
+    sqlite3* m_db;
+};
 
 } // namespace
 
@@ -87,7 +107,10 @@ qint64 SqlitePeer::receivedFrom(const QString& peer)
 
 bool SqlitePeer::readRow(const QString& table, qint64 rowId, QMap<QString, ColumnChange>* values, const Stamp& stamp)
 {
-    SqliteStatement& read = statement(QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(quoteName(table)));
+    SqliteStatement*& cached = m_rowReads[table];
+    if (!cached)
+        cached = &statement(QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(quoteName(table)));
+    SqliteStatement& read = *cached;
     if (!read.isValid() || !read.bindAll({rowId}))
         return failStatement(read);
     if (!read.next()) {
@@ -132,10 +155,13 @@ bool SqlitePeer::collectChangesFor(const QString& peer, qint64 since, ChangeSet*
     if (!rows.error().isEmpty())
         return failStatement(rows);
 
-    // Columns changed since then in rows that were already there.
+    // Columns changed since then in rows that were already there, found
+    // through the change numbers: the clocks of all earlier changes are not
+    // read.
     SqliteStatement columnsChanged(
         m_db.handle(), QStringLiteral("SELECT c.uuid, r.tbl, r.rid, r.version, r.replica, c.col, c.version, c.replica "
-                                      "FROM _sync_clock c JOIN _sync_rows r ON r.uuid = c.uuid "
+                                      "FROM _sync_clock c INDEXED BY _sync_clock_changed "
+                                      "JOIN _sync_rows r ON r.uuid = c.uuid "
                                       "WHERE c.changed > ? AND c.src IS NOT ? AND r.deleted = 0 AND "
                                       "(r.changed <= ? OR r.src IS ?) ORDER BY c.uuid"));
     const QVariant peerValue = peer.isEmpty() ? QVariant() : QVariant(peer);
@@ -158,8 +184,11 @@ bool SqlitePeer::collectChangesFor(const QString& peer, qint64 since, ChangeSet*
         const QString column = columnsChanged.value(5).toString();
         if (!columns(partial.table).contains(column))
             continue;
-        SqliteStatement& read = statement(
-            QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(quoteName(column), quoteName(partial.table)));
+        SqliteStatement*& cached = m_columnReads[partial.table][column];
+        if (!cached)
+            cached = &statement(
+                QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(quoteName(column), quoteName(partial.table)));
+        SqliteStatement& read = *cached;
         if (!read.bindAll({columnsChanged.int64(2)}))
             return failStatement(read);
         if (read.next())
@@ -175,6 +204,10 @@ bool SqlitePeer::collectChangesFor(const QString& peer, qint64 since, ChangeSet*
 
 bool SqlitePeer::begin()
 {
+    // The tables the merge gathers its rows in are this connection's alone
+    // and never outlive it; they need no file.
+    if (!m_db.exec(QStringLiteral("PRAGMA temp_store = MEMORY")))
+        return fail(m_db.lastError());
     m_transaction = std::make_unique<Transaction>(m_db);
     if (!m_transaction->isActive()) {
         m_transaction.reset();
@@ -205,13 +238,43 @@ bool SqlitePeer::apply(const ChangeSet& changes, const QList<ConflictRecord>& co
     if (!m_db.exec(QStringLiteral("UPDATE _sync_state SET applying = 1, seq = seq + 1")))
         return fail(m_db.lastError());
     const qint64 seq = changeCounter();
+    // Tables with triggers of their own (the call reports note which rows the
+    // search index must read again) take their rows with triggers on; all
+    // others without any, as the bookkeeping ones would do nothing.
+    QSet<QString> ownTriggers;
+    SqliteStatement triggered(m_db.handle(), QStringLiteral("SELECT DISTINCT tbl_name FROM sqlite_master WHERE type = "
+                                                            "'trigger' AND substr(name, 1, 6) <> '_sync_'"));
+    while (triggered.next())
+        ownTriggers.insert(triggered.value(0).toString());
+    if (!triggered.error().isEmpty())
+        return failStatement(triggered);
+    if (!beginMerge())
+        return false;
+    // Rows whose columns merge are gathered and merged together, before the
+    // point at which half the rows are written and at the end of each pass.
     const size_t half = changes.rows().size() / 2;
-    for (size_t i = 0; i < changes.rows().size(); ++i) {
-        if (i == half && !m_role.isEmpty())
-            syncCrashPoint(m_role + "-half-applied");
-        if (!applyRow(changes.rows()[i], peer, seq))
+    size_t done = 0;
+    auto applyRows = [&](bool withTriggers) {
+        for (const RowChange& change : changes.rows()) {
+            if (ownTriggers.contains(change.table) != withTriggers)
+                continue;
+            if (done++ == half && !m_role.isEmpty()) {
+                if (!mergeStaged(peer, seq))
+                    return false;
+                syncCrashPoint(m_role + "-half-applied");
+            }
+            if (!applyRow(change, peer, seq))
+                return false;
+        }
+        return mergeStaged(peer, seq);
+    };
+    {
+        const TriggersOff quiet(m_db.handle());
+        if (!applyRows(false))
             return false;
     }
+    if (!applyRows(true))
+        return false;
     for (const ConflictRecord& conflict : conflicts)
         if (!writeConflict(conflict, seq))
             return false;
@@ -226,6 +289,15 @@ bool SqlitePeer::apply(const ChangeSet& changes, const QList<ConflictRecord>& co
 
 bool SqlitePeer::applyRow(const RowChange& change, const QString& peer, qint64 seq)
 {
+    // Most rows received exist here too: their columns are gathered for the
+    // merge by the same statement that finds the row.
+    if (!change.deleted) {
+        bool staged = false;
+        if (!stageIfLive(change, &staged))
+            return false;
+        if (staged)
+            return true;
+    }
     SqliteStatement& local =
         statement(QStringLiteral("SELECT rid, deleted, version, replica FROM _sync_rows WHERE uuid = ?"));
     local.bindAll({change.uuid});
@@ -261,7 +333,7 @@ bool SqlitePeer::applyRow(const RowChange& change, const QString& peer, qint64 s
         return true; // a delete beats an edit
     if (!known)
         return insertRow(change, peer, seq);
-    return mergeColumns(change, rowId, rowStamp, peer, seq);
+    return stageColumns(change, rowId, rowStamp);
 }
 
 bool SqlitePeer::insertRow(const RowChange& change, const QString& peer, qint64 seq)
@@ -311,49 +383,6 @@ bool SqlitePeer::insertRow(const RowChange& change, const QString& peer, qint64 
             continue;
         if (!clock.bindAll({change.uuid, it.key(), it->stamp.version, it->stamp.replica, seq, peer}) || !clock.run())
             return failStatement(clock);
-    }
-    return true;
-}
-
-bool SqlitePeer::mergeColumns(const RowChange& change, qint64 rowId, const Stamp& rowStamp, const QString& peer,
-                              qint64 seq)
-{
-    SqliteStatement& localClock =
-        statement(QStringLiteral("SELECT version, replica FROM _sync_clock WHERE uuid = ? AND col = ?"));
-    SqliteStatement& clock = statement(
-        QStringLiteral("INSERT INTO _sync_clock (uuid, col, version, replica, changed, src) VALUES (?, ?, ?, ?, ?, ?) "
-                       "ON CONFLICT (uuid, col) DO UPDATE SET version = excluded.version, replica = excluded.replica, "
-                       "changed = excluded.changed, src = excluded.src"));
-    const QStringList& known = columns(change.table);
-    QStringList assignments;
-    QVariantList values;
-    for (auto it = change.columns.constBegin(); it != change.columns.constEnd(); ++it) {
-        if (!known.contains(it.key()))
-            continue;
-        localClock.bindAll({change.uuid, it.key()});
-        const Stamp mine = localClock.next() ? Stamp{localClock.int64(0), localClock.value(1).toString()} : rowStamp;
-        localClock.reset();
-        if (!(mine < it->stamp))
-            continue;
-        assignments << quoteName(it.key()) + QStringLiteral(" = ?");
-        values << it->value;
-        if (!clock.bindAll({change.uuid, it.key(), it->stamp.version, it->stamp.replica, seq, peer}) || !clock.run())
-            return failStatement(clock);
-    }
-    if (assignments.isEmpty())
-        return true;
-    values << rowId;
-    // Prepared once per table and set of columns: an update of a table with
-    // triggers is costly to compile.
-    SqliteStatement& update = statement(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                                            .arg(quoteName(change.table), assignments.join(QStringLiteral(", "))));
-    if (!update.isValid() || !update.bindAll(values) || !update.run())
-        return failStatement(update);
-    // A counter key that changed moves the row; its bookkeeping follows.
-    if (change.columns.contains(QStringLiteral("AUTONUMBER")) && ReplicationSchema::hasCounter(change.table)) {
-        SqliteStatement& follow = statement(QStringLiteral("UPDATE _sync_rows SET rid = ? WHERE uuid = ?"));
-        if (!follow.bindAll({change.columns.value(QStringLiteral("AUTONUMBER")).value, change.uuid}) || !follow.run())
-            return failStatement(follow);
     }
     return true;
 }

@@ -46,7 +46,15 @@ private:
     bool readRow(const QString& table, qint64 rowId, QMap<QString, ColumnChange>* columns, const Stamp& stamp);
     bool applyRow(const RowChange& change, const QString& peer, qint64 seq);
     bool insertRow(const RowChange& change, const QString& peer, qint64 seq);
-    bool mergeColumns(const RowChange& change, qint64 rowId, const Stamp& rowStamp, const QString& peer, qint64 seq);
+    // Columns of rows that exist on both sides are merged in bulk: gathered
+    // in a table of the connection's temporary schema, then compared with
+    // the local stamps, stamped and written by a few statements.
+    bool beginMerge();
+    bool stageColumns(const RowChange& change, qint64 rowId, const Stamp& rowStamp);
+    // Gathers the columns when the row is here and not deleted; *staged says
+    // whether it was.
+    bool stageIfLive(const RowChange& change, bool* staged);
+    bool mergeStaged(const QString& peer, qint64 seq);
     // Both sides write the same log row, so it is sent on like any other row.
     bool writeConflict(const ConflictRecord& conflict, qint64 seq);
 
@@ -54,8 +62,12 @@ private:
     QByteArray m_role;
     QHash<QString, QStringList> m_columns;
     QHash<QString, SqliteStatement*> m_statements;
+    // Reads by table and column, and by table.
+    QHash<QString, QHash<QString, SqliteStatement*>> m_columnReads;
+    QHash<QString, SqliteStatement*> m_rowReads;
     std::vector<std::unique_ptr<SqliteStatement>> m_owned;
     std::unique_ptr<Transaction> m_transaction;
+    int m_staged = 0;
     QString m_error;
 };
 

@@ -6,6 +6,7 @@
 #include "HomeLock.h"
 #include "RecordSet.h"
 #include "Replication.h"
+#include "ReportSearchIndex.h"
 #include "SchemaDefinition.h"
 #include "SqliteStatement.h"
 #include "TestHome.h"
@@ -567,6 +568,37 @@ private slots:
                 expected << c.name;
             QCOMPARE(rs.columnNames(), expected);
         }
+    }
+
+    // The search index of call reports learns of reports received, whether
+    // new or changed, although the bookkeeping's own triggers stand aside
+    // while changes are applied.
+    void receivedCallReportsAreNotedForTheSearchIndex()
+    {
+        QString error;
+        auto installIndex = [&](const QString& path) {
+            Database db;
+            ReportSearchIndex index(db);
+            return db.open(path) && index.install(&error) && index.catchUp(-1, &error) == 0;
+        };
+        auto pending = [](const QString& path) {
+            return scalar(path, "SELECT group_concat(p.id) FROM TABLE08_SEARCH_PENDING p "
+                                "JOIN TABLE08 r ON r.rowid = p.id WHERE r.TEXT01 = 'Visit'")
+                .toString();
+        };
+        QVERIFY2(installIndex(m_master), qPrintable(error));
+        const QString r1 = makeReplica("r1.db");
+        QVERIFY(exec(m_master, "INSERT INTO TABLE08 (NUMBER01, TEXT01, MEMO01) VALUES (1, 'Visit', 'First words')"));
+        QVERIFY2(installIndex(m_master), qPrintable(error));
+        QVERIFY(sync(r1));
+        QVERIFY(!pending(r1).isEmpty());
+        QVERIFY2(installIndex(r1), qPrintable(error));
+        QVERIFY(exec(r1, "UPDATE TABLE08 SET MEMO01 = 'Other words' WHERE TEXT01 = 'Visit'"));
+        QCOMPARE(pending(m_master), QString());
+        QVERIFY(sync(r1));
+        QCOMPARE(scalar(m_master, "SELECT MEMO01 FROM TABLE08 WHERE TEXT01 = 'Visit'").toString(),
+                 QString("Other words"));
+        QVERIFY(!pending(m_master).isEmpty());
     }
 
     void adminCommands()
