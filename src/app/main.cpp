@@ -11,6 +11,7 @@
 #include "HomeFolder.h"
 #include "HomeLock.h"
 #include "MessageBox.h"
+#include "PricesModule.h"
 #include "ProjectsModule.h"
 #include "ScreenRegistry.h"
 #include "StartUp.h"
@@ -57,6 +58,7 @@ void registerSubsystems()
     registerActivityScreens();
     registerProjectScreens();
     registerCompetitionScreens();
+    registerPriceScreens();
 }
 
 } // namespace
