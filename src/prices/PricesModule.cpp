@@ -1,6 +1,8 @@
 #include "PricesModule.h"
 
 #include "FormPriceList.h"
+#include "FormSales.h"
+#include "FormSalesFigures.h"
 #include "MessageBox.h"
 #include "ScreenRegistry.h"
 
@@ -10,6 +12,15 @@ void registerPriceScreens()
 {
     ScreenRegistry& registry = ScreenRegistry::instance();
     registry.registerScreen(QStringLiteral("FormPriceList"), [] { return new FormPriceList; });
+    // ShowSales (F8) shows the screen and runs its Load.
+    registry.registerScreen(QStringLiteral("FormSalesFigures"), [] { return new FormSalesFigures; });
+    registry.registerScreen(QStringLiteral("FormSales"), [] { return new FormSales; });
+    registry.registerAction(QStringLiteral("ShowImportSales"), [] {
+        ScreenRegistry& screens = ScreenRegistry::instance();
+        if (!screens.screen(QStringLiteral("FormSales")))
+            return;
+        screens.show(QStringLiteral("FormSales"));
+    });
     // "8. Price List": shown beside the menu, the whole list again.
     registry.registerAction(QStringLiteral("ShowPriceList"), [] {
         ScreenRegistry& screens = ScreenRegistry::instance();
