@@ -16,9 +16,9 @@
 #include "ScreenRegistry.h"
 #include "UserSettings.h"
 
-#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QCloseEvent>
@@ -205,17 +205,20 @@ void FormSalesFigures::drawChart()
     if (m_months.isEmpty())
         return;
     auto* set = new QBarSet(column);
-    QStringList categories;
-    for (const SalesFigures::Month& m : m_months) {
+    for (const SalesFigures::Month& m : m_months)
         *set << m.total;
-        categories << m.month.toString(QStringLiteral("MMM yy"));
-    }
     auto* series = new QBarSeries;
     series->append(set);
     chart->addSeries(series);
-    auto* months = new QBarCategoryAxis;
-    months->append(categories);
-    months->setLabelsAngle(-90);
+    // Twenty-four month names do not fit under narrow bars: every third
+    // month is named, under its own bar.
+    auto* months = new QCategoryAxis;
+    months->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    months->setRange(-0.5, m_months.size() - 0.5);
+    // Labels go in rising order, the newest month always named.
+    for (int i = (static_cast<int>(m_months.size()) - 1) % 3; i < m_months.size(); i += 3)
+        months->append(m_months.at(i).month.toString(QStringLiteral("MMM yy")), i);
+    months->setGridLineVisible(false);
     chart->addAxis(months, Qt::AlignBottom);
     series->attachAxis(months);
     auto* values = new QValueAxis;
