@@ -17,6 +17,8 @@
 #include "WorkbookReader.h"
 #include "WorkbookStream.h"
 
+#include <QProcess>
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -110,8 +112,8 @@ void BM_PriceImportFloor(benchmark::State& state)
         if (!WorkbookReader::readTable(path, PriceList::sheetName(), PriceList::headings(), &table, &error))
             state.SkipWithError(qPrintable(error));
         Transaction t(db);
-        SqliteStatement insert(db.handle(),
-                               QStringLiteral("INSERT INTO TABLE13 (TEXT01, TEXT03, TEXT02, MEMO01) VALUES (?, ?, ?, ?)"));
+        SqliteStatement insert(
+            db.handle(), QStringLiteral("INSERT INTO TABLE13 (TEXT01, TEXT03, TEXT02, MEMO01) VALUES (?, ?, ?, ?)"));
         for (const QVariantList& row : table.rows) {
             insert.bindAll(row);
             insert.run();
@@ -214,21 +216,39 @@ SalesFigures::Source salesSource()
     return {salesWorkbook(), QStringLiteral("Sales"), QStringLiteral("Invoice Date"), QStringLiteral("Account")};
 }
 
+// The most rows an .xls sheet holds, less its heading.
+constexpr int kXlsSales = 65000;
+
+SalesFigures::Source xlsSource()
+{
+    static QString path;
+    if (path.isEmpty()) {
+        setUp();
+        path = HomeFolder::filePath(QStringLiteral("Sales.xls"));
+        const int status = QProcess::execute(
+            QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral(TAVREL_BENCH_SOURCE "/make_sales_xls.py"), path, QString::number(kXlsSales)});
+        if (status != 0)
+            qFatal("make_sales_xls.py failed");
+    }
+    return {path, QStringLiteral("Sales"), QStringLiteral("Invoice Date"), QStringLiteral("Account")};
+}
+
 void BM_SalesImport(benchmark::State& state)
 {
-    const SalesFigures::Source source = salesSource();
+    const SalesFigures::Source source = state.range(0) ? xlsSource() : salesSource();
     Database& user = *Databases::user();
     for (auto _ : state) {
         QString error;
         if (!SalesFigures::import(user, source, &error))
             state.SkipWithError(qPrintable(error));
     }
-    state.counters["rows"] = kSales;
+    state.counters["rows"] = state.range(0) ? kXlsSales : kSales;
 }
 
 void BM_SalesImportFloor(benchmark::State& state)
 {
-    const SalesFigures::Source source = salesSource();
+    const SalesFigures::Source source = state.range(0) ? xlsSource() : salesSource();
     Database& user = *Databases::user();
     for (auto _ : state) {
         WorkbookReader reader;
@@ -264,8 +284,8 @@ void importSalesOnce()
     QString error;
     if (!SalesFigures::import(*Databases::user(), salesSource(), &error))
         qFatal("%s", qPrintable(error));
-    const QString plan = SalesFigures::queryPlan(*Databases::user(), QStringLiteral("Account"),
-                                                 QStringLiteral("Invoice Date"));
+    const QString plan =
+        SalesFigures::queryPlan(*Databases::user(), QStringLiteral("Account"), QStringLiteral("Invoice Date"));
     if (!plan.contains(QStringLiteral("USING INDEX SALES_ACCOUNT")))
         qFatal("the figures do not use the account index: %s", qPrintable(plan));
 }
@@ -303,7 +323,8 @@ BENCHMARK(BM_PriceImport)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PriceImportFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DeleteFound)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DeleteFoundFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SalesImport)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_SalesImportFloor)->Unit(benchmark::kMillisecond)->Iterations(2);
+// Argument 0: 200,000 rows of .xlsx; 1: 65,000 rows of .xls.
+BENCHMARK(BM_SalesImport)->Unit(benchmark::kMillisecond)->Iterations(2)->Arg(0)->Arg(1);
+BENCHMARK(BM_SalesImportFloor)->Unit(benchmark::kMillisecond)->Iterations(2)->Arg(0)->Arg(1);
 BENCHMARK(BM_CompanyFigures)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CompanyFiguresFloor)->Unit(benchmark::kMicrosecond);

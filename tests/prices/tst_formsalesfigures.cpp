@@ -173,6 +173,14 @@ private slots:
         QVERIFY(control<QPushButton>(importScreen(), "CommandImport")->isEnabled());
     }
 
+    void openHandsTheWorkbookToTheDesktop()
+    {
+        importSales("sales_figures.xlsx");
+        QVERIFY(ScreenRegistry::instance().run("ShowImportSales"));
+        click(importScreen(), "CommandOpen");
+        QCOMPARE(m_desktop.opened, QList<QUrl>{QUrl::fromLocalFile(m_home->file("sales_figures.xlsx"))});
+    }
+
     void emptyFieldsAreRefused()
     {
         QVERIFY(ScreenRegistry::instance().run("ShowImportSales"));
