@@ -211,7 +211,7 @@ void FormPriceList::deleteCurrent()
     if (!m_products || !m_products->hasCurrent())
         return;
     const QString question = QStringLiteral("Are you sure toy want to delete %1?").arg(product());
-    if (MessageBox::warning(this, question) != MessageBox::Yes)
+    if (MessageBox::warningQuestion(this, question) != MessageBox::Yes)
         return;
     if (!m_products->deleteCurrent() || !m_products->refresh())
         MessageBox::critical(this, m_products->lastError());
@@ -228,8 +228,8 @@ void FormPriceList::deleteListed()
         return;
     }
     const std::vector<qint64> listed = m_products->rowIds();
-    if (MessageBox::warning(this, QStringLiteral("Are you sure toy want to delete all records on the price list?")) !=
-        MessageBox::Yes)
+    if (MessageBox::warningQuestion(
+            this, QStringLiteral("Are you sure toy want to delete all records on the price list?")) != MessageBox::Yes)
         return;
     QString error;
     bool deleted = false;
@@ -283,7 +283,7 @@ void FormPriceList::Import()
     const QString path = PriceList::workbookPath();
     const QString question =
         QStringLiteral("Do you want to edit or import the spreadsheet %1 ?").arg(QDir::toNativeSeparators(path));
-    if (MessageBox::warning(this, question) != MessageBox::Yes)
+    if (MessageBox::warningQuestion(this, question) != MessageBox::Yes)
         return;
     // Rows imported from a workbook still open elsewhere would come back
     // with that program's next save.

@@ -190,6 +190,7 @@ private slots:
         click("CommandImport");
         QCOMPARE(MessageBox::lastText(),
                  QString("Do you want to edit or import the spreadsheet %1 ?").arg(m_home->file("Prices.xlsx")));
+        QVERIFY(MessageBox::lastAskedYesNo());
         QVERIFY(grid().isEmpty());
         MessageBox::setNextAnswer(MessageBox::Yes);
         click("CommandImport");
@@ -223,6 +224,7 @@ private slots:
         MessageBox::setNextAnswer(MessageBox::No);
         clickInDeleteDialog("CommandThis");
         QCOMPARE(MessageBox::lastText(), QString("Are you sure toy want to delete Beta?"));
+        QVERIFY(MessageBox::lastAskedYesNo());
         QCOMPARE(stored(), QStringList({"Alpha", "Beta"}));
         MessageBox::setNextAnswer(MessageBox::Yes);
         clickInDeleteDialog("CommandThis");
@@ -240,6 +242,7 @@ private slots:
         MessageBox::setNextAnswer(MessageBox::No);
         clickInDeleteDialog("CommandAll");
         QCOMPARE(MessageBox::lastText(), QString("Are you sure toy want to delete all records on the price list?"));
+        QVERIFY(MessageBox::lastAskedYesNo());
         QCOMPARE(stored().size(), 5);
         MessageBox::setNextAnswer(MessageBox::Yes);
         clickInDeleteDialog("CommandAll");
