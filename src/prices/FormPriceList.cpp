@@ -26,6 +26,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QStyle>
+#include <QTextCursor>
 #include <QToolBar>
 
 namespace tavrel {
@@ -85,6 +86,17 @@ void FormPriceList::placeControls()
     m_ui->DBGrid1->verticalHeader()->setDefaultSectionSize(22);
     m_ui->MEMO01->setTabChangesFocus(true);
     m_ui->MEMO01->installEventFilter(this);
+    // Pasted line breaks become blanks, so the notes stay on one line too.
+    connect(m_ui->MEMO01, &QPlainTextEdit::textChanged, this, [this] {
+        const QString text = m_ui->MEMO01->toPlainText();
+        if (!text.contains(QLatin1Char('\n')))
+            return;
+        const int cursor = m_ui->MEMO01->textCursor().position();
+        m_ui->MEMO01->setPlainText(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        QTextCursor moved = m_ui->MEMO01->textCursor();
+        moved.setPosition(cursor);
+        m_ui->MEMO01->setTextCursor(moved);
+    });
     m_ui->TextSearch->installEventFilter(this);
 }
 

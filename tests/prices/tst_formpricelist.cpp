@@ -19,6 +19,7 @@
 #include "WorkbookReader.h"
 
 #include <QAbstractItemModelTester>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -154,10 +155,13 @@ private slots:
         // Enter in the notes keeps them on one line.
         QTest::keyClick(control("MEMO01"), Qt::Key_Return);
         QTest::keyClicks(control("MEMO01"), " iron");
+        // Pasted lines are joined.
+        QGuiApplication::clipboard()->setText("\ncast\nsteel");
+        QTest::keyClick(control("MEMO01"), Qt::Key_V, Qt::ControlModifier);
         click("CommandReset");
         // A price typed on the screen keeps its form.
         QCOMPARE(grid(), QStringList({"anvil|$|12.5", "Zinc|R|4.00"}));
-        QCOMPARE(stored("SELECT MEMO01 FROM TABLE13 WHERE TEXT01 = 'anvil'"), QStringList{"heavy iron"});
+        QCOMPARE(stored("SELECT MEMO01 FROM TABLE13 WHERE TEXT01 = 'anvil'"), QStringList{"heavy iron cast steel"});
     }
 
     void searchFindsTheTextLiterallyAndResetListsAll()
