@@ -12,6 +12,7 @@
 #include "HomeFolder.h"
 #include "HomeLock.h"
 #include "MessageBox.h"
+#include "PricesModule.h"
 #include "ProjectsModule.h"
 #include "ReportsModule.h"
 #include "ScreenRegistry.h"
@@ -61,6 +62,7 @@ void registerSubsystems()
     registerProjectScreens();
     registerReportScreens();
     registerCompetitionScreens();
+    registerPriceScreens();
 }
 
 } // namespace

@@ -14,6 +14,7 @@ struct Script
     bool scripted = false;
     std::deque<MessageBox::Answer> answers;
     QStringList shown;
+    bool lastAskedYesNo = false;
 };
 
 Script& script()
@@ -28,6 +29,7 @@ MessageBox::Answer show(QWidget* parent, QMessageBox::Icon icon, const QString& 
     Script& s = script();
     if (s.scripted) {
         s.shown << text;
+        s.lastAskedYesNo = askYesNo;
         if (s.answers.empty())
             return askYesNo ? MessageBox::Yes : MessageBox::Ok;
         const MessageBox::Answer a = s.answers.front();
@@ -74,6 +76,16 @@ MessageBox::Answer MessageBox::critical(QWidget* parent, const QString& text, co
 MessageBox::Answer MessageBox::question(QWidget* parent, const QString& text, const QString& title)
 {
     return show(parent, QMessageBox::Question, text, title, true);
+}
+
+MessageBox::Answer MessageBox::warningQuestion(QWidget* parent, const QString& text, const QString& title)
+{
+    return show(parent, QMessageBox::Warning, text, title, true);
+}
+
+bool MessageBox::lastAskedYesNo()
+{
+    return script().lastAskedYesNo;
 }
 
 void MessageBox::setScripted(bool scripted)

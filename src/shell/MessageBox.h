@@ -26,6 +26,8 @@ public:
     static Answer critical(QWidget* parent, const QString& text, const QString& title = defaultTitle());
     // A Yes/No question.
     static Answer question(QWidget* parent, const QString& text, const QString& title = defaultTitle());
+    // A Yes/No question with the warning icon, for what cannot be undone.
+    static Answer warningQuestion(QWidget* parent, const QString& text, const QString& title = defaultTitle());
 
     static QString defaultTitle() { return QStringLiteral("Tavrel"); }
 
@@ -34,6 +36,8 @@ public:
     static void setNextAnswer(Answer answer);
     static QStringList shownTexts();
     static QString lastText();
+    // Whether the last box shown offered Yes and No rather than OK alone.
+    static bool lastAskedYesNo();
     static void clearShown();
 };
 

@@ -80,6 +80,9 @@ public:
     bool hasCurrent() const;
     int recordCount() const;
     int position() const; // 0-based; -1 when no row is current
+    // The ids of the rows listed, in the list's order (empty for a result
+    // read whole); a new row counts once it is stored.
+    const std::vector<qint64>& rowIds() const { return m_rowIds; }
 
     Bookmark bookmark() const;
     bool moveToBookmark(const Bookmark& bookmark);

@@ -166,4 +166,64 @@ bool UserSettings::addWord(const QString& word)
     return false;
 }
 
+QString UserSettings::salesWorkbook() const
+{
+    return text(m_personal.get(), QStringLiteral("TEXT07"));
+}
+
+bool UserSettings::setSalesWorkbook(const QString& path)
+{
+    return write(m_personal.get(), QStringLiteral("TEXT07"), path);
+}
+
+QString UserSettings::salesDateColumn() const
+{
+    return text(m_personal.get(), QStringLiteral("TEXT08"));
+}
+
+bool UserSettings::setSalesDateColumn(const QString& column)
+{
+    return write(m_personal.get(), QStringLiteral("TEXT08"), column);
+}
+
+QString UserSettings::salesAccountColumn() const
+{
+    return text(m_personal.get(), QStringLiteral("TEXT09"));
+}
+
+bool UserSettings::setSalesAccountColumn(const QString& column)
+{
+    return write(m_personal.get(), QStringLiteral("TEXT09"), column);
+}
+
+QString UserSettings::salesSheet() const
+{
+    return text(m_personal.get(), QStringLiteral("TEXT10"));
+}
+
+bool UserSettings::setSalesSheet(const QString& sheet)
+{
+    return write(m_personal.get(), QStringLiteral("TEXT10"), sheet);
+}
+
+QString UserSettings::salesChartColumn()
+{
+    Database* db = m_personal->database();
+    if (!db || !db->tableExists(QStringLiteral("SALESCHART")))
+        return {};
+    return db->scalar(QStringLiteral("SELECT TEXT01 FROM SALESCHART LIMIT 1")).toString();
+}
+
+bool UserSettings::setSalesChartColumn(const QString& column)
+{
+    Database* db = m_personal->database();
+    if (!db || !db->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS SALESCHART (TEXT01 TEXT)")) ||
+        !db->exec(QStringLiteral("DELETE FROM SALESCHART")) ||
+        !db->exec(QStringLiteral("INSERT INTO SALESCHART (TEXT01) VALUES (?)"), {column})) {
+        m_lastError = db ? db->lastError() : QStringLiteral("User.db is not open.");
+        return false;
+    }
+    return true;
+}
+
 } // namespace tavrel

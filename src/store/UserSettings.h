@@ -57,6 +57,20 @@ public:
     bool setSpellingLanguage(const QString& language);
     QStringList addedWords();
     bool addWord(const QString& word);
+    // The sales import: the workbook, its sheet and the headings of the date
+    // and account columns.
+    QString salesWorkbook() const;
+    bool setSalesWorkbook(const QString& path);
+    QString salesSheet() const;
+    bool setSalesSheet(const QString& sheet);
+    QString salesDateColumn() const;
+    bool setSalesDateColumn(const QString& column);
+    QString salesAccountColumn() const;
+    bool setSalesAccountColumn(const QString& column);
+    // The column the sales chart totals; kept in a table of its own, made
+    // when it is first set, so older User.db files need nothing else.
+    QString salesChartColumn();
+    bool setSalesChartColumn(const QString& column);
 
 private:
     QString text(RecordSet* row, const QString& column) const;

@@ -1,0 +1,193 @@
+#include "FormSales.h"
+#include "ui_FormSales.h"
+
+#include "Databases.h"
+#include "Desktop.h"
+#include "FileDialog.h"
+#include "FormHelp.h"
+#include "HelpKey.h"
+#include "HintFrame.h"
+#include "MessageBox.h"
+#include "Pointer.h"
+#include "SalesFigures.h"
+#include "ScreenRegistry.h"
+#include "UserSettings.h"
+#include "WorkbookReader.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLineEdit>
+
+namespace tavrel {
+
+namespace {
+
+QString importFailed(const QString& reason)
+{
+    return QStringLiteral("There was an error importing the sales figures.\n"
+                          "This error could have the following causes:\n\n"
+                          "You entered incorrect information in the mandatory fields.\n"
+                          "The workbook is not an MS-Excel workbook (.xlsx or .xls).\n\n%1")
+        .arg(reason);
+}
+
+} // namespace
+
+FormSales::FormSales(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui::FormSales>())
+{
+    m_ui->setupUi(this);
+    setObjectName(QStringLiteral("FormSales"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(size());
+    m_hints = new HintFrame(this);
+    m_hints->frame()->setMinimumHeight(90);
+    m_ui->layoutScreen->insertWidget(2, m_hints->frame());
+    setFixedSize(sizeHint().expandedTo(size()));
+    for (QComboBox* combo : {m_ui->TextSheet, m_ui->TextDate, m_ui->TextAC}) {
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        connect(combo, &QComboBox::currentTextChanged, this, &FormSales::updateCommands);
+    }
+    m_hints->setHint(m_ui->CommandOpen, QStringLiteral("Opens the selected spreadsheet."));
+    m_hints->setHint(m_ui->TextAC,
+                     QStringLiteral("Enter the name of the column, or first cell in the column, that represents the "
+                                    "account number field in the spreadsheet. It is very important that the correct "
+                                    "field name is entered. If unsure, click on 'Open' to open the spreadsheet."));
+    m_hints->setHint(m_ui->TextDate,
+                     QStringLiteral("Enter the name of the column, or first cell in the column, that represents the "
+                                    "date field in the spreadsheet. It is very important that the correct field name "
+                                    "is entered. If unsure, click on 'Open' to open the spreadsheet."));
+    m_hints->setHint(m_ui->TextSheet,
+                     QStringLiteral("Enter the name of the worksheet in the spreadsheet. It is very important that the "
+                                    "correct sheet name is entered. If unsure, click on 'Open' to open the "
+                                    "spreadsheet."));
+    m_hints->watch();
+    connect(m_ui->CommandBrowse, &QPushButton::clicked, this, [this] {
+        const QString folder = QFileInfo(m_ui->TextPath->text()).absolutePath();
+        const QString path = FileDialog::getOpenFileName(this, windowTitle(), folder,
+                                                         QStringLiteral("MS-Excel workbooks (*.xls *.xlsx)"));
+        if (!path.isEmpty())
+            chooseWorkbook(path);
+    });
+    connect(m_ui->TextSheet, &QComboBox::currentTextChanged, this, &FormSales::offerHeadings);
+    connect(m_ui->CommandOpen, &QPushButton::clicked, this, [this] {
+        QString error;
+        bool opened = false;
+        {
+            BusyPointer busy;
+            opened = Desktop::openFile(QDir::fromNativeSeparators(m_ui->TextPath->text()), &error);
+        }
+        if (!opened)
+            MessageBox::critical(this, error);
+    });
+    connect(m_ui->CommandImport, &QPushButton::clicked, this, &FormSales::Import);
+    connect(m_ui->CommandHelp, &QPushButton::clicked, this,
+            [] { ScreenRegistry::instance().run(QStringLiteral("ShowHelp")); });
+    HelpKey::install(this);
+    loadSettings();
+}
+
+FormSales::~FormSales() = default;
+
+void FormSales::loadSettings()
+{
+    Database* user = Databases::user();
+    if (!user)
+        return;
+    UserSettings settings(user);
+    if (!settings.load())
+        return;
+    m_ui->TextPath->setText(settings.salesWorkbook());
+    offerSheets();
+    m_ui->TextSheet->setCurrentText(settings.salesSheet());
+    m_ui->TextDate->setCurrentText(settings.salesDateColumn());
+    m_ui->TextAC->setCurrentText(settings.salesAccountColumn());
+    updateCommands();
+}
+
+void FormSales::storeSettings()
+{
+    UserSettings settings(Databases::user());
+    if (!settings.load() || !settings.setSalesWorkbook(m_ui->TextPath->text()) ||
+        !settings.setSalesSheet(m_ui->TextSheet->currentText().trimmed()) ||
+        !settings.setSalesDateColumn(m_ui->TextDate->currentText().trimmed()) ||
+        !settings.setSalesAccountColumn(m_ui->TextAC->currentText().trimmed()))
+        MessageBox::critical(this, settings.lastError());
+}
+
+void FormSales::chooseWorkbook(const QString& path)
+{
+    m_ui->TextPath->setText(QDir::toNativeSeparators(path));
+    offerSheets();
+    updateCommands();
+}
+
+void FormSales::offerSheets()
+{
+    const QString path = QDir::fromNativeSeparators(m_ui->TextPath->text());
+    const QString typed = m_ui->TextSheet->currentText();
+    WorkbookReader reader;
+    QString ignored;
+    const QStringList sheets = !path.isEmpty() && reader.open(path, &ignored) ? reader.sheetNames() : QStringList();
+    {
+        const QSignalBlocker blocker(m_ui->TextSheet);
+        m_ui->TextSheet->clear();
+        m_ui->TextSheet->addItems(sheets);
+        m_ui->TextSheet->setCurrentText(typed.isEmpty() && !sheets.isEmpty() ? sheets.first() : typed);
+    }
+    offerHeadings();
+}
+
+void FormSales::offerHeadings()
+{
+    const QString path = QDir::fromNativeSeparators(m_ui->TextPath->text());
+    const QString sheet = m_ui->TextSheet->currentText().trimmed();
+    QStringList headings;
+    WorkbookReader reader;
+    SheetTable table;
+    QString ignored;
+    if (!path.isEmpty() && !sheet.isEmpty() && reader.open(path, &ignored) && reader.readSheet(sheet, &table, &ignored))
+        headings = SalesFigures::columnNames(table.headings);
+    for (QComboBox* combo : {m_ui->TextDate, m_ui->TextAC}) {
+        const QSignalBlocker blocker(combo);
+        const QString typed = combo->currentText();
+        combo->clear();
+        combo->addItems(headings);
+        combo->setCurrentText(typed);
+    }
+    updateCommands();
+}
+
+void FormSales::updateCommands()
+{
+    const bool path = !m_ui->TextPath->text().isEmpty();
+    m_ui->CommandOpen->setEnabled(path);
+    m_ui->CommandImport->setEnabled(path && !m_ui->TextDate->currentText().trimmed().isEmpty() &&
+                                    !m_ui->TextAC->currentText().trimmed().isEmpty());
+}
+
+void FormSales::Import()
+{
+    if (m_ui->TextDate->currentText().trimmed().isEmpty() || m_ui->TextAC->currentText().trimmed().isEmpty() ||
+        m_ui->TextSheet->currentText().trimmed().isEmpty()) {
+        MessageBox::information(this, QStringLiteral("You must complete all fields!"));
+        return;
+    }
+    storeSettings();
+    Database* user = Databases::user();
+    SalesFigures::Source source{QDir::fromNativeSeparators(m_ui->TextPath->text()),
+                                m_ui->TextSheet->currentText().trimmed(), m_ui->TextDate->currentText().trimmed(),
+                                m_ui->TextAC->currentText().trimmed()};
+    QString error;
+    bool imported = false;
+    {
+        BusyPointer busy;
+        imported = user && SalesFigures::import(*user, source, &error);
+    }
+    if (imported)
+        MessageBox::information(this, QStringLiteral("Sales figures have been imported successfully"));
+    else
+        MessageBox::critical(this, importFailed(error));
+}
+
+} // namespace tavrel

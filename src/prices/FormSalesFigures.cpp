@@ -1,0 +1,269 @@
+#include "FormSalesFigures.h"
+#include "ui_FormSalesFigures.h"
+
+#include "Clock.h"
+#include "CompanyPicker.h"
+#include "Database.h"
+#include "Databases.h"
+#include "DateText.h"
+#include "FormCompanies.h"
+#include "GridModel.h"
+#include "HintFrame.h"
+#include "MessageBox.h"
+#include "Pointer.h"
+#include "RecordSet.h"
+#include "ReportRunner.h"
+#include "ScreenRegistry.h"
+#include "UserSettings.h"
+
+#include <QBarSeries>
+#include <QBarSet>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QChartView>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTimer>
+#include <QToolBar>
+#include <QValueAxis>
+
+namespace tavrel {
+
+namespace {
+
+QString notImported()
+{
+    return QStringLiteral("Your sales figures have not been imported correctly.");
+}
+
+} // namespace
+
+FormSalesFigures::FormSalesFigures(QWidget* parent)
+    : RecordScreen(QStringLiteral("FormSalesFigures"), parent), m_ui(std::make_unique<Ui::FormSalesFigures>())
+{
+    m_ui->setupUi(this);
+    setObjectName(QStringLiteral("FormSalesFigures"));
+    setWindowTitle(QStringLiteral("Sales"));
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setAutoFillBackground(true);
+
+    m_ui->layoutScreen->insertWidget(0, editToolbar());
+    editToolbar()->show();
+    m_ui->layoutCommands->addWidget(helpButton());
+    m_ui->layoutCommands->addWidget(exitButton());
+    m_ui->layoutScreen->addWidget(navigationBar());
+    hints()->frame()->setMinimumHeight(70);
+    m_ui->layoutScreen->addWidget(hints()->frame());
+    m_ui->DBGrid1->verticalHeader()->setDefaultSectionSize(22);
+    m_ui->ComboChartColumn->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+
+    m_chartView = new QChartView(new QChart, m_ui->FrameChart);
+    m_chartView->setObjectName(QStringLiteral("ChartSales"));
+    m_chartView->setRenderHint(QPainter::Antialiasing);
+    m_chartView->setMinimumWidth(360);
+    m_chartView->chart()->legend()->hide();
+    m_ui->layoutChart->addWidget(m_chartView, 1);
+    m_ui->FrameChart->hide();
+
+    if (Database* user = Databases::user(&m_openError)) {
+        m_figures = new RecordSet(user, this);
+        m_figures->setObjectName(QStringLiteral("DataSales"));
+        m_ui->DBGrid1->setModel(new GridModel(m_figures, m_ui->DBGrid1));
+    }
+    connect(m_ui->CommandExcel, &QPushButton::clicked, this, &FormSalesFigures::PrintSales);
+    connect(m_ui->ComboChartColumn, &QComboBox::activated, this, &FormSalesFigures::chooseChartColumn);
+    hints()->setHint(m_ui->CommandExcel, [this] {
+        return QStringLiteral("Display sales to %1 in MS-Excel.")
+            .arg(m_companies ? m_companies->companyName() : QString());
+    });
+    hints()->setHint(m_ui->DBComboSelect,
+                     QStringLiteral("Start typing the name of the company until the correct name is displayed. You "
+                                    "can also use the 'arrow' keys on your keyboard to navigate."));
+    hints()->setHint(m_ui->ComboChartColumn, QStringLiteral("Choose the column whose monthly totals the chart shows."));
+    joinCompanyScreen();
+    finishBuilding();
+
+    m_timer = new QTimer(this);
+    m_timer->setObjectName(QStringLiteral("TimerLoad"));
+    m_timer->setInterval(100);
+    connect(m_timer, &QTimer::timeout, this, &FormSalesFigures::refreshDerived);
+    m_timer->start();
+}
+
+FormSalesFigures::~FormSalesFigures() = default;
+
+void FormSalesFigures::joinCompanyScreen()
+{
+    auto* companies = qobject_cast<FormCompanies*>(ScreenRegistry::instance().loaded(QStringLiteral("FormCompanies")));
+    if (m_picker && companies == m_companies)
+        return;
+    delete m_picker;
+    m_picker = nullptr;
+    m_companies = companies;
+    if (!companies || !companies->companies())
+        return;
+    if (companies->isVisible()) {
+        resize(companies->size());
+        move(companies->pos());
+    }
+    m_picker = new CompanyPicker(m_ui->DBComboSelect, companies, this);
+    connect(m_picker, &CompanyPicker::picked, this, [this] {
+        QString error;
+        if (!Load(&error))
+            MessageBox::critical(this, error);
+    });
+}
+
+bool FormSalesFigures::Load(QString* error)
+{
+    auto failed = [this, error](const QString& why) {
+        if (error)
+            *error = why;
+        m_ui->FrameChart->hide();
+        // The company screen takes over once the message has been read.
+        QTimer::singleShot(0, this, [] { ScreenRegistry::instance().run(QStringLiteral("ShowCompanies")); });
+        return false;
+    };
+    if (!m_figures)
+        return failed(m_openError);
+    joinCompanyScreen();
+    Database* user = m_figures->database();
+    UserSettings settings(user);
+    if (!settings.load())
+        return failed(settings.lastError());
+    m_accountColumn = settings.salesAccountColumn().trimmed();
+    m_dateColumn = settings.salesDateColumn().trimmed();
+    const QStringList columns =
+        user->tableExists(QStringLiteral("SALES")) ? user->columnNames(QStringLiteral("SALES")) : QStringList();
+    auto has = [&columns](const QString& name) {
+        return !name.isEmpty() && columns.contains(name, Qt::CaseInsensitive);
+    };
+    if (!has(m_accountColumn) || !has(m_dateColumn))
+        return failed(notImported());
+    RecordSet* list = m_companies ? m_companies->companies() : nullptr;
+    m_account = list && list->hasCurrent() ? list->value(QStringLiteral("TEXT02")).toString().trimmed() : QString();
+    m_figures->setRecordSource(SalesFigures::figuresSql(m_accountColumn, m_dateColumn), {m_account});
+    if (!m_figures->refresh())
+        return failed(notImported() + QLatin1Char('\n') + m_figures->lastError());
+    fillChartColumns();
+    refreshDerived();
+    return true;
+}
+
+void FormSalesFigures::fillChartColumns()
+{
+    Database* user = m_figures->database();
+    const QStringList numeric = SalesFigures::numericColumns(*user, m_accountColumn);
+    // Without a numeric column there is nothing to total.
+    if (numeric.isEmpty()) {
+        m_ui->FrameChart->hide();
+        m_months.clear();
+        return;
+    }
+    UserSettings settings(user);
+    settings.load();
+    QString chosen = settings.salesChartColumn();
+    if (!numeric.contains(chosen))
+        chosen = numeric.last();
+    const QSignalBlocker blocker(m_ui->ComboChartColumn);
+    m_ui->ComboChartColumn->clear();
+    m_ui->ComboChartColumn->addItems(numeric);
+    m_ui->ComboChartColumn->setCurrentText(chosen);
+    m_ui->FrameChart->show();
+    drawChart();
+}
+
+void FormSalesFigures::chooseChartColumn(int index)
+{
+    if (!m_figures || index < 0)
+        return;
+    UserSettings settings(m_figures->database());
+    if (!settings.load() || !settings.setSalesChartColumn(m_ui->ComboChartColumn->itemText(index)))
+        MessageBox::critical(this, settings.lastError());
+    drawChart();
+}
+
+void FormSalesFigures::drawChart()
+{
+    QString error;
+    const QString column = m_ui->ComboChartColumn->currentText();
+    if (!SalesFigures::monthlyTotals(*m_figures->database(), m_accountColumn, m_dateColumn, column, m_account,
+                                     &m_months, &error)) {
+        m_months.clear();
+        MessageBox::critical(this, error);
+    }
+    QChart* chart = m_chartView->chart();
+    chart->removeAllSeries();
+    for (QAbstractAxis* axis : chart->axes())
+        chart->removeAxis(axis);
+    chart->setTitle(m_months.isEmpty() ? QStringLiteral("No sales to chart")
+                                       : QStringLiteral("%1 by month").arg(column));
+    if (m_months.isEmpty())
+        return;
+    auto* set = new QBarSet(column);
+    for (const SalesFigures::Month& m : m_months)
+        *set << m.total;
+    auto* series = new QBarSeries;
+    series->append(set);
+    chart->addSeries(series);
+    // Twenty-four month names do not fit under narrow bars: every third
+    // month is named, under its own bar.
+    auto* months = new QCategoryAxis;
+    months->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    months->setRange(-0.5, m_months.size() - 0.5);
+    // Labels go in rising order, the newest month always named.
+    for (int i = (static_cast<int>(m_months.size()) - 1) % 3; i < m_months.size(); i += 3)
+        months->append(m_months.at(i).month.toString(QStringLiteral("MMM yy")), i);
+    months->setGridLineVisible(false);
+    chart->addAxis(months, Qt::AlignBottom);
+    series->attachAxis(months);
+    auto* values = new QValueAxis;
+    values->setLabelFormat(QStringLiteral("%.0f"));
+    chart->addAxis(values, Qt::AlignLeft);
+    series->attachAxis(values);
+    values->applyNiceNumbers();
+}
+
+void FormSalesFigures::PrintSales()
+{
+    if (m_accountColumn.isEmpty() || m_dateColumn.isEmpty()) {
+        MessageBox::critical(this, notImported());
+        return;
+    }
+    QString error;
+    bool written = false;
+    {
+        BusyPointer busy;
+        written =
+            ReportRunner::run(SalesFigures::exportReport(m_accountColumn, m_dateColumn, m_account), nullptr, &error);
+    }
+    if (!written)
+        MessageBox::critical(this, error);
+}
+
+void FormSalesFigures::refreshDerived()
+{
+    const QDateTime now = Clock::now();
+    const QString clock =
+        DateText::toDisplay(now.date()) + QLatin1Char(' ') + now.time().toString(QStringLiteral("HH:mm:ss"));
+    if (m_ui->LabelDateandTime->text() != clock)
+        m_ui->LabelDateandTime->setText(clock);
+    const QString company = m_companies ? m_companies->companyName() : QString();
+    const QString caption = company.isEmpty() ? QStringLiteral("Sales") : QStringLiteral("Sales - ") + company;
+    if (windowTitle() != caption)
+        setWindowTitle(caption);
+}
+
+void FormSalesFigures::closeEvent(QCloseEvent* event)
+{
+    if (m_figures)
+        m_figures->close();
+    m_timer->stop();
+    RecordScreen::closeEvent(event);
+}
+
+} // namespace tavrel

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "RecordScreen.h"
+#include "SalesFigures.h"
+
+#include <QPointer>
+
+#include <memory>
+
+namespace Ui {
+class FormSalesFigures;
+}
+
+class QChartView;
+class QTimer;
+
+namespace tavrel {
+
+class CompanyPicker;
+class FormCompanies;
+class RecordSet;
+
+// The imported sales rows of the company current on the company screen,
+// matched by its account number, newest first, with a chart of the monthly
+// totals of one numeric column over the last two years of its sales.
+class FormSalesFigures : public RecordScreen
+{
+    Q_OBJECT
+
+public:
+    explicit FormSalesFigures(QWidget* parent = nullptr);
+    ~FormSalesFigures() override;
+
+    // Lists the company's rows; false with "Your sales figures have not been
+    // imported correctly." when the table or a named column is missing.
+    bool Load(QString* error) override;
+    // Sends the company's rows to a new workbook.
+    void PrintSales();
+
+    RecordSet* figures() const { return m_figures; }
+    QChartView* chartView() const { return m_chartView; }
+    QString account() const { return m_account; }
+    QList<SalesFigures::Month> chartMonths() const { return m_months; }
+
+    void refreshDerived();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void joinCompanyScreen();
+    void fillChartColumns();
+    void chooseChartColumn(int index);
+    void drawChart();
+
+    std::unique_ptr<Ui::FormSalesFigures> m_ui;
+    RecordSet* m_figures = nullptr;
+    QPointer<FormCompanies> m_companies;
+    CompanyPicker* m_picker = nullptr;
+    QChartView* m_chartView = nullptr;
+    QTimer* m_timer = nullptr;
+    QString m_openError;
+    QString m_account;
+    QString m_accountColumn;
+    QString m_dateColumn;
+    QList<SalesFigures::Month> m_months;
+};
+
+} // namespace tavrel

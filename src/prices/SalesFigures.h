@@ -1,0 +1,77 @@
+#pragma once
+
+#include "ReportDescription.h"
+#include "SheetImport.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace tavrel {
+
+class Database;
+
+// The sales figures copied from a sheet of the user's own workbook into the
+// table SALES of User.db, and what is read from them.
+class SalesFigures
+{
+public:
+    struct Source
+    {
+        QString workbook;
+        QString sheet;
+        QString dateColumn;
+        QString accountColumn;
+    };
+
+    // The table's column names for a sheet's headings: blanks around a
+    // heading dropped, an empty one named "F" and its column number, a
+    // repeated one (case ignored) given "_" and its column number.
+    static QStringList columnNames(const QStringList& headings);
+
+    // Reads the sheet (no database touched) and settles each column's type:
+    // all whole numbers INTEGER, all numbers REAL, all dates DATE (stored as
+    // ISO dates), otherwise TEXT with every value as text. The account
+    // column is always text (a number without its decimals); a cell of the
+    // date column that is no date refuses the import naming its sheet row.
+    static bool read(const Source& source, ImportRows* rows, QStringList* types, QString* error);
+    // Builds the new table beside the old one and swaps it in within one
+    // transaction, so a failure keeps the previous figures.
+    static bool store(Database& user, const Source& source, const ImportRows& rows, const QStringList& types,
+                      QString* error);
+    static bool import(Database& user, const Source& source, QString* error);
+
+    // The company's rows, newest first; the account compared ignoring case
+    // through the column's index. Bound: the account.
+    static QString figuresSql(const QString& accountColumn, const QString& dateColumn);
+    // The engine's plan for figuresSql(), one step a line.
+    static QString queryPlan(Database& user, const QString& accountColumn, const QString& dateColumn);
+    static ReportDescription exportReport(const QString& accountColumn, const QString& dateColumn,
+                                          const QString& account);
+
+    // The columns of SALES whose values are all numbers (the account
+    // column left out), in the table's order.
+    static QStringList numericColumns(Database& user, const QString& accountColumn);
+
+    struct Month
+    {
+        QDate month; // the first day of the month
+        double total = 0;
+        friend bool operator==(const Month&, const Month&) = default;
+    };
+    struct Sale
+    {
+        QDate date;
+        double value = 0;
+    };
+    // The totals of the 24 months ending with the month of the newest sale,
+    // oldest first, months without sales at 0; empty without any sale.
+    static QList<Month> monthlyTotals(const QList<Sale>& sales);
+    // The same for one account, read from SALES.
+    static bool monthlyTotals(Database& user, const QString& accountColumn, const QString& dateColumn,
+                              const QString& valueColumn, const QString& account, QList<Month>* months, QString* error);
+    static constexpr int chartMonths = 24;
+};
+
+} // namespace tavrel

@@ -1,0 +1,240 @@
+// The sales import and what is read from the imported figures: column names
+// and types, the swap that keeps the previous figures on failure, the
+// company's rows through the account index, and the chart's monthly totals.
+#include "Database.h"
+#include "Databases.h"
+#include "DateText.h"
+#include "SalesFigures.h"
+#include "TestHome.h"
+#include "WorkbookStream.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(QList<tavrel::SalesFigures::Sale>)
+
+using namespace tavrel;
+using namespace tavrel::test;
+
+class TestSalesFigures : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestHome> m_home;
+
+    Database& user() { return *Databases::user(); }
+    QStringList stored(const QString& sql, const QVariantList& params = {})
+    {
+        QStringList lines;
+        QSqlQuery q(user().connection());
+        user().prepare(q, sql, params);
+        q.exec();
+        while (q.next()) {
+            QStringList cells;
+            for (int c = 0; c < q.record().count(); ++c)
+                cells << (q.value(c).isNull() ? QStringLiteral("<null>") : q.value(c).toString());
+            lines << cells.join('|');
+        }
+        return lines;
+    }
+    SalesFigures::Source source(const QString& file, const QString& sheet = "Figures")
+    {
+        return {TestHome::dataFile(file), sheet, "Invoice Date", "Account No"};
+    }
+    QString writeSheet(const QStringList& headings, const QList<QVariantList>& rows)
+    {
+        const QString path = m_home->file("sales.xlsx");
+        WorkbookStream out;
+        QString error;
+        if (!out.open(path, "Sales", &error) || !out.addSheet("Figures", "Calibri", 11, {}, &error))
+            qWarning("%s", qPrintable(error));
+        for (int c = 0; c < headings.size(); ++c)
+            out.writeText(c, headings.at(c));
+        for (const QVariantList& row : rows) {
+            out.nextRow();
+            for (int c = 0; c < row.size(); ++c) {
+                const QVariant& v = row.at(c);
+                if (v.typeId() == QMetaType::QDate)
+                    out.writeDate(c, v.toDate());
+                else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int)
+                    out.writeNumber(c, v.toDouble());
+                else if (!v.isNull())
+                    out.writeText(c, v.toString());
+            }
+        }
+        if (!out.close(&error))
+            qWarning("%s", qPrintable(error));
+        return path;
+    }
+
+private slots:
+    void init()
+    {
+        m_home = std::make_unique<TestHome>();
+        QVERIFY2(m_home->isValid(), qPrintable(m_home->error()));
+    }
+    void cleanup()
+    {
+        Databases::closeAll();
+        m_home.reset();
+    }
+
+    void columnNames_data()
+    {
+        QTest::addColumn<QStringList>("headings");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("as they are") << QStringList{"Account", "Invoice Date"}
+                                     << QStringList{"Account", "Invoice Date"};
+        QTest::newRow("blanks around") << QStringList{" Account "} << QStringList{"Account"};
+        QTest::newRow("empty") << QStringList{"A", "", " "} << QStringList{"A", "F2", "F3"};
+        QTest::newRow("repeated, case ignored")
+            << QStringList{"Units", "units", "UNITS"} << QStringList{"Units", "units_2", "UNITS_3"};
+        QTest::newRow("quotes and brackets")
+            << QStringList{"Amount \"R\"", "[x]"} << QStringList{"Amount \"R\"", "[x]"};
+    }
+    void columnNames()
+    {
+        QFETCH(QStringList, headings);
+        QFETCH(QStringList, names);
+        QCOMPARE(SalesFigures::columnNames(headings), names);
+    }
+
+    void importTypesEachColumnAndKeepsEveryValue()
+    {
+        QString error;
+        QVERIFY2(SalesFigures::import(user(), source("sales_figures.xlsx"), &error), qPrintable(error));
+        QCOMPARE(stored("SELECT name, type FROM pragma_table_info('SALES')"),
+                 QStringList({"Account No|TEXT", "Invoice Date|DATE", "Amount \"R\"|REAL", "[x]|TEXT", "F5|TEXT",
+                              "Units|INTEGER", "units_7|TEXT"}));
+        QCOMPARE(stored("SELECT * FROM SALES WHERE \"Invoice Date\" = '2026-03-15'"),
+                 QStringList{"1001|2026-03-15|100.5|a|<null>|3|x"});
+        QCOMPARE(stored("SELECT count(*), typeof(\"Account No\") FROM SALES GROUP BY 2"), QStringList{"6|text"});
+    }
+
+    void xlsAndXlsxGiveIdenticalTables()
+    {
+        QString error;
+        QVERIFY2(SalesFigures::import(user(), source("sales_figures.xls"), &error), qPrintable(error));
+        const QString all = "SELECT *, typeof(\"Amount \"\"R\"\"\"), typeof(Units) FROM SALES ORDER BY rowid";
+        const QStringList fromXls = stored(all);
+        const QStringList typesXls = stored("SELECT name, type FROM pragma_table_info('SALES')");
+        QVERIFY2(SalesFigures::import(user(), source("sales_figures.xlsx"), &error), qPrintable(error));
+        QCOMPARE(stored(all), fromXls);
+        QCOMPARE(stored("SELECT name, type FROM pragma_table_info('SALES')"), typesXls);
+        QCOMPARE(fromXls.size(), 6);
+    }
+
+    void failedImportKeepsThePreviousFigures_data()
+    {
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<QString>("dateColumn");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("wrong sheet") << "Figurs"
+                                     << "Invoice Date"
+                                     << "Figurs";
+        QTest::newRow("wrong date column") << "Figures"
+                                           << "Date"
+                                           << "no column headed \"Date\"";
+    }
+    void failedImportKeepsThePreviousFigures()
+    {
+        QFETCH(QString, sheet);
+        QFETCH(QString, dateColumn);
+        QFETCH(QString, expected);
+        QString error;
+        QVERIFY2(SalesFigures::import(user(), source("sales_figures.xlsx"), &error), qPrintable(error));
+        SalesFigures::Source wrong = source("sales_figures.xls", sheet);
+        wrong.dateColumn = dateColumn;
+        QVERIFY(!SalesFigures::import(user(), wrong, &error));
+        QVERIFY2(error.contains(expected), qPrintable(error));
+        QCOMPARE(stored("SELECT count(*) FROM SALES"), QStringList{"6"});
+        QVERIFY(!user().tableExists("SALES_NEW"));
+    }
+
+    void textInTheDateColumnRefusesNamingItsRow()
+    {
+        const QString path =
+            writeSheet({"Account No", "Invoice Date", "Value"}, {{"1001", QDate(2026, 1, 5), 10.0},
+                                                                 {"1001", DateText::toDisplay(QDate(2026, 2, 5)), 12.0},
+                                                                 {QVariant(), "TOTAL", 22.0}});
+        QString error;
+        QVERIFY2(SalesFigures::import(user(), source("sales_figures.xlsx"), &error), qPrintable(error));
+        QVERIFY(!SalesFigures::import(user(), {path, "Figures", "Invoice Date", "Account No"}, &error));
+        QCOMPARE(error, QString("Row 4, column Invoice Date: \"TOTAL\" is not a date"));
+        QCOMPARE(stored("SELECT count(*) FROM SALES"), QStringList{"6"});
+    }
+
+    void sheetStyledToItsLastRowImportsQuickly()
+    {
+        // The styled but empty last row adds no row; the rows between are
+        // never walked (the benchmark measures the time).
+        QString error;
+        QVERIFY2(SalesFigures::import(user(), source("sales_styled.xlsx"), &error), qPrintable(error));
+        QCOMPARE(stored("SELECT count(*) FROM SALES"), QStringList{"6"});
+    }
+
+    void accountsMatchAsTextIgnoringCaseThroughTheIndex()
+    {
+        QString error;
+        QVERIFY2(SalesFigures::import(user(), source("sales_figures.xls"), &error), qPrintable(error));
+        const QString sql = SalesFigures::figuresSql("Account No", "Invoice Date");
+        QCOMPARE(stored("SELECT \"Invoice Date\" FROM (" + sql + ")", {"1001"}),
+                 QStringList({"2026-03-15", "2026-03-01", "2026-01-02", "2024-04-30", "2024-02-01"}));
+        QCOMPARE(stored("SELECT \"Invoice Date\" FROM (" + sql + ")", {"a-7"}), QStringList{"2025-12-31"});
+        const QString plan = SalesFigures::queryPlan(user(), "Account No", "Invoice Date");
+        QVERIFY2(plan.contains("USING INDEX SALES_ACCOUNT"), qPrintable(plan));
+    }
+
+    void numericColumnsLeaveTheAccountOut()
+    {
+        QString error;
+        QVERIFY2(SalesFigures::import(user(), source("sales_figures.xlsx"), &error), qPrintable(error));
+        QCOMPARE(SalesFigures::numericColumns(user(), "Account No"), QStringList({"Amount \"R\"", "Units"}));
+    }
+
+    void monthlyTotals_data()
+    {
+        using Sales = QList<SalesFigures::Sale>;
+        QTest::addColumn<Sales>("sales");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QList<double>>("totals"); // the last months, newest last
+        QTest::newRow("none") << Sales{} << QString() << QList<double>{};
+        QTest::newRow("one sale") << Sales{{QDate(2026, 3, 15), 10}} << "2024-04-01" << QList<double>{0, 0, 10};
+        QTest::newRow("same month summed")
+            << Sales{{QDate(2026, 3, 1), 1.5}, {QDate(2026, 3, 31), 2}, {QDate(2026, 2, 28), 4}} << "2024-04-01"
+            << QList<double>{0, 4, 3.5};
+        QTest::newRow("older than two years left out")
+            << Sales{{QDate(2026, 3, 15), 1}, {QDate(2024, 3, 31), 100}, {QDate(2024, 4, 1), 7}} << "2024-04-01"
+            << (QList<double>{7} + QList<double>(22, 0) + QList<double>{1});
+        QTest::newRow("across the year") << Sales{{QDate(2026, 1, 2), 5}, {QDate(2025, 12, 31), -2}} << "2024-02-01"
+                                         << QList<double>{-2, 5};
+    }
+    void monthlyTotals()
+    {
+        QFETCH(QList<SalesFigures::Sale>, sales);
+        QFETCH(QString, first);
+        QFETCH(QList<double>, totals);
+        const QList<SalesFigures::Month> months = SalesFigures::monthlyTotals(sales);
+        if (first.isEmpty()) {
+            QVERIFY(months.isEmpty());
+            return;
+        }
+        QCOMPARE(months.size(), SalesFigures::chartMonths);
+        QCOMPARE(months.first().month, QDate::fromString(first, Qt::ISODate));
+        for (int i = 1; i < months.size(); ++i)
+            QCOMPARE(months.at(i).month, months.at(i - 1).month.addMonths(1));
+        double sum = 0;
+        for (const SalesFigures::Month& m : months)
+            sum += m.total;
+        double expected = 0;
+        for (double t : totals)
+            expected += t;
+        QCOMPARE(sum, expected);
+        for (int i = 0; i < totals.size(); ++i)
+            QCOMPARE(months.at(months.size() - totals.size() + i).total, totals.at(i));
+    }
+};
+
+QTEST_MAIN(TestSalesFigures)
+#include "tst_salesfigures.moc"
