@@ -71,14 +71,19 @@ QStringList Speller::installedLanguages()
 
 QString Speller::defaultLanguage()
 {
-    const QString system = QLocale::system().name();
+    const QLocale locale = QLocale::system();
+    const QString system = locale.name();
     const QStringList installed = installedLanguages();
     if (installed.contains(system))
         return system;
     for (const QString& language : installed)
         if (language.startsWith(QLatin1String("en_")))
             return language;
-    return installed.isEmpty() ? system : installed.first();
+    if (!installed.isEmpty())
+        return installed.first();
+    // The "C" locale names no language: its package would be "hunspell-c",
+    // which no distribution has.
+    return locale.language() == QLocale::C ? QStringLiteral("en_US") : system;
 }
 
 std::shared_ptr<Speller> Speller::forLanguage(const QString& language, QString* error)

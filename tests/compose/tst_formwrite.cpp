@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -274,6 +275,29 @@ private slots:
         QVERIFY2(MessageBox::lastText().contains("hunspell-en-gb"), qPrintable(MessageBox::lastText()));
         QVERIFY(!composer()->findChild<FormSpelling*>());
         QCOMPARE(composer()->editor()->toPlainText(), QString("Some text."));
+    }
+
+    void firstCheckWithoutADictionaryNamesARealPackageAndKeepsNoLanguage()
+    {
+        addCompany("Acme Ltd");
+        openCompanies();
+        open(requestFor(ComposeRequest::Kind::Letter, "The recieved goods."));
+        {
+            QTemporaryDir empty;
+            ScopedDictionaryFolders folders({empty.path()});
+            QTest::keyClick(composer()->editor(), Qt::Key_F7);
+            // Also under the "C" locale the package named is one to install.
+            const QRegularExpression package("Install the package hunspell-[a-z]{2}-[a-z]{2} ");
+            QVERIFY2(package.match(MessageBox::lastText()).hasMatch(), qPrintable(MessageBox::lastText()));
+            QVERIFY(!composer()->findChild<FormSpelling*>());
+        }
+        QCOMPARE(UserSettings(Databases::user()).spellingLanguage(), QString());
+        // With a dictionary installed the next check runs.
+        QTest::keyClick(composer()->editor(), Qt::Key_F7);
+        auto* dialog = composer()->findChild<FormSpelling*>();
+        QVERIFY(dialog && dialog->current());
+        QCOMPARE(dialog->current()->found, QString("recieved"));
+        QCOMPARE(UserSettings(Databases::user()).spellingLanguage(), Speller::defaultLanguage());
     }
 
     void languageIsChosenInTheDialogAndKept()
