@@ -233,6 +233,28 @@ private slots:
         QCOMPARE(filed("TABLE08", "MEMO01").toString(), QString("<p>CALL REPORT</p>"));
     }
 
+    void exitKeepsATextThatCouldNotBeFiled()
+    {
+        addCompany("Acme Ltd");
+        openCompanies();
+        open(requestFor(ComposeRequest::Kind::Report, "CALL REPORT\n"));
+        typeText("Met the buyer.");
+        QVERIFY(shared().exec(
+            "CREATE TRIGGER refuse BEFORE INSERT ON TABLE08 BEGIN SELECT RAISE(ABORT, 'the disk is full'); END"));
+        QSignalSpy end(&ProgramEnd::instance(), &ProgramEnd::requested);
+        QVERIFY(!ProgramEnd::request());
+        QCOMPARE(end.size(), 0);
+        QVERIFY2(MessageBox::lastText().startsWith("The text could not be filed"), qPrintable(MessageBox::lastText()));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(composer() && composer()->isVisible());
+        QCOMPARE(composer()->editor()->toPlainText(), QString("CALL REPORT\nMet the buyer."));
+        // Once the text can be filed, the program ends with it filed.
+        QVERIFY(shared().exec("DROP TRIGGER refuse"));
+        QVERIFY(ProgramEnd::request());
+        QCOMPARE(end.size(), 1);
+        QCOMPARE(rows("TABLE08"), 1);
+    }
+
     void signatureReplacesTheSelectionAndLeavesTheClipboard()
     {
         addCompany("Acme Ltd");
