@@ -19,10 +19,11 @@ QStringList& folders()
     return list;
 }
 
-// Dictionaries stay loaded for the run: a second check starts at once.
-QHash<QString, std::weak_ptr<Speller>>& loaded()
+// Dictionaries stay loaded for the run, also between checks: a second check
+// starts at once.
+QHash<QString, std::shared_ptr<Speller>>& loaded()
 {
-    static QHash<QString, std::weak_ptr<Speller>> cache;
+    static QHash<QString, std::shared_ptr<Speller>> cache;
     return cache;
 }
 
@@ -88,7 +89,7 @@ QString Speller::defaultLanguage()
 
 std::shared_ptr<Speller> Speller::forLanguage(const QString& language, QString* error)
 {
-    if (std::shared_ptr<Speller> speller = loaded().value(language).lock())
+    if (std::shared_ptr<Speller> speller = loaded().value(language))
         return speller;
     const QString aff = findFile(language, QStringLiteral(".aff"));
     const QString dic = findFile(language, QStringLiteral(".dic"));
