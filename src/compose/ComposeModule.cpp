@@ -29,8 +29,10 @@ FormWrite* openComposer(const ComposeRequest& request)
     auto* composer = screens.screenAs<FormWrite>(QStringLiteral("FormWrite"));
     if (!composer)
         return nullptr;
+    // The text it still holds could not be filed: the composer keeps it, and
+    // the new one is not started.
     if (!composer->fill(request))
-        return composer;
+        return nullptr;
     screens.show(QStringLiteral("FormWrite"));
     composer->editor()->ensureCursorVisible();
     return composer;

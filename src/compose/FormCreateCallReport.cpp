@@ -205,7 +205,11 @@ bool FormCreateCallReport::go()
     request.salesPerson = m_salesPerson;
     request.openingText = CallReportText::composerText(headingText(), m_preamble);
     hide();
-    openComposer(request);
+    if (!openComposer(request)) {
+        // The heading stays for another Go.
+        show();
+        return false;
+    }
     // The reminder works on the company screen's current company: offered
     // only while that is still the report's company.
     FormCompanies* companies = companyScreen();

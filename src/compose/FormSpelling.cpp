@@ -22,10 +22,11 @@ void FormSpelling::run(QWidget* owner, RichTextEditor* editor, QProgressBar* pro
     }
     UserSettings settings(Databases::user());
     QString language = settings.spellingLanguage();
-    if (language.isEmpty()) {
+    // The default is kept only once its dictionary is there: a language kept
+    // without one would go on failing after the user installed another.
+    const bool chosen = !language.isEmpty();
+    if (!chosen)
         language = Speller::defaultLanguage();
-        settings.setSpellingLanguage(language);
-    }
     auto* dialog = new FormSpelling(owner, editor, progress);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     QString error;
@@ -39,6 +40,8 @@ void FormSpelling::run(QWidget* owner, RichTextEditor* editor, QProgressBar* pro
         MessageBox::critical(owner, error);
         return;
     }
+    if (!chosen)
+        settings.setSpellingLanguage(language);
     dialog->advance(0);
 }
 

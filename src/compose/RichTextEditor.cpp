@@ -70,7 +70,8 @@ Qt::Alignment keptAlignment(Qt::Alignment alignment)
 {
     if (alignment & Qt::AlignHCenter)
         return Qt::AlignHCenter;
-    if ((alignment & Qt::AlignRight) && !(alignment & Qt::AlignAbsolute))
+    // HTML's "right" reads as absolute right: still right.
+    if (alignment & Qt::AlignRight)
         return Qt::AlignRight;
     return Qt::AlignLeft;
 }

@@ -19,10 +19,11 @@ QStringList& folders()
     return list;
 }
 
-// Dictionaries stay loaded for the run: a second check starts at once.
-QHash<QString, std::weak_ptr<Speller>>& loaded()
+// Dictionaries stay loaded for the run, also between checks: a second check
+// starts at once.
+QHash<QString, std::shared_ptr<Speller>>& loaded()
 {
-    static QHash<QString, std::weak_ptr<Speller>> cache;
+    static QHash<QString, std::shared_ptr<Speller>> cache;
     return cache;
 }
 
@@ -71,19 +72,24 @@ QStringList Speller::installedLanguages()
 
 QString Speller::defaultLanguage()
 {
-    const QString system = QLocale::system().name();
+    const QLocale locale = QLocale::system();
+    const QString system = locale.name();
     const QStringList installed = installedLanguages();
     if (installed.contains(system))
         return system;
     for (const QString& language : installed)
         if (language.startsWith(QLatin1String("en_")))
             return language;
-    return installed.isEmpty() ? system : installed.first();
+    if (!installed.isEmpty())
+        return installed.first();
+    // The "C" locale names no language: its package would be "hunspell-c",
+    // which no distribution has.
+    return locale.language() == QLocale::C ? QStringLiteral("en_US") : system;
 }
 
 std::shared_ptr<Speller> Speller::forLanguage(const QString& language, QString* error)
 {
-    if (std::shared_ptr<Speller> speller = loaded().value(language).lock())
+    if (std::shared_ptr<Speller> speller = loaded().value(language))
         return speller;
     const QString aff = findFile(language, QStringLiteral(".aff"));
     const QString dic = findFile(language, QStringLiteral(".dic"));

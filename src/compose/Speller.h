@@ -24,7 +24,8 @@ public:
     // The languages with a dictionary installed, such as "en_GB", sorted.
     static QStringList installedLanguages();
     // The system's language when a dictionary for it is installed, otherwise
-    // the first English one installed, otherwise the system's language.
+    // the first English one installed, otherwise the system's language
+    // (American English under the "C" locale).
     static QString defaultLanguage();
     // The distribution's package that holds the language's dictionary.
     static QString packageFor(const QString& language);

@@ -23,7 +23,10 @@ bool ProgramEnd::request(int exitCode)
         if (records && !records->commitEdits())
             return false;
     }
-    screens.unloadCompanions();
+    // A text that could not be filed keeps the program running, its
+    // composer open (the user has been told why).
+    if (!screens.unloadCompanions())
+        return false;
     QString error;
     if (!RecordSet::storeAllPending(&error)) {
         const QString text = QStringLiteral("Your last changes could not be stored:\n\n") + error +

@@ -115,14 +115,24 @@ QStringList ScreenRegistry::loadedIn(UnloadOrder order) const
     return names;
 }
 
-void ScreenRegistry::unloadCompanions()
+bool ScreenRegistry::unloadCompanions()
 {
     // A companion that shows the menu when closed must not bring it back.
     const bool wasUnloading = m_unloadingAll;
     m_unloadingAll = true;
-    for (const QString& name : loadedIn(UnloadOrder::Companion))
-        unload(name);
+    bool all = true;
+    for (const QString& name : loadedIn(UnloadOrder::Companion)) {
+        QPointer<QWidget> w = loaded(name);
+        if (w && !w->close()) {
+            all = false;
+            continue;
+        }
+        m_screens.remove(name);
+        if (w)
+            w->deleteLater();
+    }
     m_unloadingAll = wasUnloading;
+    return all;
 }
 
 void ScreenRegistry::unloadAll()

@@ -48,8 +48,9 @@ public:
     void hide(const QString& name);
     void unload(const QString& name);
     // Unloads the companions only: their edits reach the record screens,
-    // which stay loaded.
-    void unloadCompanions();
+    // which stay loaded. A companion that refuses to close (a text it could
+    // not hand on) stays loaded with what it holds; false then.
+    bool unloadCompanions();
     // Unloads every screen, companions first, then the record screens, then
     // the menu; in name order within each group.
     void unloadAll();

@@ -12,7 +12,11 @@ namespace tavrel {
 bool SharedDatabaseRelease::release(QWidget* caller, QString* error)
 {
     ScreenRegistry& screens = ScreenRegistry::instance();
-    screens.unloadCompanions();
+    if (!screens.unloadCompanions()) {
+        if (error)
+            *error = QStringLiteral("A text being written could not be filed.");
+        return false;
+    }
     // Nothing is unloaded while an edit could still be lost.
     if (!RecordSet::storeAllPending(error))
         return false;

@@ -175,6 +175,36 @@ private slots:
                  true);
     }
 
+    void goKeepsTheHeadingWhileTheOpenLetterCannotBeFiled()
+    {
+        addCompany("Acme Ltd", "Ann Keller");
+        openCompanies();
+        ComposeRequest letter;
+        letter.kind = ComposeRequest::Kind::Letter;
+        letter.companyKey = companies()->companyKey();
+        letter.companyName = "Acme Ltd";
+        letter.openingText = "RE: Your order";
+        QVERIFY(openComposer(letter));
+        QVERIFY(shared().exec(
+            "CREATE TRIGGER refuse BEFORE INSERT ON TABLE09 BEGIN SELECT RAISE(ABORT, 'the disk is full'); END"));
+        openWizard();
+        clickListEntry("ListMethod", "Telephone Call");
+        pickDate(QDate(2026, 12, 10));
+        const QString heading = control<QTextEdit>("RichTextBoxHeader")->toPlainText();
+        QTest::mouseClick(control<QPushButton>("CommandGo"), Qt::LeftButton);
+        QVERIFY2(MessageBox::lastText().contains("the disk is full"), qPrintable(MessageBox::lastText()));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // Neither text is lost: the letter stays in the composer, the heading in the wizard.
+        QCOMPARE(composer()->editor()->toPlainText(), QString("RE: Your order"));
+        QVERIFY(wizard() && wizard()->isVisible());
+        QCOMPARE(control<QTextEdit>("RichTextBoxHeader")->toPlainText(), heading);
+        QVERIFY(shared().exec("DROP TRIGGER refuse"));
+        QTest::mouseClick(control<QPushButton>("CommandGo"), Qt::LeftButton);
+        QCOMPARE(rows("TABLE09"), 1);
+        QCOMPARE(composer()->request().kind, ComposeRequest::Kind::Report);
+        QVERIFY(composer()->editor()->toPlainText().startsWith(heading));
+    }
+
     void goAfterTheCompanyScreenMovedRecordsTheReportsCompany()
     {
         addCompany("Acme Ltd", "Ann Keller", 14, QDate(2026, 11, 2));

@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -232,6 +233,28 @@ private slots:
         QCOMPARE(filed("TABLE08", "MEMO01").toString(), QString("<p>CALL REPORT</p>"));
     }
 
+    void exitKeepsATextThatCouldNotBeFiled()
+    {
+        addCompany("Acme Ltd");
+        openCompanies();
+        open(requestFor(ComposeRequest::Kind::Report, "CALL REPORT\n"));
+        typeText("Met the buyer.");
+        QVERIFY(shared().exec(
+            "CREATE TRIGGER refuse BEFORE INSERT ON TABLE08 BEGIN SELECT RAISE(ABORT, 'the disk is full'); END"));
+        QSignalSpy end(&ProgramEnd::instance(), &ProgramEnd::requested);
+        QVERIFY(!ProgramEnd::request());
+        QCOMPARE(end.size(), 0);
+        QVERIFY2(MessageBox::lastText().startsWith("The text could not be filed"), qPrintable(MessageBox::lastText()));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(composer() && composer()->isVisible());
+        QCOMPARE(composer()->editor()->toPlainText(), QString("CALL REPORT\nMet the buyer."));
+        // Once the text can be filed, the program ends with it filed.
+        QVERIFY(shared().exec("DROP TRIGGER refuse"));
+        QVERIFY(ProgramEnd::request());
+        QCOMPARE(end.size(), 1);
+        QCOMPARE(rows("TABLE08"), 1);
+    }
+
     void signatureReplacesTheSelectionAndLeavesTheClipboard()
     {
         addCompany("Acme Ltd");
@@ -274,6 +297,29 @@ private slots:
         QVERIFY2(MessageBox::lastText().contains("hunspell-en-gb"), qPrintable(MessageBox::lastText()));
         QVERIFY(!composer()->findChild<FormSpelling*>());
         QCOMPARE(composer()->editor()->toPlainText(), QString("Some text."));
+    }
+
+    void firstCheckWithoutADictionaryNamesARealPackageAndKeepsNoLanguage()
+    {
+        addCompany("Acme Ltd");
+        openCompanies();
+        open(requestFor(ComposeRequest::Kind::Letter, "The recieved goods."));
+        {
+            QTemporaryDir empty;
+            ScopedDictionaryFolders folders({empty.path()});
+            QTest::keyClick(composer()->editor(), Qt::Key_F7);
+            // Also under the "C" locale the package named is one to install.
+            const QRegularExpression package("Install the package hunspell-[a-z]{2}-[a-z]{2} ");
+            QVERIFY2(package.match(MessageBox::lastText()).hasMatch(), qPrintable(MessageBox::lastText()));
+            QVERIFY(!composer()->findChild<FormSpelling*>());
+        }
+        QCOMPARE(UserSettings(Databases::user()).spellingLanguage(), QString());
+        // With a dictionary installed the next check runs.
+        QTest::keyClick(composer()->editor(), Qt::Key_F7);
+        auto* dialog = composer()->findChild<FormSpelling*>();
+        QVERIFY(dialog && dialog->current());
+        QCOMPARE(dialog->current()->found, QString("recieved"));
+        QCOMPARE(UserSettings(Databases::user()).spellingLanguage(), Speller::defaultLanguage());
     }
 
     void languageIsChosenInTheDialogAndKept()

@@ -20,6 +20,7 @@ using namespace tavrel::test;
 class PastingEditor : public RichTextEditor
 {
 public:
+    using RichTextEditor::createMimeDataFromSelection;
     using RichTextEditor::insertFromMimeData;
 };
 
@@ -106,6 +107,33 @@ private slots:
         for (const char* gone : {"w:tbl", "w:drawing", "w:hyperlink", "w:pict"})
             QVERIFY2(!xml.contains(gone), gone);
         QVERIFY(xml.contains("our shop"));
+    }
+
+    void pastedParagraphsKeepTheirAlignment_data()
+    {
+        QTest::addColumn<int>("alignment");
+        QTest::newRow("right") << int(Qt::AlignRight);
+        QTest::newRow("centred") << int(Qt::AlignHCenter);
+        QTest::newRow("left") << int(Qt::AlignLeft);
+    }
+    void pastedParagraphsKeepTheirAlignment()
+    {
+        QFETCH(int, alignment);
+        // Copied within the composer: what the editor itself puts on the clipboard.
+        PastingEditor source;
+        source.setPlainText("Before\nLeeds, 13 December\nAfter");
+        QTextCursor line(source.document()->findBlockByNumber(1));
+        source.setTextCursor(line);
+        source.align(Qt::Alignment(alignment));
+        source.selectAll();
+        std::unique_ptr<QMimeData> copied(source.createMimeDataFromSelection());
+
+        PastingEditor editor;
+        editor.insertFromMimeData(copied.get());
+        QCOMPARE(editor.toPlainText(), source.toPlainText());
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(int(editor.document()->findBlockByNumber(i).blockFormat().alignment() & Qt::AlignHorizontal_Mask),
+                     i == 1 ? alignment : int(Qt::AlignLeft));
     }
 
     void blanksAndEmptyLinesComeBack_data()

@@ -71,6 +71,14 @@ private slots:
         QCOMPARE(speller("en_GB").get(), first.get());
     }
 
+    void dictionaryStaysLoadedBetweenChecks()
+    {
+        // No check holds it any more, as after the spelling dialog closed.
+        const std::weak_ptr<Speller> first = speller("en_GB");
+        QVERIFY(!first.expired());
+        QCOMPARE(speller("en_GB").get(), first.lock().get());
+    }
+
     void missingDictionaryNamesThePackage()
     {
         QTemporaryDir empty;
