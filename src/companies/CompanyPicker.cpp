@@ -2,6 +2,7 @@
 
 #include "FormCompanies.h"
 #include "RecordSet.h"
+#include "ScreenRegistry.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -11,6 +12,25 @@
 #include <QTimer>
 
 namespace tavrel {
+
+bool CompanyPicker::follow(QWidget* screen, QComboBox* selector, QPointer<FormCompanies>& companies,
+                           CompanyPicker*& picker)
+{
+    auto* loaded = qobject_cast<FormCompanies*>(ScreenRegistry::instance().loaded(QStringLiteral("FormCompanies")));
+    if (picker && loaded == companies)
+        return false;
+    delete picker;
+    picker = nullptr;
+    companies = loaded;
+    if (!loaded || !loaded->companies())
+        return false;
+    if (loaded->isVisible()) {
+        screen->resize(loaded->size());
+        screen->move(loaded->pos());
+    }
+    picker = new CompanyPicker(selector, loaded, screen);
+    return true;
+}
 
 CompanyPicker::CompanyPicker(QComboBox* combo, FormCompanies* companies, QObject* parent)
     : QObject(parent), m_combo(combo), m_companies(companies)

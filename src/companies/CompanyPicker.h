@@ -4,6 +4,7 @@
 #include <QPointer>
 
 class QComboBox;
+class QWidget;
 
 namespace tavrel {
 
@@ -21,6 +22,13 @@ class CompanyPicker : public QObject
 
 public:
     CompanyPicker(QComboBox* combo, FormCompanies* companies, QObject* parent = nullptr);
+
+    // Puts the picker of the loaded company screen on the company selector of
+    // a screen of one company, which takes the company screen's place and
+    // size. Nothing changes while the same company screen stays loaded; true
+    // when a new picker was made (its picked() is then the caller's to join).
+    static bool follow(QWidget* screen, QComboBox* selector, QPointer<FormCompanies>& companies,
+                       CompanyPicker*& picker);
 
     QComboBox* comboBox() const { return m_combo; }
     // Shows the company screen's current company.

@@ -239,19 +239,9 @@ void FormCompetitors::installHints()
 
 void FormCompetitors::joinCompanyScreen()
 {
-    auto* companies = qobject_cast<FormCompanies*>(ScreenRegistry::instance().loaded(QStringLiteral("FormCompanies")));
-    if (m_picker && companies == m_companies)
+    // The screen takes the place and size of the company screen it replaces.
+    if (!CompanyPicker::follow(this, m_ui->DBComboSelect, m_companies, m_picker))
         return;
-    delete m_picker;
-    m_picker = nullptr;
-    m_companies = companies;
-    if (!companies || !companies->companies())
-        return;
-    if (companies->isVisible()) {
-        resize(companies->size());
-        move(companies->pos());
-    }
-    m_picker = new CompanyPicker(m_ui->DBComboSelect, companies, this);
     connect(m_picker, &CompanyPicker::picked, this, [this] {
         QString error;
         if (!Load(&error))

@@ -206,20 +206,9 @@ FormCompanies* FormContacts::companyScreen() const
 
 void FormContacts::joinCompanyScreen()
 {
-    FormCompanies* companies = companyScreen();
-    if (m_picker && companies == m_companies)
+    // The screen takes the place and size of the company screen it replaces.
+    if (!CompanyPicker::follow(this, m_ui->DBComboSelect, m_companies, m_picker))
         return;
-    delete m_picker;
-    m_picker = nullptr;
-    m_companies = companies;
-    if (!companies || !companies->companies())
-        return;
-    // The contacts take the place and size of the company screen they replace.
-    if (companies->isVisible()) {
-        resize(companies->size());
-        move(companies->pos());
-    }
-    m_picker = new CompanyPicker(m_ui->DBComboSelect, companies, this);
     connect(m_picker, &CompanyPicker::picked, this, &FormContacts::companyPicked);
 }
 
