@@ -42,8 +42,13 @@ QString styleOf(const QTextCharFormat& format, int sizeOffset)
     QStringList style;
     if (format.hasProperty(QTextFormat::FontFamilies)) {
         const QStringList families = format.fontFamilies().toStringList();
-        if (!families.isEmpty())
-            style << QStringLiteral("font-family:'%1'").arg(families.first().toHtmlEscaped());
+        if (!families.isEmpty()) {
+            // A CSS string: a quote or a backslash in the name is escaped, or
+            // the name would end early and the font be lost.
+            QString family = families.first();
+            family.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\''), QLatin1String("\\'"));
+            style << QStringLiteral("font-family:'%1'").arg(family.toHtmlEscaped());
+        }
     }
     if (format.hasProperty(QTextFormat::FontPointSize))
         style << QStringLiteral("font-size:%1pt").arg(pointsText(format.fontPointSize() - sizeOffset));

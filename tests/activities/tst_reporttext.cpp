@@ -86,6 +86,36 @@ private slots:
         QCOMPARE(plainTextOf(stored), QString("Quotation for Acme now\nDear R&D,\nthanks big"));
     }
 
+    // A font's name is kept whatever it holds, also a quote or a backslash.
+    void fontFamilyNamesRoundTrip_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::newRow("plain") << "DejaVu Serif";
+        QTest::newRow("apostrophe") << "O'Hara Script";
+        QTest::newRow("double quote") << "The \"Best\" Sans";
+        QTest::newRow("backslash") << "Back\\slash";
+        QTest::newRow("markup") << "A<b>&amp;";
+    }
+
+    void fontFamilyNamesRoundTrip()
+    {
+        QFETCH(QString, family);
+        QTextDocument document;
+        QTextCursor cursor(&document);
+        QTextCharFormat format;
+        format.setFontFamilies({family});
+        cursor.insertText("styled", format);
+        const QString stored = ReportText::toStored(document);
+
+        QTextDocument back;
+        ReportText::fromStored(&back, stored, false);
+        QCOMPARE(back.toPlainText(), QString("styled"));
+        QTextCursor read(&back);
+        read.setPosition(1);
+        QCOMPARE(read.charFormat().fontFamilies().toStringList().value(0), family);
+        QCOMPARE(ReportText::toStored(back), stored);
+    }
+
     // Zoomed sizes are written back without the zoom.
     void zoomIsNotStored()
     {
