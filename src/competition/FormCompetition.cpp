@@ -16,6 +16,7 @@
 #include "RecordSet.h"
 #include "ReportRunner.h"
 #include "ScreenRegistry.h"
+#include "SearchField.h"
 #include "SheetImport.h"
 
 #include <QCloseEvent>
@@ -102,7 +103,11 @@ void FormCompetition::connectCommands()
         showImportChoice(false);
         Import();
     });
-    m_ui->TextSearch->installEventFilter(this);
+    new SearchField(m_ui->TextSearch, [this](const QString& text) {
+        QString error;
+        if (!search(text, &error))
+            MessageBox::critical(this, error);
+    });
     if (!m_products)
         return;
     connect(m_ui->CommandFirst, &QPushButton::clicked, m_products, &RecordSet::moveFirst);
@@ -152,34 +157,21 @@ void FormCompetition::installHints()
 
 bool FormCompetition::reset(QString* error)
 {
-    if (!m_products) {
-        if (error)
-            *error = m_openError;
-        return false;
-    }
-    m_products->setRecordSource(CompetitorProducts::listSql());
-    if (!m_products->refresh()) {
-        if (error)
-            *error = m_products->lastError();
-        return false;
-    }
-    return true;
+    return list(CompetitorProducts::listSql(), {}, error);
 }
 
 bool FormCompetition::search(const QString& text, QString* error)
 {
-    if (!m_products) {
-        if (error)
-            *error = m_openError;
-        return false;
-    }
-    m_products->setRecordSource(CompetitorProducts::searchSql(), CompetitorProducts::searchParameters(text));
-    if (!m_products->refresh()) {
-        if (error)
-            *error = m_products->lastError();
-        return false;
-    }
-    return true;
+    return list(CompetitorProducts::searchSql(), CompetitorProducts::searchParameters(text), error);
+}
+
+bool FormCompetition::list(const QString& sql, const QVariantList& params, QString* error)
+{
+    if (m_products)
+        return m_products->requery(sql, params, error);
+    if (error)
+        *error = m_openError;
+    return false;
 }
 
 bool FormCompetition::save(QString* error)
@@ -320,24 +312,6 @@ void FormCompetition::showPosition()
     const QModelIndex current = m_ui->DBGrid1->model()->index(position, 0);
     if (current.isValid() && m_ui->DBGrid1->currentIndex().row() != position)
         m_ui->DBGrid1->setCurrentIndex(current);
-}
-
-bool FormCompetition::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_ui->TextSearch) {
-        if (event->type() == QEvent::MouseButtonPress) {
-            m_ui->TextSearch->clear();
-        } else if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                QString error;
-                if (!search(m_ui->TextSearch->text(), &error))
-                    MessageBox::critical(this, error);
-                return true;
-            }
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void FormCompetition::closeEvent(QCloseEvent* event)

@@ -42,10 +42,10 @@ public:
     RecordSet* products() const { return m_products; }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    bool list(const QString& sql, const QVariantList& params, QString* error);
     void placeControls();
     void connectCommands();
     void installHints();

@@ -17,6 +17,7 @@
 #include "RecordSet.h"
 #include "ReportRunner.h"
 #include "ScreenRegistry.h"
+#include "SearchField.h"
 #include "SheetImport.h"
 
 #include <QApplication>
@@ -97,7 +98,11 @@ void FormPriceList::placeControls()
         moved.setPosition(cursor);
         m_ui->MEMO01->setTextCursor(moved);
     });
-    m_ui->TextSearch->installEventFilter(this);
+    new SearchField(m_ui->TextSearch, [this](const QString& text) {
+        QString error;
+        if (!search(text, &error))
+            MessageBox::critical(this, error);
+    });
 }
 
 void FormPriceList::connectCommands()
@@ -168,34 +173,21 @@ QString FormPriceList::product() const
 
 bool FormPriceList::reset(QString* error)
 {
-    if (!m_products) {
-        if (error)
-            *error = m_openError;
-        return false;
-    }
-    m_products->setRecordSource(PriceList::listSql());
-    if (!m_products->refresh()) {
-        if (error)
-            *error = m_products->lastError();
-        return false;
-    }
-    return true;
+    return list(PriceList::listSql(), {}, error);
 }
 
 bool FormPriceList::search(const QString& text, QString* error)
 {
-    if (!m_products) {
-        if (error)
-            *error = m_openError;
-        return false;
-    }
-    m_products->setRecordSource(PriceList::searchSql(), PriceList::searchParameters(text));
-    if (!m_products->refresh()) {
-        if (error)
-            *error = m_products->lastError();
-        return false;
-    }
-    return true;
+    return list(PriceList::searchSql(), PriceList::searchParameters(text), error);
+}
+
+bool FormPriceList::list(const QString& sql, const QVariantList& params, QString* error)
+{
+    if (m_products)
+        return m_products->requery(sql, params, error);
+    if (error)
+        *error = m_openError;
+    return false;
 }
 
 void FormPriceList::newProduct()
@@ -352,19 +344,7 @@ void FormPriceList::exportList()
 
 bool FormPriceList::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_ui->TextSearch) {
-        if (event->type() == QEvent::MouseButtonPress) {
-            m_ui->TextSearch->clear();
-        } else if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                QString error;
-                if (!search(m_ui->TextSearch->text(), &error))
-                    MessageBox::critical(this, error);
-                return true;
-            }
-        }
-    } else if (watched == m_ui->MEMO01 && event->type() == QEvent::KeyPress) {
+    if (watched == m_ui->MEMO01 && event->type() == QEvent::KeyPress) {
         // The notes stay on one line.
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

@@ -49,6 +49,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    bool list(const QString& sql, const QVariantList& params, QString* error);
     void placeControls();
     void connectCommands();
     void installHints();

@@ -34,6 +34,16 @@ bool RecordSet::fail(const QString& error)
     return false;
 }
 
+bool RecordSet::requery(const QString& tableOrQuery, const QVariantList& params, QString* error)
+{
+    setRecordSource(tableOrQuery, params);
+    if (refresh())
+        return true;
+    if (error)
+        *error = m_lastError;
+    return false;
+}
+
 bool RecordSet::refresh()
 {
     if (m_open && !storePending())

@@ -65,6 +65,9 @@ public:
     // Stores pending edits, runs the record source again and makes the first
     // row current (none when the result is empty).
     bool refresh();
+    // Lists another record source: setRecordSource() and refresh() in one,
+    // false with *error when the list could not be read.
+    bool requery(const QString& tableOrQuery, const QVariantList& params, QString* error);
     // Stores pending edits and forgets the rows.
     bool close();
     bool isOpen() const { return m_open; }
