@@ -50,6 +50,11 @@ Database* openInto(std::unique_ptr<Database>& slot, const QString& path, QString
 
 } // namespace
 
+Database* Databases::sharedIfOpen()
+{
+    return sharedSlot() && sharedSlot()->isOpen() ? sharedSlot().get() : nullptr;
+}
+
 Database* Databases::shared(QString* error)
 {
     const bool wasOpen = sharedSlot() && sharedSlot()->isOpen();

@@ -16,6 +16,9 @@ public:
     // nullptr, with a readable reason, when the file cannot be opened.
     static Database* shared(QString* error = nullptr);
     static Database* user(QString* error = nullptr);
+    // The shared database when a screen has opened it, else nullptr: for
+    // housekeeping that must not open the file by itself.
+    static Database* sharedIfOpen();
 
     // Lets go of the shared database so that its file can be worked on
     // (compaction, purge, replacing a replica): every pending edit of the

@@ -1,0 +1,100 @@
+#include "IdleUpkeep.h"
+
+#include <QApplication>
+#include <QEvent>
+
+namespace tavrel {
+
+IdleUpkeep& IdleUpkeep::instance()
+{
+    static IdleUpkeep upkeep;
+    return upkeep;
+}
+
+IdleUpkeep::IdleUpkeep()
+{
+    m_sinceInput.start();
+    connect(&m_timer, &QTimer::timeout, this, &IdleUpkeep::tick);
+}
+
+void IdleUpkeep::addStep(const QString& name, Step step)
+{
+    m_steps.push_back({name, std::move(step)});
+}
+
+void IdleUpkeep::start()
+{
+    if (m_timer.isActive())
+        return;
+    qApp->installEventFilter(this);
+    m_sinceInput.restart();
+    // The first look comes soon after the quiet period: work may be waiting
+    // from the last run.
+    m_timer.start(m_quietPeriod + m_busyInterval);
+}
+
+void IdleUpkeep::stop()
+{
+    m_timer.stop();
+    if (qApp)
+        qApp->removeEventFilter(this);
+}
+
+void IdleUpkeep::setIntervals(int busyMilliseconds, int restMilliseconds)
+{
+    m_busyInterval = busyMilliseconds;
+    m_restInterval = restMilliseconds;
+}
+
+bool IdleUpkeep::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+        m_sinceInput.restart();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool IdleUpkeep::userIsAway() const
+{
+    // A modal dialog or the busy pointer means something is going on that
+    // the user waits for.
+    return m_sinceInput.elapsed() >= m_quietPeriod && !QApplication::activeModalWidget() &&
+           !QApplication::overrideCursor();
+}
+
+bool IdleUpkeep::tick()
+{
+    if (!userIsAway()) {
+        // Back soon after the user stops.
+        m_timer.setInterval(qMax(m_busyInterval, int(m_quietPeriod - m_sinceInput.elapsed())));
+        return false;
+    }
+    QElapsedTimer slice;
+    slice.start();
+    bool ran = false;
+    bool workLeft = false;
+    for (const Named& named : m_steps) {
+        if (slice.elapsed() >= kSliceMilliseconds) {
+            workLeft = true; // not asked this time
+            break;
+        }
+        bool more = true;
+        while (more && slice.elapsed() < kSliceMilliseconds) {
+            more = named.step();
+            ran = true;
+        }
+        workLeft = workLeft || more;
+    }
+    m_timer.setInterval(workLeft ? m_busyInterval : m_restInterval);
+    return ran;
+}
+
+} // namespace tavrel

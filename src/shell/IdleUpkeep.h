@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <vector>
+
+namespace tavrel {
+
+// Housekeeping that must not keep the user waiting (the search index of the
+// call reports) is done in short steps while nobody uses the program: after
+// a few seconds without a key, a click or the wheel, a step or a few per
+// tick, never more than a slice of time per tick. A step says whether work
+// is left; while none is, the ticks are rare, so an idle program stays idle.
+class IdleUpkeep : public QObject
+{
+public:
+    // True while the step has more work to do.
+    using Step = std::function<bool()>;
+
+    static IdleUpkeep& instance();
+
+    void addStep(const QString& name, Step step);
+    // Starts watching the user's input and ticking.
+    void start();
+    void stop();
+    bool isRunning() const { return m_timer.isActive(); }
+
+    // How long the user must have left the program alone first.
+    void setQuietPeriod(int milliseconds) { m_quietPeriod = milliseconds; }
+    int quietPeriod() const { return m_quietPeriod; }
+    // The tick while work is left, and while none is.
+    void setIntervals(int busyMilliseconds, int restMilliseconds);
+    int currentInterval() const { return m_timer.interval(); }
+
+    // One tick as the timer gives it; true when a step ran.
+    bool tick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    IdleUpkeep();
+    bool userIsAway() const;
+
+    struct Named
+    {
+        QString name;
+        Step step;
+    };
+    std::vector<Named> m_steps;
+    QTimer m_timer;
+    QElapsedTimer m_sinceInput;
+    int m_quietPeriod = 3000;
+    int m_busyInterval = 100;
+    int m_restInterval = 30000;
+    static constexpr int kSliceMilliseconds = 40;
+};
+
+} // namespace tavrel

@@ -1,0 +1,61 @@
+// Housekeeping runs only while the user leaves the program alone.
+#include "IdleUpkeep.h"
+
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QtTest>
+
+using namespace tavrel;
+
+class TestIdleUpkeep : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void stepsRunOnlyWhileTheUserIsAway()
+    {
+        IdleUpkeep& upkeep = IdleUpkeep::instance();
+        upkeep.setQuietPeriod(300);
+        upkeep.setIntervals(10, 60000);
+        int first = 0, second = 0;
+        int firstWork = 5;
+        upkeep.addStep("first", [&] {
+            ++first;
+            return --firstWork > 0;
+        });
+        upkeep.addStep("second", [&] {
+            ++second;
+            return false;
+        });
+        upkeep.start();
+
+        QLineEdit edit;
+        edit.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&edit));
+        QTest::keyClick(&edit, Qt::Key_A);
+        QVERIFY(!upkeep.tick());
+        QCOMPARE(first, 0);
+
+        // Typing keeps it away; once the user stops, the work is done and the
+        // ticks become rare.
+        QTRY_COMPARE_WITH_TIMEOUT(first, 5, 5000);
+        QCOMPARE(second, 1);
+        QTRY_COMPARE(upkeep.currentInterval(), 60000);
+
+        // A modal dialog means the user is busy with it.
+        firstWork = 3;
+        QMessageBox box(QMessageBox::Information, "Tavrel", "Busy");
+        box.setModal(true);
+        box.show();
+        QTest::qWait(400);
+        QVERIFY(!upkeep.tick());
+        QCOMPARE(first, 5);
+        box.close();
+        QVERIFY(upkeep.tick());
+        QCOMPARE(first, 8);
+        upkeep.stop();
+    }
+};
+
+QTEST_MAIN(TestIdleUpkeep)
+#include "tst_idleupkeep.moc"
