@@ -13,6 +13,7 @@
 #include "ReportSearchIndex.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QSqlQuery>
 
 #include <benchmark/benchmark.h>
@@ -289,7 +290,38 @@ void BM_IndexBuildFloor(benchmark::State& state)
     db.exec(QStringLiteral("DROP TABLE IF EXISTS temp.plain"));
 }
 
-// 5,000 reports edited (by any program) and then caught up.
+// The program's idle upkeep, step by step until nothing is left; the longest
+// step is what a user coming back might wait for.
+struct UpkeepRun
+{
+    int steps = 0;
+    qint64 longestMicroseconds = 0;
+};
+
+UpkeepRun upkeepUntilDone(ReportSearchIndex& index)
+{
+    UpkeepRun run;
+    for (;;) {
+        QElapsedTimer step;
+        step.start();
+        const ReportSearchIndex::Upkeep result = index.upkeepStep(nullptr);
+        run.longestMicroseconds = qMax(run.longestMicroseconds, step.nsecsElapsed() / 1000);
+        ++run.steps;
+        if (result == ReportSearchIndex::Upkeep::Failed)
+            qFatal("the index upkeep failed");
+        if (result == ReportSearchIndex::Upkeep::Done)
+            return run;
+    }
+}
+
+void editReports(Database& db, int round)
+{
+    db.exec(QStringLiteral("UPDATE TABLE08 SET MEMO01 = MEMO01 || ? WHERE rowid % 50 = ?"),
+            {QStringLiteral(" "), round % 50});
+}
+
+// 5,000 reports edited (by any program) and then caught up, as a search
+// does first. Between searches the program was idle and tidied the index.
 void BM_IndexCatchUp(benchmark::State& state)
 {
     Database& db = database();
@@ -297,13 +329,33 @@ void BM_IndexCatchUp(benchmark::State& state)
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        db.exec(QStringLiteral("UPDATE TABLE08 SET MEMO01 = MEMO01 || ? WHERE rowid % 50 = ?"),
-                {QStringLiteral(" "), round++ % 50});
+        upkeepUntilDone(index);
+        editReports(db, round++);
         state.ResumeTiming();
         if (index.catchUp(-1, nullptr) != 0)
             qFatal("catching up failed");
     }
     state.counters["changed"] = kReports / 50;
+}
+
+// What the idle upkeep spends on the same 5,000 edits: catching them up and
+// merging the pieces, in short steps.
+void BM_IndexIdleUpkeep(benchmark::State& state)
+{
+    Database& db = database();
+    ReportSearchIndex index(db);
+    int round = 25;
+    UpkeepRun run;
+    for (auto _ : state) {
+        state.PauseTiming();
+        upkeepUntilDone(index);
+        editReports(db, round++);
+        state.ResumeTiming();
+        run = upkeepUntilDone(index);
+    }
+    state.counters["changed"] = kReports / 50;
+    state.counters["steps"] = run.steps;
+    state.counters["longest_step_ms"] = run.longestMicroseconds / 1000.0;
 }
 
 } // namespace
@@ -317,3 +369,4 @@ BENCHMARK(BM_CompanyListFloor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IndexBuild)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_IndexBuildFloor)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_IndexCatchUp)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_IndexIdleUpkeep)->Unit(benchmark::kMillisecond)->Iterations(3);

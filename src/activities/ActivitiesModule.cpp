@@ -1,9 +1,12 @@
 #include "ActivitiesModule.h"
 
+#include "Databases.h"
 #include "FormActivities.h"
 #include "FormAllCallReports.h"
 #include "FormCallReports.h"
 #include "FormFilter.h"
+#include "IdleUpkeep.h"
+#include "ReportSearchIndex.h"
 #include "ScreenRegistry.h"
 
 namespace tavrel {
@@ -33,6 +36,18 @@ void registerActivityScreens()
                            [] { ScreenRegistry::instance().show(QStringLiteral("FormFilter")); });
     screens.registerAction(QStringLiteral("SearchCallReports"), [] {
         showAllCallReports(QStringLiteral("Search Call Reports"), FormAllCallReports::allReports());
+    });
+}
+
+void registerActivityUpkeep()
+{
+    IdleUpkeep::instance().addStep(QStringLiteral("call report search index"), [] {
+        Database* db = Databases::sharedIfOpen();
+        if (!db)
+            return false;
+        // A failed step (another program writing) is tried again later.
+        ReportSearchIndex index(*db);
+        return index.upkeepStep(nullptr) == ReportSearchIndex::Upkeep::MoreLeft;
     });
 }
 

@@ -11,6 +11,7 @@
 #include "HomeFiles.h"
 #include "HomeFolder.h"
 #include "HomeLock.h"
+#include "IdleUpkeep.h"
 #include "MessageBox.h"
 #include "PricesModule.h"
 #include "ProjectsModule.h"
@@ -63,6 +64,7 @@ void registerSubsystems()
     registerReportScreens();
     registerCompetitionScreens();
     registerPriceScreens();
+    registerActivityUpkeep();
 }
 
 } // namespace
@@ -115,7 +117,9 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     registerSubsystems();
     StartUp::begin();
+    IdleUpkeep::instance().start();
     const int code = QApplication::exec();
+    IdleUpkeep::instance().stop();
     // Screens go first, storing their edits, then the database connections.
     ScreenRegistry::instance().unloadAll();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -3,6 +3,10 @@
 #include "Database.h"
 #include "Transaction.h"
 
+#include <QScopeGuard>
+
+#include <sqlite3.h>
+
 namespace tavrel {
 
 namespace {
@@ -37,6 +41,13 @@ QString likePattern(const QString& phrase)
 
 const QString kBatchIds = QStringLiteral("SELECT id FROM TABLE08_SEARCH_PENDING ORDER BY id LIMIT ?");
 
+// Catching up only writes new pieces of the index; merging them, which costs
+// more than the writing, is left to the idle upkeep. The engine still merges
+// at once when a level holds too many pieces, so a search never meets an
+// index in hundreds of pieces even if the program is never idle.
+const QString kNoMergeWhileWriting =
+    QStringLiteral("INSERT INTO TABLE08_SEARCH (TABLE08_SEARCH, rank) VALUES ('automerge', 0)");
+
 } // namespace
 
 bool ReportSearchIndex::fail(QString* error)
@@ -46,15 +57,24 @@ bool ReportSearchIndex::fail(QString* error)
     return false;
 }
 
-bool ReportSearchIndex::isInstalled()
+int ReportSearchIndex::storedVersion()
 {
     if (!m_db.tableExists(QStringLiteral("TABLE08_SEARCH_STATE")))
-        return false;
-    const QVariant version = m_db.scalar(QStringLiteral("SELECT version FROM TABLE08_SEARCH_STATE"));
+        return 0;
+    return m_db.scalar(QStringLiteral("SELECT version FROM TABLE08_SEARCH_STATE")).toInt();
+}
+
+bool ReportSearchIndex::hasAllParts()
+{
     const QVariant triggers = m_db.scalar(QStringLiteral(
         "SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'TABLE08\\_SEARCH\\_%' ESCAPE '\\'"));
-    return version.toInt() == kVersion && triggers.toInt() == 3 && m_db.tableExists(QStringLiteral("TABLE08_SEARCH")) &&
+    return triggers.toInt() == 3 && m_db.tableExists(QStringLiteral("TABLE08_SEARCH")) &&
            m_db.tableExists(QStringLiteral("TABLE08_SEARCH_PENDING"));
+}
+
+bool ReportSearchIndex::isInstalled()
+{
+    return storedVersion() == kVersion && hasAllParts();
 }
 
 bool ReportSearchIndex::drop(QString* error)
@@ -75,8 +95,18 @@ bool ReportSearchIndex::drop(QString* error)
 
 bool ReportSearchIndex::install(QString* error)
 {
-    if (isInstalled())
+    const int version = storedVersion();
+    if (version == kVersion && hasAllParts())
         return true;
+    if (version == 1 && hasAllParts()) {
+        // The first version merged its pieces while catching up, which a
+        // search waited for; the index itself is the same and is kept.
+        Transaction transaction(m_db);
+        if (!m_db.exec(kNoMergeWhileWriting) ||
+            !m_db.exec(QStringLiteral("UPDATE TABLE08_SEARCH_STATE SET version = ?"), {kVersion}))
+            return fail(error);
+        return transaction.commit() || fail(error);
+    }
     if (!drop(error))
         return false;
     Transaction transaction(m_db);
@@ -96,6 +126,8 @@ bool ReportSearchIndex::install(QString* error)
          })
         if (!m_db.exec(QString::fromLatin1(sql)))
             return fail(error);
+    if (!m_db.exec(kNoMergeWhileWriting))
+        return fail(error);
     if (!m_db.exec(QStringLiteral("INSERT INTO TABLE08_SEARCH_STATE (version) VALUES (?)"), {kVersion}))
         return fail(error);
     return transaction.commit() || fail(error);
@@ -155,6 +187,32 @@ bool ReportSearchIndex::bringUpToDate(QString* error, const std::function<void(i
         return catchUp(-1, error) == 0;
     }
     return true;
+}
+
+ReportSearchIndex::Upkeep ReportSearchIndex::upkeepStep(QString* error)
+{
+    sqlite3* handle = m_db.handle();
+    // A transaction of a screen or a lock of another program: another time.
+    if (!handle || !sqlite3_get_autocommit(handle) || !isInstalled())
+        return Upkeep::Done;
+    sqlite3_busy_timeout(handle, 0);
+    const auto restoreWait = qScopeGuard([handle] { sqlite3_busy_timeout(handle, Database::busyTimeout()); });
+    // Merging comes first: pieces left to pile up would at some point be
+    // merged all at once, in one long step.
+    const qint64 before = m_db.scalar(QStringLiteral("SELECT total_changes()")).toLongLong();
+    if (!m_db.exec(QStringLiteral("INSERT INTO TABLE08_SEARCH (TABLE08_SEARCH, rank) VALUES ('merge', ?)"),
+                   {kUpkeepPages})) {
+        fail(error);
+        return Upkeep::Failed;
+    }
+    // The engine merges only when a level holds enough pieces; it tells
+    // whether it did by the rows it changed.
+    const qint64 after = m_db.scalar(QStringLiteral("SELECT total_changes()")).toLongLong();
+    if (after - before >= 2)
+        return Upkeep::MoreLeft;
+    if (pendingCount() == 0)
+        return Upkeep::Done;
+    return catchUp(kUpkeepRows, error) < 0 ? Upkeep::Failed : Upkeep::MoreLeft;
 }
 
 QString ReportSearchIndex::condition()

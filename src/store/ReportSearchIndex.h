@@ -39,16 +39,32 @@ public:
     // Drops the index, its notes and its triggers.
     bool drop(QString* error);
 
+    enum class Upkeep
+    {
+        Done,
+        MoreLeft,
+        Failed
+    };
+    // One short step of keeping an installed index tidy while the program is
+    // idle: noted reports first, a batch at a time, then merging the pieces
+    // that catching up leaves behind. It never waits for another program's
+    // lock (that fails the step) and never starts inside a transaction.
+    Upkeep upkeepStep(QString* error);
+
     // The WHERE condition (with its values) for reports containing the
     // phrase: candidates from the index, confirmed on the plain text.
     static QString condition();
     static QVariantList parameters(const QString& phrase);
 
-    static constexpr int kVersion = 1;
+    static constexpr int kVersion = 2;
     static constexpr int kBatch = 5000;
+    static constexpr int kUpkeepRows = 250;
+    static constexpr int kUpkeepPages = 100;
 
 private:
     bool fail(QString* error);
+    int storedVersion();
+    bool hasAllParts();
 
     Database& m_db;
 };

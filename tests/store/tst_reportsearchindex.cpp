@@ -126,6 +126,79 @@ private slots:
         QVERIFY(index.bringUpToDate(&error));
         QCOMPARE(indexed("quarterly"), scanned("quarterly"));
     }
+
+    // Catching up only writes pieces; the idle upkeep merges them, step by
+    // step, and the search gives the same rows throughout.
+    void upkeepCatchesUpThenMerges()
+    {
+        ReportSearchIndex index(db());
+        QString error;
+        QVERIFY(index.bringUpToDate(&error));
+        // Merging is left to the upkeep, not done while a search waits.
+        QCOMPARE(db().scalar("SELECT v FROM TABLE08_SEARCH_config WHERE k = 'automerge'").toInt(), 0);
+        for (int round = 0; round < 6; ++round) {
+            QVERIFY(
+                db().exec("UPDATE TABLE08 SET MEMO01 = ? WHERE rowid = 1", {QString("<p>zebra %1</p>").arg(round)}));
+            QCOMPARE(index.catchUp(-1, &error), 0);
+        }
+        addReport("<p>a zebra noted, not yet indexed</p>");
+        QCOMPARE(index.pendingCount(), 1);
+
+        QList<ReportSearchIndex::Upkeep> steps;
+        for (int i = 0; i < 100 && (steps.isEmpty() || steps.last() == ReportSearchIndex::Upkeep::MoreLeft); ++i)
+            steps << index.upkeepStep(&error);
+        QCOMPARE(steps.last(), ReportSearchIndex::Upkeep::Done);
+        // At least one merge and the noted report.
+        QVERIFY2(steps.size() >= 3, qPrintable(QString::number(steps.size())));
+        QCOMPARE(index.pendingCount(), 0);
+        QCOMPARE(indexed("zebra"), scanned("zebra"));
+        QCOMPARE(indexed("zebra").size(), 2);
+        QCOMPARE(db().scalar("PRAGMA busy_timeout").toInt(), Database::busyTimeout());
+    }
+
+    // The upkeep never waits for another program's lock, and never works
+    // inside a screen's transaction.
+    void upkeepGivesWayToOthers()
+    {
+        ReportSearchIndex index(db());
+        QString error;
+        QVERIFY(index.bringUpToDate(&error));
+        addReport("<p>zebra</p>");
+
+        QVERIFY(db().exec("BEGIN"));
+        QCOMPARE(index.upkeepStep(&error), ReportSearchIndex::Upkeep::Done);
+        QCOMPARE(index.pendingCount(), 1);
+        QVERIFY(db().exec("COMMIT"));
+
+        ScopedBusyTimeout patient(20000);
+        Database other;
+        QVERIFY(other.open(db().path()));
+        QVERIFY(other.exec("BEGIN IMMEDIATE"));
+        QElapsedTimer waited;
+        waited.start();
+        QCOMPARE(index.upkeepStep(&error), ReportSearchIndex::Upkeep::Failed);
+        QVERIFY2(waited.elapsed() < 10000, "the upkeep waited for the other program's lock");
+        QVERIFY(other.exec("ROLLBACK"));
+        QCOMPARE(index.upkeepStep(&error), ReportSearchIndex::Upkeep::MoreLeft);
+        QCOMPARE(index.pendingCount(), 0);
+    }
+
+    // An index of the first version is kept (no rebuild) and merges no more
+    // while catching up.
+    void firstVersionIsKept()
+    {
+        ReportSearchIndex index(db());
+        QString error;
+        QVERIFY(index.bringUpToDate(&error));
+        QVERIFY(db().exec("UPDATE TABLE08_SEARCH_STATE SET version = 1"));
+        QVERIFY(db().exec("INSERT INTO TABLE08_SEARCH (TABLE08_SEARCH, rank) VALUES ('automerge', 4)"));
+        QVERIFY(!index.isInstalled());
+        QVERIFY(index.install(&error));
+        QVERIFY(index.isInstalled());
+        QCOMPARE(index.pendingCount(), 0);
+        QCOMPARE(db().scalar("SELECT v FROM TABLE08_SEARCH_config WHERE k = 'automerge'").toInt(), 0);
+        QCOMPARE(indexed("pump"), scanned("pump"));
+    }
 };
 
 QTEST_MAIN(TestReportSearchIndex)
