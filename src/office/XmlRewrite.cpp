@@ -68,6 +68,9 @@ bool XmlRewrite::run(const QByteArray& in, QByteArray* out, QString* error)
     while (!reader.atEnd() && m_error.isEmpty()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartDocument:
+            // A part without a declaration gets none.
+            if (reader.documentVersion().isEmpty())
+                break;
             if (reader.isStandaloneDocument())
                 m_writer->writeStartDocument(reader.documentVersion().toString(), true);
             else
