@@ -338,8 +338,19 @@ int Styles::plainDateTime() const
     return -1;
 }
 
-StylesRewrite::StylesRewrite(const Styles& styles, const QString& format) : m_styles(styles), m_format(format)
+int Styles::dateTimeFormat() const
 {
+    for (int i = 0; i < cellXfs.size(); ++i)
+        if (showsDateTime(i))
+            return cellXfs.at(i).numFmt;
+    return -1;
+}
+
+StylesRewrite::StylesRewrite(const Styles& styles, int numFmt, const QString& format, int like)
+    : m_styles(styles), m_format(format), m_like(like), m_numFmt(numFmt)
+{
+    if (m_numFmt >= 0)
+        return;
     int highest = 163; // the workbook's own formats are numbered from 164
     for (auto it = styles.numFmts.cbegin(); it != styles.numFmts.cend(); ++it) {
         if (it.value() == format)
@@ -354,6 +365,12 @@ StylesRewrite::StylesRewrite(const Styles& styles, const QString& format) : m_st
 
 bool StylesRewrite::startElement(QStringView name, QXmlStreamAttributes& attributes)
 {
+    if (name == u"xf" && parentName() == u"cellXfs" && ++m_xf == m_like) {
+        m_copyDepth = depth();
+        m_copy.append(Element{prefix() + name.toString(), attributes});
+    } else if (m_copyDepth > 0 && depth() == m_copyDepth + 1) {
+        m_copy.append(Element{prefix() + name.toString(), attributes});
+    }
     if (depth() != 2)
         return true;
     if (name == u"numFmts" && m_newNumFmt) {
@@ -372,18 +389,44 @@ bool StylesRewrite::startElement(QStringView name, QXmlStreamAttributes& attribu
 
 void StylesRewrite::beforeEnd(QStringView name)
 {
-    if (name == u"numFmts" && depth() == 2 && m_newNumFmt && !m_numFmtWritten) {
+    if (name == u"xf" && depth() == m_copyDepth)
+        m_copyDepth = 0;
+    if (name == u"numFmts" && depth() == 2 && m_newNumFmt && !m_numFmtWritten)
         writeNumFmt();
-    } else if (name == u"cellXfs" && depth() == 2) {
-        writer().writeEmptyElement(prefix() + QStringLiteral("xf"));
-        writer().writeAttribute(QStringLiteral("numFmtId"), QString::number(m_numFmt));
-        writer().writeAttribute(QStringLiteral("fontId"), QStringLiteral("0"));
-        writer().writeAttribute(QStringLiteral("fillId"), QStringLiteral("0"));
-        writer().writeAttribute(QStringLiteral("borderId"), QStringLiteral("0"));
-        writer().writeAttribute(QStringLiteral("xfId"), QStringLiteral("0"));
-        writer().writeAttribute(QStringLiteral("applyNumberFormat"), QStringLiteral("1"));
-        setChanged();
+    else if (name == u"cellXfs" && depth() == 2)
+        writeXf();
+}
+
+void StylesRewrite::writeXf()
+{
+    QXmlStreamWriter& w = writer();
+    if (m_copy.isEmpty()) {
+        w.writeEmptyElement(prefix() + QStringLiteral("xf"));
+        w.writeAttribute(QStringLiteral("numFmtId"), QString::number(m_numFmt));
+        w.writeAttribute(QStringLiteral("fontId"), QStringLiteral("0"));
+        w.writeAttribute(QStringLiteral("fillId"), QStringLiteral("0"));
+        w.writeAttribute(QStringLiteral("borderId"), QStringLiteral("0"));
+        w.writeAttribute(QStringLiteral("xfId"), QStringLiteral("0"));
+        w.writeAttribute(QStringLiteral("applyNumberFormat"), QStringLiteral("1"));
+    } else {
+        // Children below the copied style's own (extension lists' insides) are left out.
+        for (int i = 0; i < m_copy.size(); ++i) {
+            Element& e = m_copy[i];
+            if (i == 0) {
+                setAttribute(e.attributes, u"numFmtId", QString::number(m_numFmt));
+                setAttribute(e.attributes, u"applyNumberFormat", QStringLiteral("1"));
+            }
+            if (e.name.endsWith(QLatin1String("extLst")))
+                continue;
+            w.writeStartElement(e.name);
+            for (const QXmlStreamAttribute& a : std::as_const(e.attributes))
+                w.writeAttribute(a.qualifiedName().toString(), a.value().toString());
+            if (i > 0)
+                w.writeEndElement();
+        }
+        w.writeEndElement();
     }
+    setChanged();
 }
 
 void StylesRewrite::writeNumFmt()

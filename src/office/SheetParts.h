@@ -129,14 +129,18 @@ struct Styles
     bool showsDateTime(int xf) const;
     // A plain style showing dates and times, or -1.
     int plainDateTime() const;
+    // The number format of the first style showing dates and times, or -1.
+    int dateTimeFormat() const;
 };
 
-// Adds a plain cell style with the number format, adding the number format
-// too when the workbook has none with its code; index tells the new style's number.
+// Adds a cell style showing the number format: a copy of the cell style
+// `like` (its font, fill, border, alignment) or, with -1, a plain one. The
+// number format is the workbook's numFmt, or format, added when the workbook
+// has none with its code; index() is the new style's number.
 class StylesRewrite : public XmlRewrite
 {
 public:
-    StylesRewrite(const Styles& styles, const QString& format);
+    StylesRewrite(const Styles& styles, int numFmt, const QString& format, int like);
     int index() const { return static_cast<int>(m_styles.cellXfs.size()); }
 
 protected:
@@ -145,12 +149,23 @@ protected:
 
 private:
     void writeNumFmt();
+    void writeXf();
+
+    struct Element
+    {
+        QString name;
+        QXmlStreamAttributes attributes;
+    };
 
     Styles m_styles;
     QString m_format;
+    int m_like;
     int m_numFmt = -1;
     bool m_newNumFmt = false;
     bool m_numFmtWritten = false;
+    int m_xf = -1;         // the cell style being read
+    int m_copyDepth = 0;   // inside the style copied
+    QList<Element> m_copy; // the style copied and its direct children
 };
 
 } // namespace tavrel::sheetparts

@@ -286,8 +286,10 @@ bool SheetRowInsert::insertFirstRow(const QString& path, const QVariantList& cel
         return false;
     }
 
-    // The new cells look like the row they push down; the date and time
-    // takes that row's style when it shows one, or a plain date-time style.
+    // The new cells look like the row they push down, as a spreadsheet's
+    // inserted row does; the date and time takes that row's style when it
+    // shows dates and times, or a copy of it that does (in the workbook's own
+    // date-time format when it has one), made once.
     const QHash<int, int> below = firstRowStyles(sheet);
     QList<int> styles;
     for (int i = 0; i < cells.size(); ++i)
@@ -295,10 +297,12 @@ bool SheetRowInsert::insertFirstRow(const QString& path, const QVariantList& cel
     std::unique_ptr<StylesRewrite> addStyle;
     if (!stylesPart.isEmpty() && !cells.isEmpty() && cells.first().typeId() == QMetaType::QDateTime) {
         const Styles known = Styles::read(stylesPart);
-        if (!known.showsDateTime(styles.first())) {
-            styles[0] = known.plainDateTime();
+        const int like = styles.first() < known.cellXfs.size() ? styles.first() : -1;
+        if (!known.showsDateTime(like)) {
+            styles[0] = like < 0 ? known.plainDateTime() : -1;
             if (styles[0] < 0) {
-                addStyle = std::make_unique<StylesRewrite>(known, WorkbookStream::defaultDateTimeFormat());
+                addStyle = std::make_unique<StylesRewrite>(known, known.dateTimeFormat(),
+                                                           WorkbookStream::defaultDateTimeFormat(), like);
                 styles[0] = addStyle->index();
             }
         }

@@ -245,7 +245,7 @@ private slots:
         // down by one with whatever refers to it.
         const QStringList expected{
             "[datetime.datetime(2026, 3, 4, 9, 15, 30), '0113 496 0000', ' Doe', 'Acme & Sons <Ltd>'] "
-            "yyyy-mm-dd hh:mm False True",
+            "yyyy-mm-dd hh:mm True True",
             "['WHEN', 'NUMBER', 'NAME', 'COMPANY'] True FFFF0000",
             "2026-01-02 09:30:00 yyyy-mm-dd hh:mm 20 FFFFFF00",
             "=SUM(B3:B11) =$B$4*2 =SUM(B:B)+SUM(3:4) =\"A1\"&B3 =LOG10(B5)",
@@ -257,11 +257,18 @@ private slots:
             "Log!$A$3:$D$11 ['Log', 'Notes']"};
         QCOMPARE(python(readFixture, {log}).split('\n'), expected);
 
+        // The next row finds the date-time style made for the first one.
+        const qsizetype styles = part(log, "xl/styles.xml").count("<xf ");
+        QVERIFY(QFile::copy(log, file("fixture-once.xlsx")));
+        QVERIFY2(SheetRowInsert::insertFirstRow(file("fixture-once.xlsx"), m_call, &error), qPrintable(error));
+        QCOMPARE(part(file("fixture-once.xlsx"), "xl/styles.xml").count("<xf "), styles);
+        QVERIFY(part(file("fixture-once.xlsx"), "xl/worksheets/sheet1.xml").contains("<row r=\"2\"><c r=\"A2\" s=\""));
+
         // Only what the row changes is written anew; the rest is copied as it was compressed.
         const QStringList entries = python(sameEntries, {file("fixture-before.xlsx"), log}).split('\n');
         QCOMPARE(entries.size(), 2);
         QCOMPARE(entries.at(0), QStringLiteral("['[Content_Types].xml', '_rels/.rels', 'docProps/app.xml', "
-                                               "'docProps/core.xml', 'xl/_rels/workbook.xml.rels', 'xl/styles.xml', "
+                                               "'docProps/core.xml', 'xl/_rels/workbook.xml.rels', "
                                                "'xl/theme/theme1.xml', 'xl/worksheets/_rels/sheet1.xml.rels']"));
         QCOMPARE(entries.at(1), QStringLiteral("['[Content_Types].xml', '_rels/.rels', 'docProps/app.xml', "
                                                "'docProps/core.xml', 'xl/_rels/workbook.xml.rels', 'xl/styles.xml', "
