@@ -172,7 +172,7 @@ bool copyRaw(unzFile in, zipFile out, const QByteArray& name, const unz_file_inf
 enum class Role
 {
     Sheet,
-    SheetPart, // the sheet's tables and notes
+    SheetPart, // the sheet's tables, notes and pivot tables
     Anchors,   // the sheet's drawings
     Formulas,  // other sheets, charts, pivot caches
     Workbook,
@@ -252,7 +252,8 @@ bool planOf(unzFile zip, const QString& path, Plan* plan, QString* error)
         plan->roles.insert(key(relsOf(plan->workbook)), Role::WorkbookRels);
     }
     for (const Relationship& rel : readRelationships(zip, plan->sheet)) {
-        if (rel.type == u"table" || rel.type == u"comments")
+        if (rel.type == u"table" || rel.type == u"comments" || rel.type == u"threadedComment" ||
+            rel.type == u"pivotTable")
             plan->roles.insert(key(rel.target), Role::SheetPart);
         else if (rel.type == u"drawing" || rel.type == u"vmlDrawing")
             plan->roles.insert(key(rel.target), Role::Anchors);
