@@ -378,12 +378,22 @@ bool SheetRowInsert::insertFirstRow(const QString& path, const QVariantList& cel
         } else if (rewrite) {
             QByteArray data, changed;
             QString why;
-            if (!inflateCurrent(in, &data) || !rewrite->run(data, &changed, &why)) {
+            if (!inflateCurrent(in, &data)) {
                 failure = damaged(path);
                 ok = false;
                 break;
             }
-            ok = rewrite->changed() ? writeEntry(out, name, changed) : copyRaw(in, out, name, info);
+            if (rewrite->run(data, &changed, &why)) {
+                ok = rewrite->changed() ? writeEntry(out, name, changed) : copyRaw(in, out, name, info);
+            } else if (role == Role::Anchors) {
+                // Legacy VML is not always well-formed XML: its notes then
+                // keep their places rather than the call being lost.
+                ok = copyRaw(in, out, name, info);
+            } else {
+                failure = damaged(path);
+                ok = false;
+                break;
+            }
         } else if (role != Role::Drop) {
             ok = copyRaw(in, out, name, info);
         }

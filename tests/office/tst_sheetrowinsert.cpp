@@ -161,6 +161,11 @@ QList<ZipArchive::Entry> handMade(const QString& logRows)
         "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.calcChain+xml\"/>"
         "<Override PartName=\"/xl/tables/table1.xml\" "
         "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.table+xml\"/>"
+        "<Default Extension=\"vml\" ContentType=\"application/vnd.openxmlformats-officedocument.vmlDrawing\"/>"
+        "<Override PartName=\"/xl/comments1.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.comments+xml\"/>"
+        "<Override PartName=\"/xl/drawings/drawing1.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.drawing+xml\"/>"
         "</Types>");
     add("_rels/.rels", relsXml({{"officeDocument", "xl/workbook.xml"}}));
     add("xl/_rels/workbook.xml.rels", relsXml({{"worksheet", "worksheets/sheet1.xml"},
@@ -192,10 +197,29 @@ QList<ZipArchive::Entry> handMade(const QString& logRows)
                        "mc:Ignorable=\"x14ac\"><x:dimension ref=\"A1:C3\"/><x:sheetData>%3</x:sheetData>"
                        "<x:rowBreaks count=\"1\" manualBreakCount=\"1\"><x:brk id=\"2\" max=\"16383\" man=\"1\"/>"
                        "</x:rowBreaks><mc:AlternateContent><mc:Choice Requires=\"x14\"><x:controls/></mc:Choice>"
-                       "<mc:Fallback/></mc:AlternateContent><x:tableParts count=\"1\"><x:tablePart r:id=\"rId1\"/>"
+                       "<mc:Fallback/></mc:AlternateContent><x:drawing r:id=\"rId2\"/><x:legacyDrawing r:id=\"rId3\"/>"
+                       "<x:tableParts count=\"1\"><x:tablePart r:id=\"rId1\"/>"
                        "</x:tableParts></x:worksheet>")
             .arg(mainNs, relNs, logRows));
-    add("xl/worksheets/_rels/sheet2.xml.rels", relsXml({{"table", "../tables/table1.xml"}}));
+    add("xl/worksheets/_rels/sheet2.xml.rels", relsXml({{"table", "../tables/table1.xml"},
+                                                        {"drawing", "../drawings/drawing1.xml"},
+                                                        {"vmlDrawing", "../drawings/vmlDrawing1.vml"},
+                                                        {"comments", "../comments1.xml"}}));
+    add("xl/comments1.xml", QStringLiteral("<comments xmlns=\"%1\"><authors><author>me</author></authors><commentList>"
+                                           "<comment ref=\"B2\" authorId=\"0\"><text><t>note</t></text></comment>"
+                                           "</commentList></comments>")
+                                .arg(mainNs));
+    add("xl/drawings/vmlDrawing1.vml",
+        "<xml xmlns:v=\"urn:schemas-microsoft-com:vml\" xmlns:o=\"urn:schemas-microsoft-com:office:office\" "
+        "xmlns:x=\"urn:schemas-microsoft-com:office:excel\"><v:shape id=\"_x0000_s1025\" type=\"#_x0000_t202\">"
+        "<x:ClientData ObjectType=\"Note\"><x:Anchor>2, 15, 0, 10, 4, 15, 4, 4</x:Anchor><x:Row>1</x:Row>"
+        "<x:Column>1</x:Column></x:ClientData></v:shape></xml>");
+    add("xl/drawings/drawing1.xml",
+        "<xdr:wsDr xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\" "
+        "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"><xdr:twoCellAnchor><xdr:from>"
+        "<xdr:col>4</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>1</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:from>"
+        "<xdr:to><xdr:col>6</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>3</xdr:row><xdr:rowOff>0</xdr:rowOff>"
+        "</xdr:to><xdr:clientData/></xdr:twoCellAnchor></xdr:wsDr>");
     add("xl/tables/table1.xml",
         QStringLiteral("<table xmlns=\"%1\" id=\"1\" name=\"Calls\" displayName=\"Calls\" ref=\"A1:C3\">"
                        "<autoFilter ref=\"A1:C3\"/><tableColumns count=\"3\"><tableColumn id=\"1\" name=\"A\"/>"
@@ -304,6 +328,12 @@ private slots:
             QVERIFY2(sheet.contains(moved), moved);
         QVERIFY(part(log, "xl/worksheets/sheet1.xml").contains("<f>'Log sheet'!B2+First!B1+B1</f>"));
         QVERIFY(part(log, "xl/tables/table1.xml").contains("ref=\"A2:C4\"><autoFilter ref=\"A2:C4\"/>"));
+        // The note and the drawing stay beside the cells they belong to.
+        QVERIFY(part(log, "xl/comments1.xml").contains("<comment ref=\"B3\" authorId=\"0\">"));
+        QVERIFY(part(log, "xl/drawings/vmlDrawing1.vml")
+                    .contains("<x:Anchor>2, 15, 1, 10, 4, 15, 5, 4</x:Anchor><x:Row>2</x:Row><x:Column>1</x:Column>"));
+        QVERIFY(part(log, "xl/drawings/drawing1.xml").contains("<xdr:row>2</xdr:row>"));
+        QVERIFY(part(log, "xl/drawings/drawing1.xml").contains("<xdr:row>4</xdr:row>"));
         const QByteArray workbook = part(log, "xl/workbook.xml");
         QVERIFY2(workbook.contains("<x:definedName name=\"Top\">'Log sheet'!$A$2:$C$4</x:definedName></x:definedNames>"
                                    "<x:calcPr fullCalcOnLoad=\"1\"/></x:workbook>"),
