@@ -181,7 +181,7 @@ void SheetRewrite::writeRow()
             w.writeStartElement(p + QStringLiteral("is"));
             w.writeStartElement(p + QStringLiteral("t"));
             w.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
-            w.writeCharacters(text);
+            writeText(w, text);
             w.writeEndElement();
             w.writeEndElement();
         }

@@ -4,6 +4,21 @@
 
 namespace tavrel {
 
+void XmlRewrite::writeText(QXmlStreamWriter& writer, const QString& text)
+{
+    if (!text.contains(u'\r')) {
+        writer.writeCharacters(text);
+        return;
+    }
+    const QStringList pieces = text.split(u'\r');
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        if (i > 0)
+            writer.writeEntityReference(QStringLiteral("#13"));
+        if (!pieces.at(i).isEmpty())
+            writer.writeCharacters(pieces.at(i));
+    }
+}
+
 bool XmlRewrite::startElement(QStringView, QXmlStreamAttributes&)
 {
     return true;
@@ -103,7 +118,7 @@ bool XmlRewrite::run(const QByteArray& in, QByteArray* out, QString* error)
                 if (changed != buffered)
                     m_changed = true;
                 if (!changed.isEmpty())
-                    m_writer->writeCharacters(changed);
+                    writeText(*m_writer, changed);
                 buffering = false;
             }
             beforeEnd(m_names.last());
@@ -117,7 +132,7 @@ bool XmlRewrite::run(const QByteArray& in, QByteArray* out, QString* error)
             else if (reader.isCDATA())
                 m_writer->writeCDATA(reader.text().toString());
             else
-                m_writer->writeCharacters(reader.text().toString());
+                writeText(*m_writer, reader.text().toString());
             break;
         case QXmlStreamReader::Comment:
             m_writer->writeComment(reader.text().toString());

@@ -26,6 +26,9 @@ public:
     // Whether anything differs from the part read.
     bool changed() const { return m_changed; }
 
+    // Text, with carriage returns escaped: written as themselves they would be read back as line feeds.
+    static void writeText(QXmlStreamWriter& writer, const QString& text);
+
 protected:
     // Before an element's start tag is written: may write elements in front
     // of it and change its attributes. False leaves the element out with

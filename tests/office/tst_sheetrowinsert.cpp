@@ -234,7 +234,7 @@ const char* const handMadeRows =
     "<x:c r=\"C1\"><x:f t=\"array\" ref=\"C1:C2\">A1:A2*2</x:f><x:v>2</x:v></x:c></x:row>"
     "<x:row r=\"2\"><x:c r=\"A2\"><x:v>2</x:v></x:c><x:c r=\"B2\"><x:f t=\"shared\" si=\"0\"/><x:v>4</x:v></x:c>"
     "<x:c r=\"C2\"><x:v>4</x:v></x:c></x:row>"
-    "<x:row r=\"3\"><x:c r=\"A3\" t=\"inlineStr\"><x:is><x:t>three</x:t></x:is></x:c>"
+    "<x:row r=\"3\"><x:c r=\"A3\" t=\"inlineStr\"><x:is><x:t>three&#13;</x:t></x:is></x:c>"
     "<x:c r=\"B3\"><x:f t=\"shared\" si=\"0\"/><x:v>0</x:v></x:c></x:row>";
 
 } // namespace
@@ -324,7 +324,7 @@ private slots:
               "<x:c r=\"B4\"><x:f t=\"shared\" si=\"0\"/>", "<x:brk id=\"3\" max=\"16383\" man=\"1\"/>",
               "<mc:AlternateContent><mc:Choice Requires=\"x14\"><x:controls/></mc:Choice><mc:Fallback/>"
               "</mc:AlternateContent>",
-              "mc:Ignorable=\"x14ac\""})
+              "mc:Ignorable=\"x14ac\"", "<x:t>three&#13;</x:t>"})
             QVERIFY2(sheet.contains(moved), moved);
         QVERIFY(part(log, "xl/worksheets/sheet1.xml").contains("<f>'Log sheet'!B2+First!B1+B1</f>"));
         QVERIFY(part(log, "xl/tables/table1.xml").contains("ref=\"A2:C4\"><autoFilter ref=\"A2:C4\"/>"));
@@ -359,7 +359,7 @@ private slots:
             python("import sys, openpyxl\n"
                    "wb = openpyxl.load_workbook(sys.argv[1])\n"
                    "ws = wb.active\n"
-                   "print(ws.title, ws['A1'].value, ws['A1'].is_date, ws['A5'].value, ws['B3'].value)\n",
+                   "print(ws.title, ws['A1'].value, ws['A1'].is_date, ws['A5'].value.strip(), ws['B3'].value)\n",
                    {log});
         if (opened != "openpyxl missing")
             QCOMPARE(opened, QStringLiteral("Log sheet 2026-03-04 09:15:30 True three =A3*2"));
