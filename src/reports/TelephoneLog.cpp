@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "HomeFolder.h"
+#include "SheetRowInsert.h"
 #include "WorkbookReader.h"
 #include "WorkbookStream.h"
 
@@ -41,6 +42,13 @@ void writeCell(WorkbookStream& out, int column, const QVariant& cell)
         out.writeText(column, cell.toString());
 }
 
+// A zip package: an .xlsx workbook rather than an .xls one.
+bool isPackage(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && f.read(4) == QByteArray("PK\x03\x04", 4);
+}
+
 struct Sheet
 {
     QString name;
@@ -73,6 +81,20 @@ bool TelephoneLog::log(const QString& path, const TelephoneCall& call, QString* 
                      .arg(shown);
         return false;
     }
+    const QDateTime when = call.when.isValid() ? call.when : Clock::now();
+    const QDateTime logged(when.date(), QTime(when.time().hour(), when.time().minute(), when.time().second()));
+    // An .xlsx log gets its new row in place, so the user's formatting,
+    // formulas and everything else in the workbook stay as they are.
+    if (isPackage(path)) {
+        QString why;
+        if (!SheetRowInsert::insertFirstRow(path, {logged, call.number, call.name, call.company}, &why)) {
+            *error = QStringLiteral("The call was not logged. %1").arg(why);
+            return false;
+        }
+        return true;
+    }
+    // A missing log is made with the call; an .xls (97-2003) log is read
+    // and written as .xlsx with its values, types and sheets.
     QList<Sheet> sheets;
     if (QFileInfo::exists(path)) {
         WorkbookReader reader;
@@ -102,7 +124,6 @@ bool TelephoneLog::log(const QString& path, const TelephoneCall& call, QString* 
         *error = QStringLiteral("The call was not logged. %1").arg(why);
         return false;
     }
-    const QDateTime when = call.when.isValid() ? call.when : Clock::now();
     for (int s = 0; s < sheets.size(); ++s) {
         const Sheet& sheet = sheets.at(s);
         if (!out.addSheet(sheet.name, QStringLiteral("Calibri"), 11, {}, &why)) {
@@ -112,8 +133,7 @@ bool TelephoneLog::log(const QString& path, const TelephoneCall& call, QString* 
         // The calls are on the first sheet, which the log opens with.
         const int shift = s == 0 ? 1 : 0;
         if (s == 0) {
-            out.writeDateTime(
-                0, QDateTime(when.date(), QTime(when.time().hour(), when.time().minute(), when.time().second())));
+            out.writeDateTime(0, logged);
             out.writeText(1, call.number);
             out.writeText(2, call.name);
             out.writeText(3, call.company);

@@ -15,13 +15,15 @@ struct TelephoneCall
 };
 
 // The running list of calls in BCTelephone.xlsx in the home folder: one call
-// a row, the newest in row 1, no heading row of its own. Earlier rows (and a
-// heading the user put in) move down by one with every call, keeping their
-// values and types, and every other sheet stays as it was. The workbook is
-// written beside itself and renamed into place, so a failure never loses a
-// call or the file; it is never rewritten while another program has it open
-// (its lock file beside it), since that program's next save would drop the
-// new row.
+// a row, the newest in row 1, no heading row of its own, on the sheet the
+// workbook opens with. Each call inserts a row at the top as a spreadsheet
+// does: earlier rows (and a heading the user put in) move down by one with
+// everything that refers to them, and the rest of the user's workbook
+// (formatting, formulas, other sheets, charts, names) stays as it was. The
+// workbook is written beside itself and renamed into place, so a failure
+// never loses a call or the file; it is never rewritten while another program
+// has it open (its lock file beside it), since that program's next save would
+// drop the new row.
 class TelephoneLog
 {
 public:

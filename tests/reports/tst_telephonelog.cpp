@@ -111,6 +111,50 @@ private slots:
         QCOMPARE(rows.at(1), (QVariantList{QVariant(), QDate(2026, 1, 2)}));
     }
 
+    // A log the user formatted keeps its looks and its formulas; the
+    // formulas follow the rows they sum as the calls push them down.
+    void theUsersWorkbookKeepsItsLooksAndFormulas()
+    {
+        QProcess make;
+        make.start("/usr/bin/python3", {"-c",
+                                        "import sys, openpyxl\n"
+                                        "from openpyxl.styles import Font\n"
+                                        "wb = openpyxl.Workbook()\n"
+                                        "ws = wb.active\n"
+                                        "ws.title = 'Calls'\n"
+                                        "ws.append(['WHEN', 'NUMBER', 'NAME', 'COMPANY', '=COUNTA(C2:C10)'])\n"
+                                        "ws['A1'].font = Font(name='DejaVu Serif', bold=True)\n"
+                                        "ws.column_dimensions['C'].width = 40\n"
+                                        "ws.freeze_panes = 'A2'\n"
+                                        "wb.create_sheet('Sums')['A1'] = '=Calls!E1&\" calls\"'\n"
+                                        "wb.save(sys.argv[1])\n",
+                                        TelephoneLog::path()});
+        QVERIFY(make.waitForFinished(60000));
+        QVERIFY2(make.exitCode() == 0, make.readAllStandardError().constData());
+
+        QString error;
+        QVERIFY2(TelephoneLog::log(m_first, &error), qPrintable(error));
+        QVERIFY2(TelephoneLog::log(m_second, &error), qPrintable(error));
+        QProcess python;
+        python.start("/usr/bin/python3",
+                     {"-c",
+                      "import sys, openpyxl\n"
+                      "wb = openpyxl.load_workbook(sys.argv[1])\n"
+                      "ws = wb['Calls']\n"
+                      "for r in ws.iter_rows(values_only=True): print(r)\n"
+                      "print(ws['A3'].font.name, ws['A3'].font.b, ws.column_dimensions['C'].width,\n"
+                      "      ws.freeze_panes, ws['A1'].is_date, wb['Sums']['A1'].value)\n",
+                      TelephoneLog::path()});
+        QVERIFY(python.waitForFinished(60000));
+        QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
+        QCOMPARE(QString::fromUtf8(python.readAllStandardOutput()).trimmed().split('\n'),
+                 (QStringList{"(datetime.datetime(2026, 3, 5, 16, 2, 7), '07700900123', ' Roe', 'Birch Foods', None)",
+                              "(datetime.datetime(2026, 3, 4, 9, 15, 30), '0113 496 0000', 'John Doe', 'Acme Ltd', "
+                              "None)",
+                              "('WHEN', 'NUMBER', 'NAME', 'COMPANY', '=COUNTA(C4:C12)')",
+                              "DejaVu Serif True 40.0 A2 True =Calls!E3&\" calls\""}));
+    }
+
     void aLogOpenElsewhereIsLeftAlone_data()
     {
         QTest::addColumn<QString>("lockFile");
