@@ -131,12 +131,12 @@ bool SalesImport::run(Database& user, QString* error)
             return begin(user, cells, &refused);
         },
         error);
-    if (!read)
-        return false;
-    if (heading) // an empty sheet has none of the columns
+    if (read && heading) // an empty sheet has none of the columns
         begin(user, {}, &refused);
-    if (!refused.isEmpty()) {
-        *error = refused;
+    if (!read || !refused.isEmpty()) {
+        if (read)
+            *error = refused;
+        m_insert = SqliteStatement(); // gone before the transaction rolls back
         return false;
     }
     if (!finish(user, error))
