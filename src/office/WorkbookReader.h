@@ -59,7 +59,7 @@ struct SheetTable
 // heading.
 // forEachRow() hands the rows over one at a time: an .xlsx sheet is parsed
 // as it is inflated, with only the shared strings and the date styles held,
-// so a long sheet costs no more memory than a short one. FreeXL holds an
+// so a long sheet costs no more memory than a short one with the same texts. FreeXL holds an
 // .xls workbook itself; its rows are handed over without a second copy.
 // FreeXL gives an .xls error cell as the number 1, like TRUE: in .xls
 // workbooks error cells cannot be told apart.
