@@ -3,8 +3,9 @@
 // workbook, a raw insert and one raw UPDATE formatting the numeric prices;
 // deleting the 25,000 found rows of 50,000 against one raw DELETE of the same
 // ids; the sales import of 200,000 rows x 12 columns against reading the
-// workbook and a raw prepared insert; one company's figures to the first row
-// against the bare indexed query.
+// workbook and a raw prepared insert, and its peak memory at 200,000 rows
+// against its peak at 20,000; one company's figures to the first row against
+// the bare indexed query.
 #include "DataGenerator.h"
 #include "Database.h"
 #include "Databases.h"
@@ -17,7 +18,12 @@
 #include "WorkbookReader.h"
 #include "WorkbookStream.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QHash>
 #include <QProcess>
+
+#include <cstdio>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -178,13 +184,16 @@ void BM_DeleteFoundFloor(benchmark::State& state)
     }
 }
 
-QString salesWorkbook()
+// The sales sheet of the benchmarks: mostly numbers and dates, some text
+// repeated from 500 values, as an accounting program writes it.
+QString salesWorkbook(int rows = kSales)
 {
-    static QString path;
-    if (!path.isEmpty())
-        return path;
+    static QHash<int, QString> made;
+    if (made.contains(rows))
+        return made.value(rows);
     setUp();
-    path = HomeFolder::filePath(QStringLiteral("Sales.xlsx"));
+    const QString path =
+        HomeFolder::filePath(rows == kSales ? QStringLiteral("Sales.xlsx") : QStringLiteral("Sales%1.xlsx").arg(rows));
     WorkbookStream out;
     QString error;
     if (!out.open(path, QStringLiteral("Sales"), &error) ||
@@ -195,7 +204,7 @@ QString salesWorkbook()
     for (int c = 2; c < kSalesColumns; ++c)
         out.writeText(c, QStringLiteral("Column %1").arg(c + 1));
     const QDate first(2023, 1, 1);
-    for (int n = 0; n < kSales; ++n) {
+    for (int n = 0; n < rows; ++n) {
         out.nextRow();
         out.writeNumber(0, 1000 + (n * 37) % kAccounts);
         out.writeDate(1, first.addDays(n % 1100));
@@ -208,6 +217,7 @@ QString salesWorkbook()
     }
     if (!out.close(&error))
         qFatal("%s", qPrintable(error));
+    made.insert(rows, path);
     return path;
 }
 
@@ -246,15 +256,16 @@ void BM_SalesImport(benchmark::State& state)
     state.counters["rows"] = state.range(0) ? kXlsSales : kSales;
 }
 
+// Reading the rows as they come and one raw prepared insert of each into a
+// table of untyped columns, in one transaction.
 void BM_SalesImportFloor(benchmark::State& state)
 {
     const SalesFigures::Source source = state.range(0) ? xlsSource() : salesSource();
     Database& user = *Databases::user();
     for (auto _ : state) {
         WorkbookReader reader;
-        SheetTable table;
         QString error;
-        if (!reader.open(source.workbook, &error) || !reader.readSheet(source.sheet, &table, &error))
+        if (!reader.open(source.workbook, &error))
             state.SkipWithError(qPrintable(error));
         Transaction t(user);
         user.exec(QStringLiteral("DROP TABLE IF EXISTS FLOOR"));
@@ -266,13 +277,84 @@ void BM_SalesImportFloor(benchmark::State& state)
         user.exec(QStringLiteral("CREATE TABLE FLOOR (%1)").arg(columns.join(QLatin1Char(','))));
         SqliteStatement insert(user.handle(),
                                QStringLiteral("INSERT INTO FLOOR VALUES (%1)").arg(marks.join(QLatin1Char(','))));
-        for (const QVariantList& row : table.rows) {
-            insert.bindAll(row);
-            insert.run();
-            insert.reset();
-        }
+        bool heading = true;
+        int rows = 0;
+        const bool read = reader.forEachRow(
+            source.sheet,
+            [&](int, const QVariantList& cells) {
+                if (heading) {
+                    heading = false;
+                    return true;
+                }
+                insert.bindAll(cells);
+                insert.run();
+                insert.reset();
+                ++rows;
+                return true;
+            },
+            &error);
+        if (!read || rows != (state.range(0) ? kXlsSales : kSales))
+            state.SkipWithError(read ? "wrong number of rows" : qPrintable(error));
         t.commit();
     }
+}
+
+// The sales import of a sheet of the given rows in a process of its own, so
+// that its peak resident size is its own; -1 when it failed.
+long salesPeakKilobytes(int rows)
+{
+    const QString workbook = salesWorkbook(rows);
+    // A home of its own, so the child's User.db is not the one this process uses.
+    static const QString home = DataGenerator::temporaryHome(1, 31);
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--sales-peak=%1").arg(workbook), QStringLiteral("--rows=%1").arg(rows),
+                 QStringLiteral("--home=%1").arg(home)});
+    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+        std::fprintf(stderr, "%s", child.readAllStandardError().constData());
+        return -1;
+    }
+    return QString::fromLatin1(child.readAllStandardOutput()).trimmed().toLong();
+}
+
+void BM_SalesImportPeakMemory(benchmark::State& state)
+{
+    long small = 0, large = 0;
+    for (auto _ : state) {
+        small = salesPeakKilobytes(kSales / 10);
+        large = salesPeakKilobytes(kSales);
+    }
+    if (small <= 0 || large <= 0) {
+        state.SkipWithError("the import could not be run in a process of its own");
+        return;
+    }
+    state.counters["peak_20k_kB"] = static_cast<double>(small);
+    state.counters["peak_200k_kB"] = static_cast<double>(large);
+    state.counters["ratio"] = static_cast<double>(large) / static_cast<double>(small);
+}
+
+int runSalesPeakChild(const QString& workbook, int rows, const QString& home)
+{
+    HomeFolder::setCurrent(home);
+    Database* user = Databases::user();
+    QString error;
+    if (!user ||
+        !SalesFigures::import(
+            *user, {workbook, QStringLiteral("Sales"), QStringLiteral("Invoice Date"), QStringLiteral("Account")},
+            &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    if (user->scalar(QStringLiteral("SELECT count(*) FROM SALES")).toInt() != rows) {
+        std::fprintf(stderr, "wrong number of rows imported\n");
+        return 1;
+    }
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            std::printf("%ld\n", line.mid(6).trimmed().split(' ').first().toLong());
+    return 0;
 }
 
 void importSalesOnce()
@@ -326,5 +408,28 @@ BENCHMARK(BM_DeleteFoundFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
 // Argument 0: 200,000 rows of .xlsx; 1: 65,000 rows of .xls.
 BENCHMARK(BM_SalesImport)->Unit(benchmark::kMillisecond)->Iterations(2)->Arg(0)->Arg(1);
 BENCHMARK(BM_SalesImportFloor)->Unit(benchmark::kMillisecond)->Iterations(2)->Arg(0)->Arg(1);
+BENCHMARK(BM_SalesImportPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_CompanyFigures)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CompanyFiguresFloor)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QString peakWorkbook, home;
+    int rows = 0;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg.startsWith(QLatin1String("--sales-peak=")))
+            peakWorkbook = arg.mid(13);
+        else if (arg.startsWith(QLatin1String("--rows=")))
+            rows = arg.mid(7).toInt();
+        else if (arg.startsWith(QLatin1String("--home=")))
+            home = arg.mid(7);
+    }
+    if (!peakWorkbook.isEmpty())
+        return runSalesPeakChild(peakWorkbook, rows, home);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -176,45 +176,39 @@ bool SheetImport::read(ImportRows* out, QString* error) const
 {
     *out = ImportRows();
     WorkbookReader reader;
-    SheetTable sheetTable;
-    if (!reader.open(workbookPath, error) || !reader.readSheet(sheet, &sheetTable, error))
+    if (!reader.open(workbookPath, error))
         return false;
+    // The sheet's rows are converted as they arrive: only the converted ones
+    // are kept, never a copy of the sheet besides them.
     QList<int> sources;
-    if (wholeSheet) {
-        for (int c = 0; c < sheetTable.headings.size(); ++c) {
-            const QString heading = sheetTable.headings.at(c).trimmed();
-            const QString name = heading.isEmpty() ? WorkbookReader::columnName(c) : heading;
-            out->columns << ImportColumn{name, name, ImportColumn::Kind::Cell};
-            sources << c;
+    auto takeHeadings = [&](const QVariantList& cells, QString* refused) {
+        for (const QVariant& v : cells)
+            out->headings << v.toString().trimmed();
+        if (wholeSheet) {
+            for (int c = 0; c < out->headings.size(); ++c) {
+                const QString heading = out->headings.at(c);
+                const QString name = heading.isEmpty() ? WorkbookReader::columnName(c) : heading;
+                out->columns << ImportColumn{name, name, ImportColumn::Kind::Cell};
+                sources << c;
+            }
+            return true;
         }
-    } else {
+        SheetTable headings;
+        headings.headings = out->headings;
         for (const ImportColumn& c : columns) {
-            const int source = sheetTable.column(c.heading);
+            const int source = headings.column(c.heading);
             if (source < 0) {
-                *error = QStringLiteral("The sheet %1 of %2 has no column headed \"%3\".")
-                             .arg(sheet, shown(workbookPath), c.heading);
+                *refused = QStringLiteral("The sheet %1 of %2 has no column headed \"%3\".")
+                               .arg(sheet, shown(workbookPath), c.heading);
                 return false;
             }
             out->columns << c;
             sources << source;
         }
-    }
-    out->headings = sheetTable.headings;
-    out->sheetName = sheet;
-    for (const QString& name : reader.sheetNames()) {
-        if (name.trimmed().compare(sheet.trimmed(), Qt::CaseInsensitive) == 0) {
-            out->sheetName = name;
-            if (name == sheet)
-                break;
-        }
-    }
-
+        return true;
+    };
     QSet<QString> seen;
-    seen.reserve(static_cast<int>(sheetTable.rows.size()));
-    out->rows.reserve(sheetTable.rows.size());
-    for (qsizetype r = 0; r < sheetTable.rows.size(); ++r) {
-        const QVariantList& cells = sheetTable.rows.at(r);
-        const int rowNumber = sheetTable.rowNumbers.value(r);
+    auto takeRow = [&](int rowNumber, const QVariantList& cells, QString* refused) {
         QVariantList values;
         values.reserve(out->columns.size());
         bool empty = true;
@@ -224,8 +218,7 @@ bool SheetImport::read(ImportRows* out, QString* error) const
             QVariant value;
             QString why;
             if (!convert(cell, out->columns.at(c).kind, &value, &why)) {
-                *error =
-                    QStringLiteral("Row %1, column %2: %3").arg(rowNumber).arg(sheetTable.headings.at(source), why);
+                *refused = QStringLiteral("Row %1, column %2: %3").arg(rowNumber).arg(out->headings.at(source), why);
                 return false;
             }
             empty = empty && value.isNull();
@@ -233,16 +226,44 @@ bool SheetImport::read(ImportRows* out, QString* error) const
         }
         if (empty) {
             ++out->emptyRows;
-            continue;
+            return true;
         }
         const QString key = lineKey(values);
         if (seen.contains(key)) {
             ++out->duplicateRows;
-            continue;
+            return true;
         }
         seen.insert(key);
         out->rows << values;
         out->rowNumbers << rowNumber;
+        return true;
+    };
+    bool heading = true;
+    QString refused;
+    const bool read = reader.forEachRow(
+        sheet,
+        [&](int rowNumber, const QVariantList& cells) {
+            if (!heading)
+                return takeRow(rowNumber, cells, &refused);
+            heading = false;
+            return takeHeadings(cells, &refused);
+        },
+        error);
+    if (!read)
+        return false;
+    if (heading) // an empty sheet: no headings at all
+        takeHeadings({}, &refused);
+    if (!refused.isEmpty()) {
+        *error = refused;
+        return false;
+    }
+    out->sheetName = sheet;
+    for (const QString& name : reader.sheetNames()) {
+        if (name.trimmed().compare(sheet.trimmed(), Qt::CaseInsensitive) == 0) {
+            out->sheetName = name;
+            if (name == sheet)
+                break;
+        }
     }
     return true;
 }

@@ -28,52 +28,20 @@ bool sameName(const QString& a, const QString& b)
     return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
 }
 
-// The rows of a sheet that hold anything, with their sheet row numbers.
-// Empty rows are never built: a styled row at the bottom of the sheet costs
-// nothing.
-struct Grid
+// Places a non-empty cell; row holds the cells placed so far. Empty cells
+// are never stored: a styled row at the bottom of the sheet, or a styled
+// cell far to the right, costs nothing.
+void place(QVariantList& row, int column, const QVariant& cell)
 {
-    QList<QVariantList> rows;
-    QList<int> numbers;
-
-    // Places a non-empty cell; row holds the cells placed so far.
-    static void place(QVariantList& row, int column, const QVariant& cell)
-    {
-        if (column < 0 || cell.isNull() || (cell.typeId() == QMetaType::QString && cell.toString().isEmpty()))
-            return;
-        if (column < row.size()) {
-            row[column] = cell;
-            return;
-        }
-        while (row.size() < column)
-            row << QVariant();
-        row << cell;
+    if (column < 0 || cell.isNull() || (cell.typeId() == QMetaType::QString && cell.toString().isEmpty()))
+        return;
+    if (column < row.size()) {
+        row[column] = cell;
+        return;
     }
-    void add(int number, const QVariantList& row)
-    {
-        if (row.isEmpty())
-            return;
-        rows << row;
-        numbers << number;
-    }
-};
-
-SheetTable toTable(Grid&& grid)
-{
-    SheetTable table;
-    if (grid.rows.isEmpty())
-        return table;
-    for (const QVariant& v : grid.rows.first())
-        table.headings << v.toString().trimmed();
-    table.headingRow = grid.numbers.first();
-    grid.rows.removeFirst();
-    grid.numbers.removeFirst();
-    for (QVariantList& row : grid.rows)
-        while (row.size() < table.headings.size())
-            row << QVariant();
-    table.rows = std::move(grid.rows);
-    table.rowNumbers = std::move(grid.numbers);
-    return table;
+    while (row.size() < column)
+        row << QVariant();
+    row << cell;
 }
 
 } // namespace
@@ -108,8 +76,10 @@ struct WorkbookReader::Private
 
     bool openXlsx(QString* error);
     bool openXls(QString* error);
-    bool readXlsxSheet(const QString& part, Grid* grid, QString* error);
-    bool readXlsSheet(int index, Grid* grid, QString* error);
+    int sheetIndex(const QString& name) const;
+    bool readSharedStrings(QString* error);
+    bool forEachXlsxRow(const QString& part, const RowFunction& row, QString* error);
+    bool forEachXlsRow(int index, const RowFunction& row, QString* error);
 };
 
 WorkbookReader::WorkbookReader() : d(std::make_unique<Private>()) {}
@@ -171,25 +141,9 @@ bool WorkbookReader::Private::openXlsx(QString* error)
             sheetParts.insert(name, targets.value(id));
         }
     }
-    QByteArray shared;
     QString ignored;
-    if (ZipArchive::readEntry(path, QStringLiteral("xl/sharedStrings.xml"), &shared, &ignored)) {
-        QXmlStreamReader s(shared);
-        QString current;
-        bool inItem = false;
-        while (!s.atEnd()) {
-            s.readNext();
-            if (s.isStartElement() && s.name() == QLatin1String("si")) {
-                inItem = true;
-                current.clear();
-            } else if (s.isStartElement() && s.name() == QLatin1String("t") && inItem) {
-                current += s.readElementText();
-            } else if (s.isEndElement() && s.name() == QLatin1String("si")) {
-                sharedStrings << current;
-                inItem = false;
-            }
-        }
-    }
+    if (!readSharedStrings(error))
+        return false;
     QByteArray styles;
     if (ZipArchive::readEntry(path, QStringLiteral("xl/styles.xml"), &styles, &ignored)) {
         QHash<int, QString> customFormats;
@@ -215,6 +169,40 @@ bool WorkbookReader::Private::openXlsx(QString* error)
         }
     }
     return true;
+}
+
+// The shared strings are parsed as they are inflated: only the strings are
+// kept, not the XML around them.
+bool WorkbookReader::Private::readSharedStrings(QString* error)
+{
+    ZipEntryDevice device;
+    QString missing;
+    if (!device.openEntry(path, QStringLiteral("xl/sharedStrings.xml"), &missing))
+        return true; // a workbook without text has none
+    QXmlStreamReader s(&device);
+    QString current;
+    bool inItem = false;
+    while (!s.atEnd()) {
+        s.readNext();
+        if (s.isStartElement() && s.name() == QLatin1String("si")) {
+            inItem = true;
+            current.clear();
+        } else if (s.isStartElement() && s.name() == QLatin1String("t") && inItem) {
+            current += s.readElementText();
+        } else if (s.isEndElement() && s.name() == QLatin1String("si")) {
+            sharedStrings << current;
+            inItem = false;
+        }
+    }
+    if (!device.failure().isEmpty()) {
+        *error = device.failure();
+        return false;
+    }
+    if (s.hasError()) {
+        *error = QStringLiteral("The workbook %1 is damaged: %2").arg(shownName(path), s.errorString());
+        return false;
+    }
+    return device.finish(error);
 }
 
 bool WorkbookReader::Private::openXls(QString* error)
@@ -243,47 +231,82 @@ QStringList WorkbookReader::sheetNames() const
 
 bool WorkbookReader::readSheet(const QString& name, SheetTable* table, QString* error)
 {
-    QList<QVariantList> rows;
-    QList<int> numbers;
-    if (!readRows(name, &rows, &numbers, error))
+    SheetTable read;
+    bool heading = true;
+    const bool ok = forEachRow(
+        name,
+        [&](int number, const QVariantList& cells) {
+            if (heading) {
+                for (const QVariant& v : cells)
+                    read.headings << v.toString().trimmed();
+                read.headingRow = number;
+                heading = false;
+                return true;
+            }
+            QVariantList row = cells;
+            while (row.size() < read.headings.size())
+                row << QVariant();
+            read.rows << row;
+            read.rowNumbers << number;
+            return true;
+        },
+        error);
+    if (!ok)
         return false;
-    Grid grid;
-    grid.rows = std::move(rows);
-    grid.numbers = std::move(numbers);
-    *table = toTable(std::move(grid));
+    *table = std::move(read);
     return true;
 }
 
 bool WorkbookReader::readRows(const QString& name, QList<QVariantList>* rows, QList<int>* rowNumbers, QString* error)
 {
-    int index = static_cast<int>(d->names.indexOf(name));
-    for (int i = 0; index < 0 && i < d->names.size(); ++i)
-        if (sameName(d->names.at(i), name))
+    QList<QVariantList> read;
+    QList<int> numbers;
+    const bool ok = forEachRow(
+        name,
+        [&](int number, const QVariantList& cells) {
+            read << cells;
+            numbers << number;
+            return true;
+        },
+        error);
+    if (!ok)
+        return false;
+    *rows = std::move(read);
+    *rowNumbers = std::move(numbers);
+    return true;
+}
+
+int WorkbookReader::Private::sheetIndex(const QString& name) const
+{
+    int index = static_cast<int>(names.indexOf(name));
+    for (int i = 0; index < 0 && i < names.size(); ++i)
+        if (sameName(names.at(i), name))
             index = i;
+    return index;
+}
+
+bool WorkbookReader::forEachRow(const QString& name, const RowFunction& row, QString* error)
+{
+    const int index = d->sheetIndex(name);
     if (index < 0) {
         *error = QStringLiteral("The workbook %1 has no sheet named %2.").arg(shownName(d->path), name);
         return false;
     }
-    Grid grid;
-    const bool ok = d->xls ? d->readXlsSheet(index, &grid, error)
-                           : d->readXlsxSheet(d->sheetParts.value(d->names.at(index)), &grid, error);
-    if (!ok)
-        return false;
-    *rows = std::move(grid.rows);
-    *rowNumbers = std::move(grid.numbers);
-    return true;
+    return d->xls ? d->forEachXlsRow(index, row, error)
+                  : d->forEachXlsxRow(d->sheetParts.value(d->names.at(index)), row, error);
 }
 
-bool WorkbookReader::Private::readXlsxSheet(const QString& part, Grid* grid, QString* error)
+bool WorkbookReader::Private::forEachXlsxRow(const QString& part, const RowFunction& handOver, QString* error)
 {
-    QByteArray xml;
-    if (!ZipArchive::readEntry(path, part, &xml, error))
+    ZipEntryDevice device;
+    if (!device.openEntry(path, part, error))
         return false;
-    QXmlStreamReader r(xml);
+    QXmlStreamReader r(&device);
     QVariantList row;
     int rowNumber = 0;
     int nextColumn = 0;
-    while (!r.atEnd()) {
+    bool stopped = false;
+    while (!stopped && !r.atEnd()) {
         r.readNext();
         if (r.isStartElement() && r.name() == QLatin1String("row")) {
             const int number = r.attributes().value(QStringLiteral("r")).toInt();
@@ -291,7 +314,8 @@ bool WorkbookReader::Private::readXlsxSheet(const QString& part, Grid* grid, QSt
             nextColumn = 0;
             row.clear();
         } else if (r.isEndElement() && r.name() == QLatin1String("row")) {
-            grid->add(rowNumber, row);
+            if (!row.isEmpty())
+                stopped = !handOver(rowNumber, row);
         } else if (r.isStartElement() && r.name() == QLatin1String("c")) {
             const QXmlStreamAttributes a = r.attributes();
             const QStringView reference = a.value(QStringLiteral("r"));
@@ -326,17 +350,23 @@ bool WorkbookReader::Private::readXlsxSheet(const QString& part, Grid* grid, QSt
                 const auto shown = timeStyles.constFind(style);
                 cell = shown != timeStyles.constEnd() ? fromSerial(number, *shown) : wholeOrFraction(number);
             }
-            Grid::place(row, column, cell);
+            place(row, column, cell);
         }
+    }
+    if (stopped)
+        return true;
+    if (!device.failure().isEmpty()) {
+        *error = device.failure();
+        return false;
     }
     if (r.hasError()) {
         *error = QStringLiteral("The workbook %1 is damaged: %2").arg(shownName(path), r.errorString());
         return false;
     }
-    return true;
+    return device.finish(error);
 }
 
-bool WorkbookReader::Private::readXlsSheet(int index, Grid* grid, QString* error)
+bool WorkbookReader::Private::forEachXlsRow(int index, const RowFunction& handOver, QString* error)
 {
     unsigned int rows = 0;
     unsigned short columns = 0;
@@ -374,9 +404,10 @@ bool WorkbookReader::Private::readXlsSheet(int index, Grid* grid, QString* error
             default:
                 break;
             }
-            Grid::place(row, c, cell);
+            place(row, c, cell);
         }
-        grid->add(static_cast<int>(r) + 1, row);
+        if (!row.isEmpty() && !handOver(static_cast<int>(r) + 1, row))
+            return true;
     }
     return true;
 }

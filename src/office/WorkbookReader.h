@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 namespace tavrel {
@@ -56,6 +57,10 @@ struct SheetTable
 // workbooks (FreeXL) through one interface. Each failure has its own text:
 // a missing file, a file that is no workbook, a missing sheet, a missing
 // heading.
+// forEachRow() hands the rows over one at a time: an .xlsx sheet is parsed
+// as it is inflated, with only the shared strings and the date styles held,
+// so a long sheet costs no more memory than a short one with the same texts. FreeXL holds an
+// .xls workbook itself; its rows are handed over without a second copy.
 // FreeXL gives an .xls error cell as the number 1, like TRUE: in .xls
 // workbooks error cells cannot be told apart.
 class WorkbookReader
@@ -74,6 +79,15 @@ public:
     // Every row of the sheet that holds anything, heading or not, typed as
     // above, with its row number in the sheet (from 1).
     bool readRows(const QString& name, QList<QVariantList>* rows, QList<int>* rowNumbers, QString* error);
+
+    // Called for every row that holds anything, heading or not, top to
+    // bottom, with its row number in the sheet (from 1) and its cells typed
+    // as above, up to its last cell that is not empty. Returning false stops
+    // the read, which still counts as a success: false from forEachRow means
+    // only that the sheet could not be read (then *error says why). Rows
+    // after a stop are not read at all.
+    using RowFunction = std::function<bool(int rowNumber, const QVariantList& cells)>;
+    bool forEachRow(const QString& name, const RowFunction& row, QString* error);
 
     // Opens, reads the sheet and checks that every required heading is there.
     static bool readTable(const QString& path, const QString& sheet, const QStringList& requiredHeadings,

@@ -166,4 +166,90 @@ bool ZipArchive::write(const QString& path, const QList<Entry>& entries, QString
     return out.commit(error);
 }
 
+ZipEntryDevice::ZipEntryDevice() = default;
+
+ZipEntryDevice::~ZipEntryDevice()
+{
+    close();
+}
+
+bool ZipEntryDevice::openEntry(const QString& path, const QString& name, QString* error)
+{
+    close();
+    m_path = path;
+    m_part = name;
+    m_read = 0;
+    m_ended = false;
+    m_failure.clear();
+    unzFile zip = openPackage(path, error);
+    if (!zip)
+        return false;
+    m_zip = zip;
+    auto fail = [&](const QString& why) {
+        *error = why;
+        close();
+        return false;
+    };
+    if (unzLocateFile(zip, name.toUtf8().constData(), 0) != UNZ_OK)
+        return fail(QStringLiteral("The file %1 has no part %2.").arg(QDir::toNativeSeparators(path), name));
+    unz_file_info info;
+    if (unzGetCurrentFileInfo(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+        return fail(damaged(path));
+    if (info.uncompressed_size > static_cast<uLong>(ZipArchive::maxEntrySize))
+        return fail(tooLarge(path, name));
+    m_claimed = static_cast<qint64>(info.uncompressed_size);
+    if (unzOpenCurrentFile(zip) != UNZ_OK)
+        return fail(damaged(path));
+    // Unbuffered: the reader of the device keeps its own buffer.
+    QIODevice::open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    return true;
+}
+
+qint64 ZipEntryDevice::readData(char* data, qint64 maxSize)
+{
+    if (!m_zip || m_ended || !m_failure.isEmpty())
+        return m_failure.isEmpty() ? 0 : -1;
+    const int n = unzReadCurrentFile(m_zip, data, static_cast<unsigned>(qMin<qint64>(maxSize, 1 << 30)));
+    if (n < 0) {
+        m_failure = damaged(m_path);
+        return -1;
+    }
+    if (n == 0) {
+        m_ended = true;
+        return 0;
+    }
+    m_read += n;
+    if (m_read > ZipArchive::maxEntrySize) {
+        m_failure = tooLarge(m_path, m_part);
+        return -1;
+    }
+    return n;
+}
+
+bool ZipEntryDevice::finish(QString* error)
+{
+    char rest[4096];
+    while (m_failure.isEmpty() && !m_ended)
+        readData(rest, sizeof rest);
+    if (m_failure.isEmpty() && (unzCloseCurrentFile(m_zip) != UNZ_OK || m_read != m_claimed))
+        m_failure = damaged(m_path);
+    unzClose(m_zip);
+    m_zip = nullptr;
+    QIODevice::close();
+    if (!m_failure.isEmpty())
+        *error = m_failure;
+    return m_failure.isEmpty();
+}
+
+void ZipEntryDevice::close()
+{
+    if (m_zip) {
+        unzCloseCurrentFile(m_zip);
+        unzClose(m_zip);
+        m_zip = nullptr;
+    }
+    if (isOpen())
+        QIODevice::close();
+}
+
 } // namespace tavrel

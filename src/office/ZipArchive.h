@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -25,6 +26,42 @@ public:
 
     // Writes the package through AtomicFile: a failure never leaves half a file.
     static bool write(const QString& path, const QList<Entry>& entries, QString* error);
+};
+
+// One entry of a package read in pieces as a sequential device, for parts
+// too large to hold whole (the sheets of a workbook). The limits and checks
+// of readEntry apply: a part claiming or inflating to more than the limit
+// fails, and finish() says whether the part ended where its directory says
+// and its checksum matched.
+class ZipEntryDevice : public QIODevice
+{
+public:
+    ZipEntryDevice();
+    ~ZipEntryDevice() override;
+
+    bool openEntry(const QString& path, const QString& name, QString* error);
+    // The reason a read failed; empty while the part reads well.
+    QString failure() const { return m_failure; }
+    // Reads whatever is left and checks the part's size and checksum;
+    // false with the reason when it is damaged.
+    bool finish(QString* error);
+
+    bool isSequential() const override { return true; }
+    bool atEnd() const override { return m_ended && QIODevice::bytesAvailable() == 0; }
+    void close() override;
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override;
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    void* m_zip = nullptr;
+    QString m_path;
+    QString m_part;
+    qint64 m_claimed = 0;
+    qint64 m_read = 0;
+    bool m_ended = false;
+    QString m_failure;
 };
 
 } // namespace tavrel

@@ -144,10 +144,18 @@ void FormSales::offerHeadings()
     const QString sheet = m_ui->TextSheet->currentText().trimmed();
     QStringList headings;
     WorkbookReader reader;
-    SheetTable table;
     QString ignored;
-    if (!path.isEmpty() && !sheet.isEmpty() && reader.open(path, &ignored) && reader.readSheet(sheet, &table, &ignored))
-        headings = SalesFigures::columnNames(table.headings);
+    // Only the heading row is read, however long the sheet.
+    if (!path.isEmpty() && !sheet.isEmpty() && reader.open(path, &ignored))
+        reader.forEachRow(
+            sheet,
+            [&headings](int, const QVariantList& cells) {
+                for (const QVariant& cell : cells)
+                    headings << cell.toString().trimmed();
+                return false;
+            },
+            &ignored);
+    headings = SalesFigures::columnNames(headings);
     for (QComboBox* combo : {m_ui->TextDate, m_ui->TextAC}) {
         const QSignalBlocker blocker(combo);
         const QString typed = combo->currentText();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ReportDescription.h"
-#include "SheetImport.h"
 
 #include <QDate>
 #include <QList>
@@ -30,16 +29,17 @@ public:
     // repeated one (case ignored) given "_" and its column number.
     static QStringList columnNames(const QStringList& headings);
 
-    // Reads the sheet (no database touched) and settles each column's type:
-    // all whole numbers INTEGER, all numbers REAL, all dates DATE (stored as
-    // ISO dates), otherwise TEXT with every value as text. The account
-    // column is always text (a number without its decimals); a cell of the
-    // date column that is no date refuses the import naming its sheet row.
-    static bool read(const Source& source, ImportRows* rows, QStringList* types, QString* error);
-    // Builds the new table beside the old one and swaps it in within one
-    // transaction, so a failure keeps the previous figures.
-    static bool store(Database& user, const Source& source, const ImportRows& rows, const QStringList& types,
-                      QString* error);
+    // Replaces SALES by a copy of the sheet, one column per heading (named by
+    // columnNames()) and one row per further row that holds anything. Each
+    // column's type is settled from all its values: all whole numbers
+    // INTEGER, all numbers REAL, all dates DATE (stored as ISO dates),
+    // otherwise TEXT with every value as text. The account column is always
+    // text (a number without its decimals), compared ignoring case and
+    // indexed; a cell of the date column that is no date, or any spreadsheet
+    // error, refuses the import naming its sheet row. The rows stream from
+    // the workbook into the database; the new table replaces the old one
+    // within one transaction, so a refused or failed import keeps the
+    // previous figures.
     static bool import(Database& user, const Source& source, QString* error);
 
     // The company's rows, newest first; the account compared ignoring case

@@ -21,8 +21,10 @@ const QByteArray kStyles = R"(<?xml version="1.0" encoding="UTF-8"?>
 <cellXfs count="5"><xf numFmtId="0"/><xf numFmtId="14"/><xf numFmtId="164"/><xf numFmtId="20"/><xf numFmtId="165"/></cellXfs>
 </styleSheet>)";
 
-// An .xlsx package with the given sheets (name, the rows inside <sheetData>).
-bool writeXlsx(const QString& path, const QList<QPair<QString, QByteArray>>& sheets, QString* error)
+// An .xlsx package with the given sheets (name, the rows inside <sheetData>)
+// and, when given, a table of shared strings (the <si> items).
+bool writeXlsx(const QString& path, const QList<QPair<QString, QByteArray>>& sheets, QString* error,
+               const QByteArray& sharedStrings = {})
 {
     QByteArray workbook = R"(<?xml version="1.0" encoding="UTF-8"?>
 <workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"
@@ -40,6 +42,10 @@ bool writeXlsx(const QString& path, const QList<QPair<QString, QByteArray>>& she
                             sheets[i].second + "</sheetData></worksheet>"});
     }
     entries.prepend({"xl/styles.xml", kStyles});
+    if (!sharedStrings.isEmpty())
+        entries.prepend({"xl/sharedStrings.xml", R"(<?xml version="1.0" encoding="UTF-8"?>
+<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)" +
+                                                     sharedStrings + "</sst>"});
     entries.prepend({"xl/_rels/workbook.xml.rels", rels + "</Relationships>"});
     entries.prepend({"xl/workbook.xml", workbook + "</sheets></workbook>"});
     return ZipArchive::write(path, entries, error);
@@ -60,6 +66,26 @@ bool declareSize(QByteArray* zip, const QByteArray& part, quint32 size)
     }
     return patched == 1;
 }
+
+// What forEachRow() handed over: each row's number and cells.
+struct Streamed
+{
+    QList<int> numbers;
+    QList<QVariantList> rows;
+};
+
+// A sheet with a heading, shared strings (one of them in rich-text runs),
+// inline text, a date, an error, empty styled rows and a styled last row of
+// the sheet.
+const QByteArray kSharedStrings =
+    R"(<si><t>NAME</t></si><si><t>WHEN</t></si><si><r><t>Acme </t></r><r><t>Ltd</t></r></si>)";
+const QByteArray kStreamRows =
+    R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c></row>)"
+    R"(<row r="2"><c r="A2" t="s"><v>2</v></c><c r="B2" s="1"><v>46085</v></c></row>)"
+    R"(<row r="3" s="1" customFormat="1"><c r="A3" s="1"/><c r="B3" s="1"/></row>)"
+    R"(<row r="5"><c r="B5" t="e"><v>#REF!</v></c></row>)"
+    R"(<row r="6"><c r="A6" t="inlineStr"><is><t>Birch</t></is></c><c r="C6"><v>7</v></c></row>)"
+    R"(<row r="1048576" s="1" customFormat="1"><c r="A1048576" s="1"/></row>)";
 
 } // namespace
 
@@ -159,6 +185,120 @@ private slots:
         QCOMPARE(table.rows, QList<QVariantList>({{"Soap", 1.5}, {QVariant(), qint64(4)}}));
         QCOMPARE(table.rowNumbers, QList<int>({3, 17}));
         QCOMPARE(WorkbookReader::columnName(table.column("PRICE")), QString("B"));
+    }
+
+    // Rows arrive top to bottom with their sheet row numbers, each up to its
+    // last cell that holds anything; empty rows, the styled last row of the
+    // sheet included, never arrive.
+    void streamedRowsArriveInOrder()
+    {
+        QString error;
+        QVERIFY2(writeXlsx(path("stream.xlsx"), {{"Data", kStreamRows}}, &error, kSharedStrings), qPrintable(error));
+        WorkbookReader reader;
+        QVERIFY2(reader.open(path("stream.xlsx"), &error), qPrintable(error));
+        Streamed seen;
+        QVERIFY2(reader.forEachRow(
+                     "data",
+                     [&](int number, const QVariantList& cells) {
+                         seen.numbers << number;
+                         seen.rows << cells;
+                         return true;
+                     },
+                     &error),
+                 qPrintable(error));
+        QCOMPARE(seen.numbers, QList<int>({1, 2, 5, 6}));
+        QCOMPARE(seen.rows.at(0), QVariantList({"NAME", "WHEN"}));
+        QCOMPARE(seen.rows.at(1), QVariantList({"Acme Ltd", QDate(2026, 3, 4)}));
+        QCOMPARE(seen.rows.at(2).size(), 2);
+        QVERIFY(seen.rows.at(2).at(0).isNull());
+        QCOMPARE(SheetTable::errorText(seen.rows.at(2).at(1)), QString("#REF!"));
+        QCOMPARE(seen.rows.at(3), QVariantList({"Birch", QVariant(), qint64(7)}));
+    }
+
+    // Returning false stops the read at once: what follows is never parsed,
+    // so even a damaged rest of the sheet goes unnoticed, and the read still
+    // succeeds.
+    void theCallbackStopsTheRead_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<int>("stopAt");
+        QTest::addColumn<QList<int>>("numbers");
+        QTest::newRow("xlsx, after the heading") << "stop.xlsx"
+                                                 << "Data" << 1 << QList<int>{1};
+        QTest::newRow("xlsx, after the second row") << "stop.xlsx"
+                                                    << "Data" << 2 << QList<int>{1, 2};
+        QTest::newRow("xls, after the second row") << "times.xls"
+                                                   << "visits" << 2 << QList<int>{1, 2};
+    }
+    void theCallbackStopsTheRead()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, sheet);
+        QFETCH(int, stopAt);
+        QFETCH(QList<int>, numbers);
+        QString error;
+        QString workbook = TestHome::dataFile(file);
+        if (file.endsWith(".xlsx")) {
+            workbook = path(file);
+            QVERIFY(writeXlsx(workbook, {{"Data", kStreamRows + R"(<row r="7"><c r="A7"><v>1</v></c><broken)"}}, &error,
+                              kSharedStrings));
+        }
+        WorkbookReader reader;
+        QVERIFY2(reader.open(workbook, &error), qPrintable(error));
+        QList<int> seen;
+        QVERIFY2(reader.forEachRow(
+                     sheet,
+                     [&](int number, const QVariantList&) {
+                         seen << number;
+                         return seen.size() < stopAt;
+                     },
+                     &error),
+                 qPrintable(error));
+        QCOMPARE(seen, numbers);
+        // Read to the end, the damaged sheet is refused.
+        if (file.endsWith(".xlsx")) {
+            QVERIFY(!reader.forEachRow(
+                sheet, [](int, const QVariantList&) { return true; }, &error));
+            QVERIFY2(error.contains("is damaged"), qPrintable(error));
+        }
+    }
+
+    // A sheet longer than the pieces the package is inflated in arrives
+    // whole and in order, and a wrong sheet name is refused before any row.
+    void longSheetArrivesWhole()
+    {
+        QByteArray rows;
+        for (int r = 1; r <= 20000; ++r)
+            rows += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"A" + QByteArray::number(r) + "\"><v>" +
+                    QByteArray::number(r * 3) + "</v></c></row>";
+        QString error;
+        QVERIFY(writeXlsx(path("long.xlsx"), {{"Long", rows}}, &error));
+        WorkbookReader reader;
+        QVERIFY2(reader.open(path("long.xlsx"), &error), qPrintable(error));
+        int expected = 1;
+        bool inOrder = true;
+        QVERIFY2(reader.forEachRow(
+                     "Long",
+                     [&](int number, const QVariantList& cells) {
+                         inOrder = inOrder && number == expected && cells == QVariantList{qint64(expected * 3)};
+                         ++expected;
+                         return true;
+                     },
+                     &error),
+                 qPrintable(error));
+        QVERIFY(inOrder);
+        QCOMPARE(expected, 20001);
+        int called = 0;
+        QVERIFY(!reader.forEachRow(
+            "Short",
+            [&](int, const QVariantList&) {
+                ++called;
+                return true;
+            },
+            &error));
+        QCOMPARE(called, 0);
+        QVERIFY2(error.contains("has no sheet named Short"), qPrintable(error));
     }
 
     void columnNames_data()

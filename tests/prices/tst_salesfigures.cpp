@@ -57,6 +57,8 @@ class TestSalesFigures : public QObject
                 const QVariant& v = row.at(c);
                 if (v.typeId() == QMetaType::QDate)
                     out.writeDate(c, v.toDate());
+                else if (v.typeId() == QMetaType::QDateTime)
+                    out.writeDateTime(c, v.toDateTime());
                 else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int)
                     out.writeNumber(c, v.toDouble());
                 else if (!v.isNull())
@@ -150,6 +152,47 @@ private slots:
         QVERIFY2(error.contains(expected), qPrintable(error));
         QCOMPARE(stored("SELECT count(*) FROM SALES"), QStringList{"6"});
         QVERIFY(!user().tableExists("SALES_NEW"));
+        QVERIFY(!user().tableExists("SALES_LOAD"));
+    }
+
+    // A column's type comes from all its values, however far apart; the
+    // values are then kept in that type, numbers in a text column written as
+    // the sheet shows them.
+    void eachColumnTypedFromAllItsValues_data()
+    {
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QStringList>("expected"); // quote() of each stored value
+        const QDate day(2026, 3, 4);
+        QTest::newRow("whole numbers") << QVariantList{3.0, -4.0, 5.0} << "INTEGER" << QStringList{"3", "-4", "5"};
+        QTest::newRow("a fraction at the end")
+            << QVariantList{3.0, -4.0, 4.5} << "REAL" << QStringList{"3.0", "-4.0", "4.5"};
+        QTest::newRow("numbers and text")
+            << QVariantList{2.5, 0.00001, 7.0, "n/a"} << "TEXT" << QStringList{"'2.5'", "'1e-05'", "'7'", "'n/a'"};
+        QTest::newRow("dates, one with a time of day") << QVariantList{day, QDateTime(day.addDays(1), QTime(9, 30))}
+                                                       << "DATE" << QStringList{"'2026-03-04'", "'2026-03-05'"};
+        QTest::newRow("dates and text") << QVariantList{QDateTime(day, QTime(9, 30)), day, "x"} << "TEXT"
+                                        << QStringList{"'2026-03-04T09:30:00'", "'2026-03-04'", "'x'"};
+        QTest::newRow("blanks are empty")
+            << QVariantList{"  ", 3.0, QVariant()} << "INTEGER" << QStringList{"NULL", "3", "NULL"};
+        QTest::newRow("nothing at all") << QVariantList{QVariant(), QVariant()} << "TEXT"
+                                        << QStringList{"NULL", "NULL"};
+    }
+    void eachColumnTypedFromAllItsValues()
+    {
+        QFETCH(QVariantList, values);
+        QFETCH(QString, type);
+        QFETCH(QStringList, expected);
+        QList<QVariantList> rows;
+        for (int r = 0; r < values.size(); ++r)
+            rows << QVariantList{QString::number(1000 + r), QDate(2026, 1, 1 + r), values.at(r)};
+        const QString path = writeSheet({"Account No", "Invoice Date", "Value"}, rows);
+        QString error;
+        QVERIFY2(SalesFigures::import(user(), {path, "Figures", "Invoice Date", "Account No"}, &error),
+                 qPrintable(error));
+        QCOMPARE(stored("SELECT type FROM pragma_table_info('SALES') WHERE name = 'Value'"), QStringList{type});
+        QCOMPARE(stored("SELECT quote(Value) FROM SALES ORDER BY rowid"), expected);
+        QVERIFY(!user().tableExists("SALES_LOAD"));
     }
 
     void textInTheDateColumnRefusesNamingItsRow()
@@ -163,6 +206,7 @@ private slots:
         QVERIFY(!SalesFigures::import(user(), {path, "Figures", "Invoice Date", "Account No"}, &error));
         QCOMPARE(error, QString("Row 4, column Invoice Date: \"TOTAL\" is not a date"));
         QCOMPARE(stored("SELECT count(*) FROM SALES"), QStringList{"6"});
+        QVERIFY(!user().tableExists("SALES_LOAD"));
     }
 
     void sheetStyledToItsLastRowImportsQuickly()
