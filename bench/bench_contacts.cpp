@@ -12,6 +12,7 @@
 #include "FormCompanies.h"
 #include "FormContacts.h"
 #include "HomeFolder.h"
+#include "IdleUpkeep.h"
 #include "MessageBox.h"
 #include "ModuleButtons.h"
 #include "RecordSet.h"
@@ -109,6 +110,36 @@ void BM_ContactScreenFirstOpen(benchmark::State& state)
     count(state, companies);
 }
 
+// The user read the company screen for a few seconds before F3: the idle
+// upkeep made the contact screen meanwhile (outside the timing), so F3 shows
+// it and runs its Load.
+void BM_ContactScreenAfterPause(benchmark::State& state)
+{
+    FormCompanies* companies = companyScreen();
+    IdleUpkeep& upkeep = IdleUpkeep::instance();
+    upkeep.setQuietPeriod(0);
+    static const bool registered = [] {
+        registerContactUpkeep();
+        return true;
+    }();
+    Q_UNUSED(registered);
+    for (auto _ : state) {
+        state.PauseTiming();
+        unloadContacts();
+        companies->OpenCompanies();
+        upkeep.tick();
+        if (!contactScreen())
+            qFatal("the contact screen was not made ahead");
+        state.ResumeTiming();
+        settle(state);
+        companies->OpenCompanies();
+        if (!ModuleButtons::show(QStringLiteral("ShowContacts")))
+            qFatal("ShowContacts failed");
+        benchmark::DoNotOptimize(firstListed());
+    }
+    count(state, companies);
+}
+
 // The contact screen already loaded: activated again, its Load re-run.
 void BM_ContactScreenActivate(benchmark::State& state)
 {
@@ -165,6 +196,7 @@ void BM_Floor(benchmark::State& state)
 BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ContactScreenActivate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ContactScreenFirstOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ContactScreenAfterPause)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

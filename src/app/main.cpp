@@ -65,6 +65,7 @@ void registerSubsystems()
     registerCompetitionScreens();
     registerPriceScreens();
     registerActivityUpkeep();
+    registerContactUpkeep();
 }
 
 } // namespace

@@ -24,12 +24,17 @@ bool CompanyPicker::follow(QWidget* screen, QComboBox* selector, QPointer<FormCo
     companies = loaded;
     if (!loaded || !loaded->companies())
         return false;
-    if (loaded->isVisible()) {
-        screen->resize(loaded->size());
-        screen->move(loaded->pos());
-    }
+    takePlaceOf(screen, loaded);
     picker = new CompanyPicker(selector, loaded, screen);
     return true;
+}
+
+void CompanyPicker::takePlaceOf(QWidget* screen, const FormCompanies* companies)
+{
+    if (!companies || !companies->isVisible())
+        return;
+    screen->resize(companies->size());
+    screen->move(companies->pos());
 }
 
 CompanyPicker::CompanyPicker(QComboBox* combo, FormCompanies* companies, QObject* parent)

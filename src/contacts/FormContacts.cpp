@@ -81,7 +81,6 @@ FormContacts::FormContacts(QWidget* parent)
     m_timer->setObjectName(QStringLiteral("TimerLoad"));
     m_timer->setInterval(100);
     connect(m_timer, &QTimer::timeout, this, &FormContacts::refreshDerived);
-    m_timer->start();
 }
 
 FormContacts::~FormContacts() = default;
@@ -447,6 +446,23 @@ void FormContacts::deleteContact()
         return;
     if (!m_contacts->deleteCurrent() || !m_contacts->refresh())
         MessageBox::critical(this, m_contacts->lastError());
+}
+
+// The clock runs only while the screen shows: a screen made ahead of time,
+// or hidden behind another, spends nothing on labels nobody sees.
+void FormContacts::showEvent(QShowEvent* event)
+{
+    // Before the window appears, so it opens where the company screen is.
+    CompanyPicker::takePlaceOf(this, m_companies);
+    RecordScreen::showEvent(event);
+    refreshDerived();
+    m_timer->start();
+}
+
+void FormContacts::hideEvent(QHideEvent* event)
+{
+    m_timer->stop();
+    RecordScreen::hideEvent(event);
 }
 
 void FormContacts::closeEvent(QCloseEvent* event)

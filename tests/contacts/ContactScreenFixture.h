@@ -17,6 +17,7 @@
 #include "FormHelp.h"
 #include "HintFrame.h"
 #include "HomeFolder.h"
+#include "IdleUpkeep.h"
 #include "MessageBox.h"
 #include "ModuleButtons.h"
 #include "ProgramEnd.h"

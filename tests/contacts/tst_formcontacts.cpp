@@ -332,6 +332,36 @@ private slots:
         QCOMPARE(stored("Anna", "TEXT07").toString(), QString("Head of Purchasing"));
     }
 
+    // While the user reads the company screen the contact screen is made
+    // ahead, hidden and with its clock still; F3 then shows it in the
+    // company screen's place, listing the contacts of the company shown.
+    void contactScreenMadeAheadWhileIdle()
+    {
+        const qint64 acme = addCompany("Acme Ltd");
+        addContact(acme, "Anna", "Smith");
+        IdleUpkeep& upkeep = IdleUpkeep::instance();
+        upkeep.setQuietPeriod(0);
+        registerContactUpkeep();
+        QVERIFY(ScreenRegistry::instance().run("OpenCompanies"));
+        QVERIFY(QTest::qWaitForWindowExposed(companies()));
+        QVERIFY(!ScreenRegistry::instance().isLoaded("FormContacts"));
+        QVERIFY(upkeep.tick());
+        QVERIFY(ScreenRegistry::instance().isLoaded("FormContacts"));
+        auto* ahead = qobject_cast<FormContacts*>(ScreenRegistry::instance().loaded("FormContacts"));
+        QVERIFY(!ahead->isVisible());
+        QVERIFY(!ahead->findChild<QTimer*>("TimerLoad")->isActive());
+
+        companies()->move(companies()->pos() + QPoint(40, 30));
+        const QPoint place = companies()->pos();
+        QTest::keyClick(companies()->findChild<QComboBox*>("DBComboSelect"), Qt::Key_F3);
+        QCOMPARE(screen(), ahead);
+        QVERIFY(QTest::qWaitForWindowExposed(screen()));
+        QCOMPARE(screen()->pos(), place);
+        QVERIFY(screen()->findChild<QTimer*>("TimerLoad")->isActive());
+        QCOMPARE(listed(), QStringList({"Anna Smith"}));
+        QCOMPARE(control<QComboBox>("DBComboSelect")->currentText(), QString("Acme Ltd"));
+    }
+
     void screenshotsForReview()
     {
         const QString folder = qEnvironmentVariable("TAVREL_SCREENSHOTS");
