@@ -84,6 +84,17 @@ QString firstListed()
     return list->index(0, 0).data().toString();
 }
 
+// What is timed: the company screen brought up to date, then F3 to the
+// first contact listed.
+void openContactsFrom(benchmark::State& state, FormCompanies* companies)
+{
+    settle(state);
+    companies->OpenCompanies();
+    if (!ModuleButtons::show(QStringLiteral("ShowContacts")))
+        qFatal("ShowContacts failed");
+    benchmark::DoNotOptimize(firstListed());
+}
+
 void count(benchmark::State& state, FormCompanies* companies)
 {
     state.counters["companies"] = companies->companies()->recordCount();
@@ -101,11 +112,7 @@ void BM_ContactScreenFirstOpen(benchmark::State& state)
         state.PauseTiming();
         unloadContacts();
         state.ResumeTiming();
-        settle(state);
-        companies->OpenCompanies();
-        if (!ModuleButtons::show(QStringLiteral("ShowContacts")))
-            qFatal("ShowContacts failed");
-        benchmark::DoNotOptimize(firstListed());
+        openContactsFrom(state, companies);
     }
     count(state, companies);
 }
@@ -131,11 +138,7 @@ void BM_ContactScreenAfterPause(benchmark::State& state)
         if (!contactScreen())
             qFatal("the contact screen was not made ahead");
         state.ResumeTiming();
-        settle(state);
-        companies->OpenCompanies();
-        if (!ModuleButtons::show(QStringLiteral("ShowContacts")))
-            qFatal("ShowContacts failed");
-        benchmark::DoNotOptimize(firstListed());
+        openContactsFrom(state, companies);
     }
     count(state, companies);
 }
@@ -147,11 +150,7 @@ void BM_ContactScreenActivate(benchmark::State& state)
     companies->OpenCompanies();
     ModuleButtons::show(QStringLiteral("ShowContacts"));
     for (auto _ : state) {
-        settle(state);
-        companies->OpenCompanies();
-        if (!ModuleButtons::show(QStringLiteral("ShowContacts")))
-            qFatal("ShowContacts failed");
-        benchmark::DoNotOptimize(firstListed());
+        openContactsFrom(state, companies);
     }
     count(state, companies);
 }

@@ -10,6 +10,7 @@
 #include "Database.h"
 #include "Databases.h"
 #include "HomeFolder.h"
+#include "PeakMemory.h"
 #include "PriceList.h"
 #include "RecordSet.h"
 #include "SalesFigures.h"
@@ -306,15 +307,8 @@ long salesPeakKilobytes(int rows)
     const QString workbook = salesWorkbook(rows);
     // A home of its own, so the child's User.db is not the one this process uses.
     static const QString home = DataGenerator::temporaryHome(1, 31);
-    QProcess child;
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--sales-peak=%1").arg(workbook), QStringLiteral("--rows=%1").arg(rows),
-                 QStringLiteral("--home=%1").arg(home)});
-    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
-        std::fprintf(stderr, "%s", child.readAllStandardError().constData());
-        return -1;
-    }
-    return QString::fromLatin1(child.readAllStandardOutput()).trimmed().toLong();
+    return bench::childPeakKilobytes({QStringLiteral("--sales-peak=%1").arg(workbook),
+                                      QStringLiteral("--rows=%1").arg(rows), QStringLiteral("--home=%1").arg(home)});
 }
 
 void BM_SalesImportPeakMemory(benchmark::State& state)
@@ -324,13 +318,7 @@ void BM_SalesImportPeakMemory(benchmark::State& state)
         small = salesPeakKilobytes(kSales / 10);
         large = salesPeakKilobytes(kSales);
     }
-    if (small <= 0 || large <= 0) {
-        state.SkipWithError("the import could not be run in a process of its own");
-        return;
-    }
-    state.counters["peak_20k_kB"] = static_cast<double>(small);
-    state.counters["peak_200k_kB"] = static_cast<double>(large);
-    state.counters["ratio"] = static_cast<double>(large) / static_cast<double>(small);
+    bench::reportPeaks(state, small, large, "peak_20k_kB", "peak_200k_kB");
 }
 
 int runSalesPeakChild(const QString& workbook, int rows, const QString& home)
@@ -349,11 +337,7 @@ int runSalesPeakChild(const QString& workbook, int rows, const QString& home)
         std::fprintf(stderr, "wrong number of rows imported\n");
         return 1;
     }
-    QFile status(QStringLiteral("/proc/self/status"));
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            std::printf("%ld\n", line.mid(6).trimmed().split(' ').first().toLong());
+    bench::printOwnPeakKilobytes();
     return 0;
 }
 

@@ -10,6 +10,7 @@
 #include "Database.h"
 #include "Databases.h"
 #include "HomeFolder.h"
+#include "PeakMemory.h"
 #include "ReportCatalog.h"
 #include "ReportRunner.h"
 #include "SqliteStatement.h"
@@ -215,13 +216,9 @@ void BM_Report(benchmark::State& state)
 long peakKilobytes(qint64 rows)
 {
     prepared();
-    QProcess child;
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--peak-rows=%1").arg(rows), QStringLiteral("--home=%1").arg(HomeFolder::current()),
-                 QStringLiteral("--out=%1").arg(QDir(outputFolder()).filePath(QStringLiteral("peak.xlsx")))});
-    if (!child.waitForFinished(-1) || child.exitCode() != 0)
-        return -1;
-    return QString::fromLatin1(child.readAllStandardOutput()).trimmed().toLong();
+    return bench::childPeakKilobytes(
+        {QStringLiteral("--peak-rows=%1").arg(rows), QStringLiteral("--home=%1").arg(HomeFolder::current()),
+         QStringLiteral("--out=%1").arg(QDir(outputFolder()).filePath(QStringLiteral("peak.xlsx")))});
 }
 
 void BM_ContactsPeakMemory(benchmark::State& state)
@@ -231,13 +228,7 @@ void BM_ContactsPeakMemory(benchmark::State& state)
         small = peakKilobytes(100000);
         large = peakKilobytes(kContacts);
     }
-    if (small <= 0 || large <= 0) {
-        state.SkipWithError("the report could not be run in a process of its own");
-        return;
-    }
-    state.counters["peak_100k_kB"] = static_cast<double>(small);
-    state.counters["peak_1M_kB"] = static_cast<double>(large);
-    state.counters["ratio"] = static_cast<double>(large) / static_cast<double>(small);
+    bench::reportPeaks(state, small, large, "peak_100k_kB", "peak_1M_kB");
 }
 
 int runPeakChild(qint64 rows, const QString& home, const QString& out)
@@ -252,11 +243,7 @@ int runPeakChild(qint64 rows, const QString& home, const QString& out)
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
-    QFile status(QStringLiteral("/proc/self/status"));
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            std::printf("%ld\n", line.mid(6).trimmed().split(' ').first().toLong());
+    bench::printOwnPeakKilobytes();
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include "SheetParts.h"
 #include "WorkbookStream.h"
 #include "ZipArchive.h"
+#include "ZipStamp.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -125,22 +126,9 @@ QHash<int, int> firstRowStyles(const QByteArray& sheet)
     return styles;
 }
 
-zip_fileinfo stampedNow()
-{
-    const QDateTime now = QDateTime::currentDateTime();
-    zip_fileinfo info{};
-    info.tmz_date.tm_year = static_cast<uInt>(now.date().year());
-    info.tmz_date.tm_mon = static_cast<uInt>(now.date().month() - 1);
-    info.tmz_date.tm_mday = static_cast<uInt>(now.date().day());
-    info.tmz_date.tm_hour = static_cast<uInt>(now.time().hour());
-    info.tmz_date.tm_min = static_cast<uInt>(now.time().minute());
-    info.tmz_date.tm_sec = static_cast<uInt>(now.time().second());
-    return info;
-}
-
 bool writeEntry(zipFile zip, const QByteArray& name, const QByteArray& data)
 {
-    const zip_fileinfo info = stampedNow();
+    const zip_fileinfo info = zipStampedNow();
     return zipOpenNewFileInZip64(zip, name.constData(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
                                  Z_DEFAULT_COMPRESSION, data.size() >= 0xffffffffLL) == ZIP_OK &&
            zipWriteInFileInZip(zip, data.constData(), static_cast<unsigned>(data.size())) == ZIP_OK &&

@@ -1,6 +1,7 @@
 #include "ZipArchive.h"
 
 #include "AtomicFile.h"
+#include "ZipStamp.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -141,14 +142,7 @@ bool ZipArchive::write(const QString& path, const QList<Entry>& entries, QString
         *error = QStringLiteral("The file %1 cannot be written.").arg(QDir::toNativeSeparators(path));
         return false;
     }
-    const QDateTime now = QDateTime::currentDateTime();
-    zip_fileinfo info{};
-    info.tmz_date.tm_year = static_cast<uInt>(now.date().year());
-    info.tmz_date.tm_mon = static_cast<uInt>(now.date().month() - 1);
-    info.tmz_date.tm_mday = static_cast<uInt>(now.date().day());
-    info.tmz_date.tm_hour = static_cast<uInt>(now.time().hour());
-    info.tmz_date.tm_min = static_cast<uInt>(now.time().minute());
-    info.tmz_date.tm_sec = static_cast<uInt>(now.time().second());
+    const zip_fileinfo info = zipStampedNow();
     bool ok = true;
     for (const Entry& e : entries) {
         ok = zipOpenNewFileInZip(zip, e.first.toUtf8().constData(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
