@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QHash>
+#include "WordTable.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -37,7 +38,12 @@ public:
     ~Speller();
     QString language() const { return m_language; }
     // A word as written, with a typographic apostrophe or a straight one.
-    bool isCorrect(const QString& word) const;
+    bool isCorrect(QStringView word) const { return isCorrect(word, WordTable::hashOf(word)); }
+    // The same with the word's hash (WordTable::hashOf) already known.
+    bool isCorrect(QStringView word, quint32 hash) const;
+    // Whether the dictionary has been asked about the word in this run, so
+    // that isCorrect() answers at once.
+    bool isAnswered(QStringView word) const { return m_lookups.find(word) != nullptr; }
     QStringList suggestions(const QString& word) const;
     // Accepted from now on for this run (the caller keeps it for the next).
     void addWord(const QString& word);
@@ -52,7 +58,7 @@ private:
     QString m_language;
     std::unique_ptr<Hunspell> m_engine;
     bool m_utf8 = true;
-    mutable QHash<QString, bool> m_lookups;
+    mutable WordTable m_lookups;
 };
 
 // Points the dictionary search somewhere else for the lifetime of the guard.

@@ -6,30 +6,37 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
+
 namespace tavrel {
 
 SpellingCheck::SpellingCheck(std::shared_ptr<Speller> speller, const QStringList& addedWords)
     : m_speller(std::move(speller))
 {
     for (const QString& word : addedWords)
-        m_accepted.insert(word);
+        m_accepted.insert(word, true);
 }
 
 bool SpellingCheck::isKnown(const QString& word)
 {
-    if (!m_accepted.isEmpty() && m_accepted.contains(word))
+    return isKnown(word, WordTable::hashOf(word));
+}
+
+bool SpellingCheck::isKnown(QStringView word, quint32 hash)
+{
+    if (!m_accepted.isEmpty() && m_accepted.find(word, hash))
         return true;
-    return m_speller->isCorrect(word);
+    return m_speller->isCorrect(word, hash);
 }
 
 void SpellingCheck::ignoreAll(const QString& word)
 {
-    m_accepted.insert(word);
+    m_accepted.insert(word, true);
 }
 
 void SpellingCheck::addWord(const QString& word)
 {
-    m_accepted.insert(word);
+    m_accepted.insert(word, true);
     m_speller->addWord(word);
 }
 
@@ -43,8 +50,8 @@ const SpellingCheck::Paragraph& SpellingCheck::paragraph(int number, const QStri
     if (m_paragraph.number != number || m_paragraph.text != text) {
         m_paragraph.number = number;
         m_paragraph.text = text;
-        m_paragraph.words = TextCheck::words(text);
-        m_paragraph.grammar = TextCheck::grammar(text, m_paragraph.words);
+        TextCheck::read(text, &m_paragraph.reading);
+        m_paragraph.grammar = TextCheck::grammar(text, m_paragraph.reading);
     }
     return m_paragraph;
 }
@@ -57,29 +64,26 @@ std::optional<TextIssue> SpellingCheck::next(const QTextDocument& document, int 
         const int base = block.position();
         const int offset = qMax(0, from - base);
         std::optional<TextIssue> first;
-        for (const TextCheck::Word& w : p.words) {
-            if (w.position < offset)
-                continue;
-            // A view of the paragraph's text: no copy for the many known words.
-            const QString word = QString::fromRawData(text.constData() + w.position, w.length);
-            if (isKnown(word))
+        const QList<TextCheck::Word>& words = p.reading.words;
+        const auto start = std::partition_point(words.begin(), words.end(),
+                                                [offset](const TextCheck::Word& w) { return w.position < offset; });
+        for (auto w = start; w != words.end(); ++w) {
+            const QStringView word(text.constData() + w->position, w->length);
+            if (isKnown(word, WordTable::hashOf(word)))
                 continue;
             TextIssue issue;
-            issue.position = w.position;
-            issue.length = w.length;
-            issue.found = text.mid(w.position, w.length);
+            issue.position = w->position;
+            issue.length = w->length;
+            issue.found = word.toString();
             issue.message = QStringLiteral("Not in the dictionary:");
             first = issue;
             break;
         }
         // Grammar is only looked at where no spelling comes first.
-        for (const TextIssue& g : p.grammar) {
-            if (g.position < offset)
-                continue;
-            if (!first || g.position < first->position)
-                first = g;
-            break;
-        }
+        const auto grammar = std::partition_point(p.grammar.begin(), p.grammar.end(),
+                                                  [offset](const TextIssue& g) { return g.position < offset; });
+        if (grammar != p.grammar.end() && (!first || grammar->position < first->position))
+            first = *grammar;
         if (first) {
             first->position += base;
             return first;
@@ -112,7 +116,7 @@ void SpellingCheck::changeAll(QTextDocument* document, const QString& word, cons
         cursor = QTextCursor(document);
         cursor.setPosition(end);
     }
-    m_accepted.insert(replacement);
+    m_accepted.insert(replacement, true);
 }
 
 } // namespace tavrel

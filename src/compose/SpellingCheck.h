@@ -1,9 +1,7 @@
 #pragma once
 
 #include "TextCheck.h"
-
-#include <QHash>
-#include <QSet>
+#include "WordTable.h"
 
 #include <memory>
 #include <optional>
@@ -47,13 +45,15 @@ private:
     {
         int number = -1;
         QString text;
-        QList<TextCheck::Word> words;
+        TextCheck::Reading reading;
         QList<TextIssue> grammar;
     };
     const Paragraph& paragraph(int number, const QString& text);
+    bool isKnown(QStringView word, quint32 hash);
 
     std::shared_ptr<Speller> m_speller;
-    QSet<QString> m_accepted;
+    // Words ignored, added or put in with Change All for this run.
+    WordTable m_accepted;
     Paragraph m_paragraph;
 };
 

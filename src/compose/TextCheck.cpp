@@ -3,10 +3,62 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 
 namespace tavrel {
 
 namespace {
+
+// Most text is ASCII: its classes come from a table, the rest of Unicode
+// from Qt's (slower) tables.
+enum : quint8
+{
+    kLetter = 1,
+    kDigit = 2,
+    kLower = 4,
+    kUpper = 8
+};
+
+constexpr std::array<quint8, 128> kAscii = [] {
+    std::array<quint8, 128> table{};
+    for (int c = 'a'; c <= 'z'; ++c)
+        table[c] = kLetter | kLower;
+    for (int c = 'A'; c <= 'Z'; ++c)
+        table[c] = kLetter | kUpper;
+    for (int c = '0'; c <= '9'; ++c)
+        table[c] = kDigit;
+    return table;
+}();
+
+inline bool letterOrNumber(char16_t c)
+{
+    return c < 128 ? kAscii[c] != 0 : QChar::isLetterOrNumber(char32_t(c));
+}
+
+inline bool letter(char16_t c)
+{
+    return c < 128 ? (kAscii[c] & kLetter) != 0 : QChar::isLetter(char32_t(c));
+}
+
+inline bool digit(char16_t c)
+{
+    return c < 128 ? (kAscii[c] & kDigit) != 0 : QChar::isDigit(char32_t(c));
+}
+
+inline bool lower(char16_t c)
+{
+    return c < 128 ? (kAscii[c] & kLower) != 0 : QChar::isLower(char32_t(c));
+}
+
+inline bool upper(char16_t c)
+{
+    return c < 128 ? (kAscii[c] & kUpper) != 0 : QChar::isUpper(char32_t(c));
+}
+
+inline const char16_t* unitsOf(const QString& text)
+{
+    return reinterpret_cast<const char16_t*>(text.constData());
+}
 
 bool isApostrophe(QChar c)
 {
@@ -78,13 +130,14 @@ QString capitalised(const QString& word)
 
 void doubledWords(const QString& text, const QList<TextCheck::Word>& words, QList<TextIssue>* issues)
 {
+    const char16_t* s = unitsOf(text);
     for (int i = 1; i < words.size(); ++i) {
         const TextCheck::Word a = words.at(i - 1);
         const TextCheck::Word b = words.at(i);
         if (a.length != b.length)
             continue;
-        const QStringView between = QStringView(text).mid(a.position + a.length, b.position - a.position - a.length);
-        if (between.isEmpty() || !std::all_of(between.begin(), between.end(), isBlank))
+        const int gap = b.position - a.position - a.length;
+        if (gap == 0 || !std::all_of(s + a.position + a.length, s + b.position, [](char16_t c) { return isBlank(c); }))
             continue;
         if (QStringView(text)
                 .mid(a.position, a.length)
@@ -96,29 +149,37 @@ void doubledWords(const QString& text, const QList<TextCheck::Word>& words, QLis
     }
 }
 
+// Whether the paragraph, blanks at its end left aside, ends with a sentence.
+bool endsWithSentence(const QString& text)
+{
+    int end = int(text.size());
+    while (end > 0 && text.at(end - 1).isSpace())
+        --end;
+    return end > 0 && isSentenceEnd(text.at(end - 1));
+}
+
 void sentenceStarts(const QString& text, const QList<TextCheck::Word>& words, QList<TextIssue>* issues)
 {
-    const QString message = QStringLiteral("A sentence starts with a capital letter.");
-    const QString trimmed = text.trimmed();
+    const char16_t* s = unitsOf(text);
     for (int i = 0; i < words.size(); ++i) {
         const TextCheck::Word w = words.at(i);
-        if (!text.at(w.position).isLower())
+        if (!lower(s[w.position]))
             continue;
         int p = w.position;
         bool blanks = false;
-        while (p > 0 && isBlank(text.at(p - 1))) {
+        while (p > 0 && isBlank(s[p - 1])) {
             --p;
             blanks = true;
         }
         bool starts = false;
         if (p == 0)
-            starts = !trimmed.isEmpty() && isSentenceEnd(trimmed.back()) && i == 0;
-        else if (blanks && isSentenceEnd(text.at(p - 1)))
-            starts = text.at(p - 1) != QLatin1Char('.') ||
-                     (!isAbbreviation(wordBefore(text, p - 1)) && !(p >= 2 && text.at(p - 2) == QLatin1Char('.')));
+            starts = i == 0 && endsWithSentence(text);
+        else if (blanks && isSentenceEnd(s[p - 1]))
+            starts = s[p - 1] != u'.' || (!isAbbreviation(wordBefore(text, p - 1)) && !(p >= 2 && s[p - 2] == u'.'));
         if (starts)
-            issues->append(
-                grammarIssue(w.position, w.length, text, message, capitalised(text.mid(w.position, w.length))));
+            issues->append(grammarIssue(w.position, w.length, text,
+                                        QStringLiteral("A sentence starts with a capital letter."),
+                                        capitalised(text.mid(w.position, w.length))));
     }
 }
 
@@ -138,30 +199,27 @@ QChar partnerOf(QChar closing)
     }
 }
 
-// The rules about punctuation, blanks and pairs, in one pass over the
-// characters: letters, the bulk of any text, are passed at once.
-void punctuation(const QString& text, QList<TextIssue>* issues)
+// The rules about punctuation, blanks and pairs, at the marks the reading
+// found: letters and blanks, the bulk of any text, are not looked at again.
+void punctuation(const QString& text, const QList<int>& marks, QList<TextIssue>* issues)
 {
     QList<int> open, stray;
     int straightQuote = -1;
+    const char16_t* s = unitsOf(text);
     const int n = int(text.size());
-    for (int i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c.isLetterOrNumber() || c == QLatin1Char(' '))
-            continue;
-        if (isMark(c) && i > 0 && isBlank(text.at(i - 1)) &&
-            !(i + 1 < n && (text.at(i + 1).isDigit() || isMark(text.at(i + 1))))) {
+    for (const int i : marks) {
+        const QChar c(s[i]);
+        if (isMark(c) && i > 0 && isBlank(s[i - 1]) && !(i + 1 < n && (digit(s[i + 1]) || isMark(s[i + 1])))) {
             // " ," but not " .5" or " ...".
             int start = i - 1;
-            while (start > 0 && isBlank(text.at(start - 1)))
+            while (start > 0 && isBlank(s[start - 1]))
                 --start;
             if (start > 0)
                 issues->append(grammarIssue(start, i + 1 - start, text,
                                             QStringLiteral("No blank belongs before \"%1\".").arg(c), c));
         }
         // "end.Next", not "U.S.A" or a number.
-        if (isSentenceEnd(c) && i >= 2 && i + 1 < n && text.at(i + 1).isUpper() && text.at(i - 1).isLower() &&
-            text.at(i - 2).isLetter())
+        if (isSentenceEnd(c) && i >= 2 && i + 1 < n && upper(s[i + 1]) && lower(s[i - 1]) && letter(s[i - 2]))
             issues->append(grammarIssue(i, 2, text, QStringLiteral("A blank belongs after the end of a sentence."),
                                         QString(c) + QLatin1Char(' ') + text.at(i + 1)));
         if (c == QLatin1Char('(') || c == QLatin1Char('[') || c == QLatin1Char('{') || c == QChar(0x201C)) {
@@ -184,49 +242,83 @@ void punctuation(const QString& text, QList<TextIssue>* issues)
             at, 1, text, QStringLiteral("\"%1\" has no partner in this paragraph.").arg(text.at(at)), QString()));
 }
 
+// Cuts the paragraph into words; with marks, also notes where the characters
+// are that are neither in a word nor a plain blank.
+template <bool withMarks> void cut(const QString& text, QList<TextCheck::Word>* words, QList<int>* marks)
+{
+    const char16_t* s = unitsOf(text);
+    const int n = int(text.size());
+    // Words are written straight into room for the most a paragraph can
+    // hold (one letter, one blank, ...): appending one by one costs more.
+    words->resize((n + 1) / 2);
+    TextCheck::Word* out = words->data();
+    int count = 0;
+    int i = 0;
+    while (i < n) {
+        const char16_t c = s[i];
+        if (!letterOrNumber(c)) {
+            if constexpr (withMarks) {
+                if (c != u' ')
+                    marks->append(i);
+            }
+            ++i;
+            continue;
+        }
+        const int start = i;
+        // The classes of the word's characters together: whether one was a
+        // digit shows at the end.
+        unsigned kinds = 0;
+        for (; i < n; ++i) {
+            const char16_t d = s[i];
+            if (d < 128) {
+                if (const quint8 kind = kAscii[d]) {
+                    kinds |= kind;
+                    continue;
+                }
+            } else if (QChar::isLetterOrNumber(char32_t(d))) {
+                if (QChar::isDigit(char32_t(d)))
+                    kinds |= kDigit;
+                continue;
+            }
+            if ((isApostrophe(d) || d == u'-') && i + 1 < n && letter(s[i + 1]))
+                continue;
+            break;
+        }
+        if (!(kinds & kDigit))
+            out[count++] = {start, i - start};
+    }
+    words->resize(count);
+}
+
 } // namespace
 
 QList<TextCheck::Word> TextCheck::words(const QString& text)
 {
     QList<Word> list;
-    list.reserve(text.size() / 5);
-    const int n = int(text.size());
-    int i = 0;
-    while (i < n) {
-        if (!text.at(i).isLetterOrNumber()) {
-            ++i;
-            continue;
-        }
-        const int start = i;
-        bool digits = false;
-        while (i < n) {
-            const QChar c = text.at(i);
-            if (c.isLetterOrNumber()) {
-                digits = digits || c.isDigit();
-                ++i;
-            } else if ((isApostrophe(c) || c == QLatin1Char('-')) && i + 1 < n && text.at(i + 1).isLetter()) {
-                ++i;
-            } else {
-                break;
-            }
-        }
-        if (!digits)
-            list.append({start, i - start});
-    }
+    cut<false>(text, &list, nullptr);
     return list;
+}
+
+void TextCheck::read(const QString& text, Reading* reading)
+{
+    reading->words.clear();
+    reading->marks.clear();
+    cut<true>(text, &reading->words, &reading->marks);
 }
 
 QList<TextIssue> TextCheck::grammar(const QString& paragraph)
 {
-    return grammar(paragraph, words(paragraph));
+    Reading reading;
+    read(paragraph, &reading);
+    return grammar(paragraph, reading);
 }
 
-QList<TextIssue> TextCheck::grammar(const QString& paragraph, const QList<Word>& list)
+QList<TextIssue> TextCheck::grammar(const QString& paragraph, const Reading& reading)
 {
     QList<TextIssue> issues;
-    doubledWords(paragraph, list, &issues);
-    sentenceStarts(paragraph, list, &issues);
-    punctuation(paragraph, &issues);
+    doubledWords(paragraph, reading.words, &issues);
+    sentenceStarts(paragraph, reading.words, &issues);
+    punctuation(paragraph, reading.marks, &issues);
     std::stable_sort(issues.begin(), issues.end(),
                      [](const TextIssue& a, const TextIssue& b) { return a.position < b.position; });
     return issues;
