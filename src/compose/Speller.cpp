@@ -122,10 +122,8 @@ std::string Speller::encoded(const QString& word) const
     return word.toLatin1().toStdString();
 }
 
-bool Speller::isCorrect(QStringView word, quint32 hash) const
+bool Speller::lookUp(QStringView word, quint32 hash) const
 {
-    if (const bool* known = m_lookups.find(word, hash))
-        return *known;
     QString plain = word.toString();
     // The dictionaries know the typographic apostrophe only through their
     // conversion table, which not every dictionary has.

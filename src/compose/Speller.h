@@ -40,7 +40,12 @@ public:
     // A word as written, with a typographic apostrophe or a straight one.
     bool isCorrect(QStringView word) const { return isCorrect(word, WordTable::hashOf(word)); }
     // The same with the word's hash (WordTable::hashOf) already known.
-    bool isCorrect(QStringView word, quint32 hash) const;
+    bool isCorrect(QStringView word, quint32 hash) const
+    {
+        if (const bool* known = m_lookups.find(word, hash))
+            return *known;
+        return lookUp(word, hash);
+    }
     // Whether the dictionary has been asked about the word in this run, so
     // that isCorrect() answers at once.
     bool isAnswered(QStringView word) const { return m_lookups.find(word) != nullptr; }
@@ -54,6 +59,7 @@ public:
 private:
     Speller(const QString& language, std::unique_ptr<Hunspell> engine);
     std::string encoded(const QString& word) const;
+    bool lookUp(QStringView word, quint32 hash) const;
 
     QString m_language;
     std::unique_ptr<Hunspell> m_engine;

@@ -24,9 +24,8 @@ bool SpellingCheck::isKnown(const QString& word)
 
 bool SpellingCheck::isKnown(QStringView word, quint32 hash)
 {
-    if (!m_accepted.isEmpty() && m_accepted.find(word, hash))
-        return true;
-    return m_speller->isCorrect(word, hash);
+    // The dictionary knows most words: the user's own are looked at after it.
+    return m_speller->isCorrect(word, hash) || (!m_accepted.isEmpty() && m_accepted.find(word, hash));
 }
 
 void SpellingCheck::ignoreAll(const QString& word)
@@ -45,21 +44,26 @@ QStringList SpellingCheck::suggestionsFor(const QString& word) const
     return m_speller->suggestions(word);
 }
 
-const SpellingCheck::Paragraph& SpellingCheck::paragraph(int number, const QString& text)
+const SpellingCheck::Paragraph& SpellingCheck::paragraph(const QTextBlock& block)
 {
-    if (m_paragraph.number != number || m_paragraph.text != text) {
-        m_paragraph.number = number;
-        m_paragraph.text = text;
-        TextCheck::read(text, &m_paragraph.reading);
-        m_paragraph.grammar = TextCheck::grammar(text, m_paragraph.reading);
-    }
+    const QTextDocument* document = block.document();
+    const int number = block.blockNumber();
+    if (m_paragraph.document == document && m_paragraph.revision == document->revision() &&
+        m_paragraph.number == number)
+        return m_paragraph;
+    m_paragraph.document = document;
+    m_paragraph.revision = document->revision();
+    m_paragraph.number = number;
+    m_paragraph.text = block.text();
+    TextCheck::read(m_paragraph.text, &m_paragraph.reading);
+    m_paragraph.grammar = TextCheck::grammar(m_paragraph.text, m_paragraph.reading);
     return m_paragraph;
 }
 
 std::optional<TextIssue> SpellingCheck::next(const QTextDocument& document, int from)
 {
     for (QTextBlock block = document.findBlock(from); block.isValid(); block = block.next()) {
-        const Paragraph& p = paragraph(block.blockNumber(), block.text());
+        const Paragraph& p = paragraph(block);
         const QString& text = p.text;
         const int base = block.position();
         const int offset = qMax(0, from - base);

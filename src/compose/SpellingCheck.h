@@ -3,10 +3,13 @@
 #include "TextCheck.h"
 #include "WordTable.h"
 
+#include <QPointer>
+#include <QTextDocument>
+
 #include <memory>
 #include <optional>
 
-class QTextDocument;
+class QTextBlock;
 
 namespace tavrel {
 
@@ -43,12 +46,17 @@ private:
     // each finding.
     struct Paragraph
     {
+        // Which paragraph of which state of the document: any edit raises
+        // the document's revision, and the pointer is cleared when the
+        // document goes.
+        QPointer<const QTextDocument> document;
+        int revision = -1;
         int number = -1;
         QString text;
         TextCheck::Reading reading;
         QList<TextIssue> grammar;
     };
-    const Paragraph& paragraph(int number, const QString& text);
+    const Paragraph& paragraph(const QTextBlock& block);
     bool isKnown(QStringView word, quint32 hash);
 
     std::shared_ptr<Speller> m_speller;

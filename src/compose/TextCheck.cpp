@@ -139,6 +139,11 @@ void doubledWords(const QString& text, const QList<TextCheck::Word>& words, QLis
         const int gap = b.position - a.position - a.length;
         if (gap == 0 || !std::all_of(s + a.position + a.length, s + b.position, [](char16_t c) { return isBlank(c); }))
             continue;
+        // Two ASCII letters are the same letter when they are the same
+        // after folding case; the full comparison is for the few left.
+        const char16_t x = s[a.position], y = s[b.position];
+        if (x < 128 && y < 128 && (x | 0x20) != (y | 0x20))
+            continue;
         if (QStringView(text)
                 .mid(a.position, a.length)
                 .compare(QStringView(text).mid(b.position, b.length), Qt::CaseInsensitive) != 0)
@@ -158,28 +163,45 @@ bool endsWithSentence(const QString& text)
     return end > 0 && isSentenceEnd(text.at(end - 1));
 }
 
-void sentenceStarts(const QString& text, const QList<TextCheck::Word>& words, QList<TextIssue>* issues)
+TextIssue sentenceStart(const QString& text, const TextCheck::Word& w)
 {
+    return grammarIssue(w.position, w.length, text, QStringLiteral("A sentence starts with a capital letter."),
+                        capitalised(text.mid(w.position, w.length)));
+}
+
+// A sentence starts after a sentence end and blanks, or at the start of a
+// paragraph that holds a sentence: both are found from the marks, without
+// looking at every word.
+void sentenceStarts(const QString& text, const TextCheck::Reading& reading, QList<TextIssue>* issues)
+{
+    const QList<TextCheck::Word>& words = reading.words;
+    if (words.isEmpty())
+        return;
     const char16_t* s = unitsOf(text);
-    for (int i = 0; i < words.size(); ++i) {
-        const TextCheck::Word w = words.at(i);
-        if (!lower(s[w.position]))
+    const int n = int(text.size());
+    const TextCheck::Word first = words.first();
+    if (lower(s[first.position]) && std::all_of(s, s + first.position, [](char16_t c) { return isBlank(c); }) &&
+        endsWithSentence(text))
+        issues->append(sentenceStart(text, first));
+    qsizetype next = 0; // the first word not before the place looked at
+    for (const int m : reading.marks) {
+        if (!isSentenceEnd(s[m]))
             continue;
-        int p = w.position;
-        bool blanks = false;
-        while (p > 0 && isBlank(s[p - 1])) {
-            --p;
-            blanks = true;
-        }
-        bool starts = false;
-        if (p == 0)
-            starts = i == 0 && endsWithSentence(text);
-        else if (blanks && isSentenceEnd(s[p - 1]))
-            starts = s[p - 1] != u'.' || (!isAbbreviation(wordBefore(text, p - 1)) && !(p >= 2 && s[p - 2] == u'.'));
-        if (starts)
-            issues->append(grammarIssue(w.position, w.length, text,
-                                        QStringLiteral("A sentence starts with a capital letter."),
-                                        capitalised(text.mid(w.position, w.length))));
+        int q = m + 1;
+        while (q < n && isBlank(s[q]))
+            ++q;
+        if (q == m + 1 || q == n || !lower(s[q]))
+            continue;
+        while (next < words.size() && words.at(next).position < q)
+            ++next;
+        if (next == words.size())
+            return;
+        const TextCheck::Word w = words.at(next);
+        if (w.position != q)
+            continue;
+        // "e.g. the", "Mr. smith" and initials go on with the sentence.
+        if (s[m] != u'.' || (!isAbbreviation(wordBefore(text, m)) && !(m >= 1 && s[m - 1] == u'.')))
+            issues->append(sentenceStart(text, w));
     }
 }
 
@@ -317,10 +339,11 @@ QList<TextIssue> TextCheck::grammar(const QString& paragraph, const Reading& rea
 {
     QList<TextIssue> issues;
     doubledWords(paragraph, reading.words, &issues);
-    sentenceStarts(paragraph, reading.words, &issues);
+    sentenceStarts(paragraph, reading, &issues);
     punctuation(paragraph, reading.marks, &issues);
-    std::stable_sort(issues.begin(), issues.end(),
-                     [](const TextIssue& a, const TextIssue& b) { return a.position < b.position; });
+    if (issues.size() > 1)
+        std::stable_sort(issues.begin(), issues.end(),
+                         [](const TextIssue& a, const TextIssue& b) { return a.position < b.position; });
     return issues;
 }
 

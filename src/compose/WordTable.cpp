@@ -2,42 +2,6 @@
 
 namespace tavrel {
 
-namespace {
-
-// Words are short: a plain loop beats a call to memcmp.
-bool sameUnits(const char16_t* a, const char16_t* b, quint32 length)
-{
-    for (quint32 i = 0; i < length; ++i)
-        if (a[i] != b[i])
-            return false;
-    return true;
-}
-
-} // namespace
-
-std::size_t WordTable::slotOf(QStringView word, quint32 hash) const
-{
-    const std::size_t mask = m_slots.size() - 1;
-    const auto length = quint32(word.size());
-    std::size_t i = hash & mask;
-    for (;;) {
-        const Slot& slot = m_slots[i];
-        if (!slot.used)
-            return i;
-        if (slot.hash == hash && slot.length == length && sameUnits(unitsOf(slot), word.utf16(), length))
-            return i;
-        i = (i + 1) & mask;
-    }
-}
-
-const bool* WordTable::find(QStringView word, quint32 hash) const
-{
-    if (m_count == 0)
-        return nullptr;
-    const Slot& slot = m_slots[slotOf(word, hash)];
-    return slot.used ? &slot.value : nullptr;
-}
-
 void WordTable::insert(QStringView word, quint32 hash, bool value)
 {
     // No word is that long; a run of letters pasted from somewhere that is

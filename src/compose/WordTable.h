@@ -42,7 +42,13 @@ public:
 
     // The answer kept for the word; nullptr when there is none. The hash is
     // hashOf(word).
-    const bool* find(QStringView word, quint32 hash) const;
+    const bool* find(QStringView word, quint32 hash) const
+    {
+        if (m_count == 0)
+            return nullptr;
+        const Slot& slot = m_slots[slotOf(word, hash)];
+        return slot.used ? &slot.value : nullptr;
+    }
     const bool* find(QStringView word) const { return find(word, hashOf(word)); }
     void insert(QStringView word, quint32 hash, bool value);
     void insert(QStringView word, bool value) { insert(word, hashOf(word), value); }
@@ -69,7 +75,28 @@ private:
         return slot.length <= kInline ? slot.units : m_text.data() + slot.offset;
     }
     // The slot holding the word, or the free one where it belongs.
-    std::size_t slotOf(QStringView word, quint32 hash) const;
+    std::size_t slotOf(QStringView word, quint32 hash) const
+    {
+        const std::size_t mask = m_slots.size() - 1;
+        const auto length = quint32(word.size());
+        std::size_t i = hash & mask;
+        for (;;) {
+            const Slot& slot = m_slots[i];
+            if (!slot.used)
+                return i;
+            if (slot.hash == hash && slot.length == length && sameUnits(unitsOf(slot), word.utf16(), length))
+                return i;
+            i = (i + 1) & mask;
+        }
+    }
+    // Words are short: a plain loop beats a call to memcmp.
+    static bool sameUnits(const char16_t* a, const char16_t* b, quint32 length)
+    {
+        for (quint32 i = 0; i < length; ++i)
+            if (a[i] != b[i])
+                return false;
+        return true;
+    }
     void grow();
 
     std::vector<Slot> m_slots;
