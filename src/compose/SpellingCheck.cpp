@@ -71,9 +71,10 @@ std::optional<TextIssue> SpellingCheck::next(const QTextDocument& document, int 
         const QList<TextCheck::Word>& words = p.reading.words;
         const auto start = std::partition_point(words.begin(), words.end(),
                                                 [offset](const TextCheck::Word& w) { return w.position < offset; });
+        const quint32* hashes = p.reading.hashes.constData();
         for (auto w = start; w != words.end(); ++w) {
             const QStringView word(text.constData() + w->position, w->length);
-            if (isKnown(word, WordTable::hashOf(word)))
+            if (isKnown(word, hashes[w - words.begin()]))
                 continue;
             TextIssue issue;
             issue.position = w->position;

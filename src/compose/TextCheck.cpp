@@ -1,5 +1,7 @@
 #include "TextCheck.h"
 
+#include "WordTable.h"
+
 #include <QSet>
 
 #include <algorithm>
@@ -266,22 +268,31 @@ void punctuation(const QString& text, const QList<int>& marks, QList<TextIssue>*
 
 // Cuts the paragraph into words; with marks, also notes where the characters
 // are that are neither in a word nor a plain blank.
-template <bool withMarks> void cut(const QString& text, QList<TextCheck::Word>* words, QList<int>* marks)
+// Cuts the paragraph into words; for the check (full), also notes where the
+// characters are that are neither in a word nor a plain blank, and the hash
+// of each word, worked out on the way while its characters are at hand.
+template <bool full> void cut(const QString& text, TextCheck::Reading* reading)
 {
     const char16_t* s = unitsOf(text);
     const int n = int(text.size());
     // Words are written straight into room for the most a paragraph can
     // hold (one letter, one blank, ...): appending one by one costs more.
-    words->resize((n + 1) / 2);
-    TextCheck::Word* out = words->data();
+    const int most = (n + 1) / 2;
+    reading->words.resize(most);
+    TextCheck::Word* out = reading->words.data();
+    quint32* hashes = nullptr;
+    if constexpr (full) {
+        reading->hashes.resize(most);
+        hashes = reading->hashes.data();
+    }
     int count = 0;
     int i = 0;
     while (i < n) {
         const char16_t c = s[i];
         if (!letterOrNumber(c)) {
-            if constexpr (withMarks) {
+            if constexpr (full) {
                 if (c != u' ')
-                    marks->append(i);
+                    reading->marks.append(i);
             }
             ++i;
             continue;
@@ -290,42 +301,54 @@ template <bool withMarks> void cut(const QString& text, QList<TextCheck::Word>* 
         // The classes of the word's characters together: whether one was a
         // digit shows at the end.
         unsigned kinds = 0;
+        quint32 hash = WordTable::kHashStart;
         for (; i < n; ++i) {
             const char16_t d = s[i];
             if (d < 128) {
                 if (const quint8 kind = kAscii[d]) {
                     kinds |= kind;
+                    if constexpr (full)
+                        hash = WordTable::hashStep(hash, d);
                     continue;
                 }
             } else if (QChar::isLetterOrNumber(char32_t(d))) {
                 if (QChar::isDigit(char32_t(d)))
                     kinds |= kDigit;
+                if constexpr (full)
+                    hash = WordTable::hashStep(hash, d);
                 continue;
             }
-            if ((isApostrophe(d) || d == u'-') && i + 1 < n && letter(s[i + 1]))
+            if ((isApostrophe(d) || d == u'-') && i + 1 < n && letter(s[i + 1])) {
+                if constexpr (full)
+                    hash = WordTable::hashStep(hash, d);
                 continue;
+            }
             break;
         }
-        if (!(kinds & kDigit))
+        if (!(kinds & kDigit)) {
+            if constexpr (full)
+                hashes[count] = WordTable::hashEnd(hash);
             out[count++] = {start, i - start};
+        }
     }
-    words->resize(count);
+    reading->words.resize(count);
+    if constexpr (full)
+        reading->hashes.resize(count);
 }
 
 } // namespace
 
 QList<TextCheck::Word> TextCheck::words(const QString& text)
 {
-    QList<Word> list;
-    cut<false>(text, &list, nullptr);
-    return list;
+    Reading reading;
+    cut<false>(text, &reading);
+    return std::move(reading.words);
 }
 
 void TextCheck::read(const QString& text, Reading* reading)
 {
-    reading->words.clear();
     reading->marks.clear();
-    cut<true>(text, &reading->words, &reading->marks);
+    cut<true>(text, reading);
 }
 
 QList<TextIssue> TextCheck::grammar(const QString& paragraph)

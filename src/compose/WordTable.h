@@ -2,7 +2,6 @@
 
 #include <QStringView>
 
-#include <cstring>
 #include <vector>
 
 namespace tavrel {
@@ -14,30 +13,24 @@ namespace tavrel {
 class WordTable
 {
 public:
+    // FNV-1a over the UTF-16 units, one step per unit so that the check can
+    // work it out while it cuts a paragraph into words, then mixed so that
+    // the low bits, which pick the slot, depend on every unit.
+    static constexpr quint32 kHashStart = 2166136261u;
+    static quint32 hashStep(quint32 hash, char16_t unit) { return (hash ^ unit) * 16777619u; }
+    static quint32 hashEnd(quint32 hash)
+    {
+        hash ^= hash >> 16;
+        hash *= 0x85ebca6bu;
+        hash ^= hash >> 13;
+        return hash;
+    }
     static quint32 hashOf(QStringView word)
     {
-        // Four UTF-16 units per multiplication: a word takes two or three.
-        const auto* units = word.utf16();
-        qsizetype left = word.size();
-        quint64 h = quint64(left) * 0x9e3779b97f4a7c15ull;
-        for (; left >= 4; left -= 4, units += 4) {
-            quint64 chunk;
-            std::memcpy(&chunk, units, sizeof chunk);
-            h = (h ^ chunk) * 0xff51afd7ed558ccdull;
-            h ^= h >> 29;
-        }
-        if (left > 0) {
-            quint64 chunk = units[0];
-            if (left > 1)
-                chunk |= quint64(units[1]) << 16;
-            if (left > 2)
-                chunk |= quint64(units[2]) << 32;
-            h = (h ^ chunk) * 0xff51afd7ed558ccdull;
-        }
-        // The low bits pick the slot: they must depend on every unit.
-        h ^= h >> 32;
-        h *= 0xc4ceb9fe1a85ec53ull;
-        return quint32(h >> 32);
+        quint32 hash = kHashStart;
+        for (const QChar unit : word)
+            hash = hashStep(hash, unit.unicode());
+        return hashEnd(hash);
     }
 
     // The answer kept for the word; nullptr when there is none. The hash is
