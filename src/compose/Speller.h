@@ -49,6 +49,7 @@ public:
     // Whether the dictionary has been asked about the word in this run, so
     // that isCorrect() answers at once.
     bool isAnswered(QStringView word) const { return m_lookups.find(word) != nullptr; }
+    bool isAnswered(QStringView word, quint32 hash) const { return m_lookups.find(word, hash) != nullptr; }
     QStringList suggestions(const QString& word) const;
     // Accepted from now on for this run (the caller keeps it for the next).
     void addWord(const QString& word);
