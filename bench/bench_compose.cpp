@@ -5,11 +5,12 @@
 // own HTML, after checking that it comes back unchanged. Spelling: a full
 // pass of the check over 5,000 words with 2% misspelt against tokenising the
 // same text alone; the first flagged word with its suggestions; loading the
-// dictionary.
+// dictionary; one step of the look-ups done while the user pauses.
 #include "ReportText.h"
 #include "RichTextEditor.h"
 #include "Speller.h"
 #include "SpellingCheck.h"
+#include "SpellingUpkeep.h"
 #include "TextCheck.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QRandomGenerator>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextEdit>
 
 #include <benchmark/benchmark.h>
 
@@ -200,6 +202,32 @@ void BM_SpellingPass_TokeniseFloor(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SpellingPass_TokeniseFloor)->Unit(benchmark::kMillisecond);
+
+// One step of the idle look-ups that make F7's pass warm: the first few
+// hundred words of a changed text asked of the dictionary. Each step must
+// stay short, as the user may come back at any moment.
+void BM_SpellingUpkeepStep(benchmark::State& state)
+{
+    int misspellings = 0;
+    QTextEdit editor;
+    editor.setDocument(checkedText(&misspellings)->clone(&editor));
+    SpellingUpkeep::instance().setLanguageSource([] { return english()->language(); });
+    SpellingUpkeep::instance().watch(&editor);
+    QTextCursor end(editor.document());
+    end.movePosition(QTextCursor::End);
+    int steps = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        english()->forgetLookups();
+        end.insertText(QStringLiteral(" "));
+        state.ResumeTiming();
+        const bool more = SpellingUpkeep::instance().step();
+        benchmark::DoNotOptimize(more);
+        ++steps;
+    }
+    state.counters["lookups_per_step"] = SpellingUpkeep::kLookupsPerStep;
+}
+BENCHMARK(BM_SpellingUpkeepStep)->Unit(benchmark::kMillisecond);
 
 // From pressing F7 (dictionary loaded) to the first finding with its suggestions.
 void BM_FirstFlaggedWord(benchmark::State& state)

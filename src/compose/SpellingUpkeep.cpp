@@ -75,7 +75,7 @@ bool SpellingUpkeep::startPass(Watched* watched)
     // the check's dialog is the one the dialog has just used anyway. The
     // dictionary is loaded here when it is not yet, which F7 then need not.
     QString error;
-    m_speller = Speller::forLanguage(checkLanguage(), &error);
+    m_speller = Speller::forLanguage(m_languageSource ? m_languageSource() : checkLanguage(), &error);
     // Without a dictionary the text is passed over until it changes; the
     // dialog tells the user when F7 is pressed.
     watched->done = !m_speller;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTextEdit>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,10 @@ public:
     bool isWatching(const QTextEdit* editor) const;
     // Editors still alive that are watched.
     int watchedCount() const;
+
+    // Where the language comes from: by default the user's choice in User.db,
+    // else the system's (benchmarks have no home folder).
+    void setLanguageSource(std::function<QString()> source) { m_languageSource = std::move(source); }
 
     // One step: true while words are left to look up.
     bool step();
@@ -59,6 +64,7 @@ private:
     bool goOn(Watched* watched, int* lookups, int* words);
 
     std::vector<Watched> m_watched;
+    std::function<QString()> m_languageSource;
     std::shared_ptr<Speller> m_speller;
     TextCheck::Reading m_reading;
 };
