@@ -5,11 +5,12 @@
 // own HTML, after checking that it comes back unchanged. Spelling: a full
 // pass of the check over 5,000 words with 2% misspelt against tokenising the
 // same text alone; the first flagged word with its suggestions; loading the
-// dictionary.
+// dictionary; one step of the look-ups done while the user pauses.
 #include "ReportText.h"
 #include "RichTextEditor.h"
 #include "Speller.h"
 #include "SpellingCheck.h"
+#include "SpellingUpkeep.h"
 #include "TextCheck.h"
 
 #include <QApplication>
@@ -17,8 +18,11 @@
 #include <QRandomGenerator>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextEdit>
 
 #include <benchmark/benchmark.h>
+
+#include <ctime>
 
 using namespace tavrel;
 
@@ -155,14 +159,41 @@ QTextDocument* checkedText(int* misspellings)
 // The whole check as the dialog walks it, every finding ignored in turn.
 // Cold: the first check of the text, every word looked up in the
 // dictionary; warm: a check again (the dictionary remembers its answers).
+// The paragraphs cut into words, nothing looked up: the floor.
+int tokenise(const QTextDocument& document)
+{
+    int words = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        words += int(TextCheck::words(block.text()).size());
+    return words;
+}
+
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
 void spellingPass(benchmark::State& state, bool cold)
 {
     int misspellings = 0;
     QTextDocument* document = checkedText(&misspellings);
     int found = 0;
+    // The floor is also timed beside each pass, on this thread's clock: on a
+    // shared machine the ratio of the two is steadier than either time.
+    double passSeconds = 0, floorSeconds = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        // Once to bring the floor's own data back into the caches.
+        benchmark::DoNotOptimize(tokenise(*document));
+        const double floorStart = threadSeconds();
+        benchmark::DoNotOptimize(tokenise(*document));
+        floorSeconds += threadSeconds() - floorStart;
         if (cold)
             english()->forgetLookups();
+        state.ResumeTiming();
+        const double passStart = threadSeconds();
         SpellingCheck check(english(), {});
         found = 0;
         int from = 0;
@@ -171,10 +202,12 @@ void spellingPass(benchmark::State& state, bool cold)
             from = issue->position + qMax(1, issue->length);
         }
         benchmark::DoNotOptimize(found);
+        passSeconds += threadSeconds() - passStart;
     }
     state.counters["words"] = 5000;
     state.counters["misspelt"] = misspellings;
     state.counters["findings"] = found;
+    state.counters["per_tokenise"] = floorSeconds > 0 ? passSeconds / floorSeconds : 0;
 }
 void BM_SpellingPass_Cold(benchmark::State& state)
 {
@@ -192,14 +225,36 @@ void BM_SpellingPass_TokeniseFloor(benchmark::State& state)
 {
     int misspellings = 0;
     QTextDocument* document = checkedText(&misspellings);
-    for (auto _ : state) {
-        int words = 0;
-        for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
-            words += int(TextCheck::words(block.text()).size());
-        benchmark::DoNotOptimize(words);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(tokenise(*document));
 }
 BENCHMARK(BM_SpellingPass_TokeniseFloor)->Unit(benchmark::kMillisecond);
+
+// One step of the idle look-ups that make F7's pass warm: the first few
+// hundred words of a changed text asked of the dictionary. Each step must
+// stay short, as the user may come back at any moment.
+void BM_SpellingUpkeepStep(benchmark::State& state)
+{
+    int misspellings = 0;
+    QTextEdit editor;
+    editor.setDocument(checkedText(&misspellings)->clone(&editor));
+    SpellingUpkeep::instance().setLanguageSource([] { return english()->language(); });
+    SpellingUpkeep::instance().watch(&editor);
+    QTextCursor end(editor.document());
+    end.movePosition(QTextCursor::End);
+    int steps = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        english()->forgetLookups();
+        end.insertText(QStringLiteral(" "));
+        state.ResumeTiming();
+        const bool more = SpellingUpkeep::instance().step();
+        benchmark::DoNotOptimize(more);
+        ++steps;
+    }
+    state.counters["lookups_per_step"] = SpellingUpkeep::kLookupsPerStep;
+}
+BENCHMARK(BM_SpellingUpkeepStep)->Unit(benchmark::kMillisecond);
 
 // From pressing F7 (dictionary loaded) to the first finding with its suggestions.
 void BM_FirstFlaggedWord(benchmark::State& state)

@@ -17,6 +17,7 @@
 #include "ReportViewer.h"
 #include "RichTextEditor.h"
 #include "ScreenRegistry.h"
+#include "SpellingUpkeep.h"
 
 #include <QCloseEvent>
 #include <QFontDialog>
@@ -58,6 +59,8 @@ FormWrite::FormWrite(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<U
     else
         resize(1000, 700);
     HelpKey::install(this);
+    // What is written is looked up in the dictionary while the user pauses.
+    SpellingUpkeep::instance().watch(editor());
 }
 
 FormWrite::~FormWrite() = default;

@@ -122,18 +122,14 @@ std::string Speller::encoded(const QString& word) const
     return word.toLatin1().toStdString();
 }
 
-bool Speller::isCorrect(const QString& word) const
+bool Speller::lookUp(QStringView word, quint32 hash) const
 {
-    const auto known = m_lookups.constFind(word);
-    if (known != m_lookups.constEnd())
-        return *known;
-    QString plain = word;
+    QString plain = word.toString();
     // The dictionaries know the typographic apostrophe only through their
     // conversion table, which not every dictionary has.
     plain.replace(QChar(0x2019), QLatin1Char('\''));
     const bool correct = m_engine->spell(encoded(plain));
-    // A deep copy: the word may be a view of a caller's text.
-    m_lookups.insert(QString(word.constData(), word.size()), correct);
+    m_lookups.insert(word, hash, correct);
     return correct;
 }
 

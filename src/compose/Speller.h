@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QHash>
+#include "WordTable.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -37,7 +38,18 @@ public:
     ~Speller();
     QString language() const { return m_language; }
     // A word as written, with a typographic apostrophe or a straight one.
-    bool isCorrect(const QString& word) const;
+    bool isCorrect(QStringView word) const { return isCorrect(word, WordTable::hashOf(word)); }
+    // The same with the word's hash (WordTable::hashOf) already known.
+    bool isCorrect(QStringView word, quint32 hash) const
+    {
+        if (const bool* known = m_lookups.find(word, hash))
+            return *known;
+        return lookUp(word, hash);
+    }
+    // Whether the dictionary has been asked about the word in this run, so
+    // that isCorrect() answers at once.
+    bool isAnswered(QStringView word) const { return m_lookups.find(word) != nullptr; }
+    bool isAnswered(QStringView word, quint32 hash) const { return m_lookups.find(word, hash) != nullptr; }
     QStringList suggestions(const QString& word) const;
     // Accepted from now on for this run (the caller keeps it for the next).
     void addWord(const QString& word);
@@ -48,11 +60,12 @@ public:
 private:
     Speller(const QString& language, std::unique_ptr<Hunspell> engine);
     std::string encoded(const QString& word) const;
+    bool lookUp(QStringView word, quint32 hash) const;
 
     QString m_language;
     std::unique_ptr<Hunspell> m_engine;
     bool m_utf8 = true;
-    mutable QHash<QString, bool> m_lookups;
+    mutable WordTable m_lookups;
 };
 
 // Points the dictionary search somewhere else for the lifetime of the guard.

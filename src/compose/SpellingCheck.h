@@ -1,14 +1,15 @@
 #pragma once
 
 #include "TextCheck.h"
+#include "WordTable.h"
 
-#include <QHash>
-#include <QSet>
+#include <QPointer>
+#include <QTextDocument>
 
 #include <memory>
 #include <optional>
 
-class QTextDocument;
+class QTextBlock;
 
 namespace tavrel {
 
@@ -45,15 +46,22 @@ private:
     // each finding.
     struct Paragraph
     {
+        // Which paragraph of which state of the document: any edit raises
+        // the document's revision, and the pointer is cleared when the
+        // document goes.
+        QPointer<const QTextDocument> document;
+        int revision = -1;
         int number = -1;
         QString text;
-        QList<TextCheck::Word> words;
+        TextCheck::Reading reading;
         QList<TextIssue> grammar;
     };
-    const Paragraph& paragraph(int number, const QString& text);
+    const Paragraph& paragraph(const QTextBlock& block);
+    bool isKnown(QStringView word, quint32 hash);
 
     std::shared_ptr<Speller> m_speller;
-    QSet<QString> m_accepted;
+    // Words ignored, added or put in with Change All for this run.
+    WordTable m_accepted;
     Paragraph m_paragraph;
 };
 

@@ -1,12 +1,66 @@
 #include "TextCheck.h"
 
+#include "WordTable.h"
+
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 
 namespace tavrel {
 
 namespace {
+
+// Most text is ASCII: its classes come from a table, the rest of Unicode
+// from Qt's (slower) tables.
+enum : quint8
+{
+    kLetter = 1,
+    kDigit = 2,
+    kLower = 4,
+    kUpper = 8
+};
+
+constexpr std::array<quint8, 128> kAscii = [] {
+    std::array<quint8, 128> table{};
+    for (int c = 'a'; c <= 'z'; ++c)
+        table[c] = kLetter | kLower;
+    for (int c = 'A'; c <= 'Z'; ++c)
+        table[c] = kLetter | kUpper;
+    for (int c = '0'; c <= '9'; ++c)
+        table[c] = kDigit;
+    return table;
+}();
+
+inline bool letterOrNumber(char16_t c)
+{
+    return c < 128 ? kAscii[c] != 0 : QChar::isLetterOrNumber(char32_t(c));
+}
+
+inline bool letter(char16_t c)
+{
+    return c < 128 ? (kAscii[c] & kLetter) != 0 : QChar::isLetter(char32_t(c));
+}
+
+inline bool digit(char16_t c)
+{
+    return c < 128 ? (kAscii[c] & kDigit) != 0 : QChar::isDigit(char32_t(c));
+}
+
+inline bool lower(char16_t c)
+{
+    return c < 128 ? (kAscii[c] & kLower) != 0 : QChar::isLower(char32_t(c));
+}
+
+inline bool upper(char16_t c)
+{
+    return c < 128 ? (kAscii[c] & kUpper) != 0 : QChar::isUpper(char32_t(c));
+}
+
+inline const char16_t* unitsOf(const QString& text)
+{
+    return reinterpret_cast<const char16_t*>(text.constData());
+}
 
 bool isApostrophe(QChar c)
 {
@@ -78,13 +132,19 @@ QString capitalised(const QString& word)
 
 void doubledWords(const QString& text, const QList<TextCheck::Word>& words, QList<TextIssue>* issues)
 {
+    const char16_t* s = unitsOf(text);
     for (int i = 1; i < words.size(); ++i) {
         const TextCheck::Word a = words.at(i - 1);
         const TextCheck::Word b = words.at(i);
         if (a.length != b.length)
             continue;
-        const QStringView between = QStringView(text).mid(a.position + a.length, b.position - a.position - a.length);
-        if (between.isEmpty() || !std::all_of(between.begin(), between.end(), isBlank))
+        const int gap = b.position - a.position - a.length;
+        if (gap == 0 || !std::all_of(s + a.position + a.length, s + b.position, [](char16_t c) { return isBlank(c); }))
+            continue;
+        // Two ASCII letters are the same letter when they are the same
+        // after folding case; the full comparison is for the few left.
+        const char16_t x = s[a.position], y = s[b.position];
+        if (x < 128 && y < 128 && (x | 0x20) != (y | 0x20))
             continue;
         if (QStringView(text)
                 .mid(a.position, a.length)
@@ -96,29 +156,54 @@ void doubledWords(const QString& text, const QList<TextCheck::Word>& words, QLis
     }
 }
 
-void sentenceStarts(const QString& text, const QList<TextCheck::Word>& words, QList<TextIssue>* issues)
+// Whether the paragraph, blanks at its end left aside, ends with a sentence.
+bool endsWithSentence(const QString& text)
 {
-    const QString message = QStringLiteral("A sentence starts with a capital letter.");
-    const QString trimmed = text.trimmed();
-    for (int i = 0; i < words.size(); ++i) {
-        const TextCheck::Word w = words.at(i);
-        if (!text.at(w.position).isLower())
+    int end = int(text.size());
+    while (end > 0 && text.at(end - 1).isSpace())
+        --end;
+    return end > 0 && isSentenceEnd(text.at(end - 1));
+}
+
+TextIssue sentenceStart(const QString& text, const TextCheck::Word& w)
+{
+    return grammarIssue(w.position, w.length, text, QStringLiteral("A sentence starts with a capital letter."),
+                        capitalised(text.mid(w.position, w.length)));
+}
+
+// A sentence starts after a sentence end and blanks, or at the start of a
+// paragraph that holds a sentence: both are found from the marks, without
+// looking at every word.
+void sentenceStarts(const QString& text, const TextCheck::Reading& reading, QList<TextIssue>* issues)
+{
+    const QList<TextCheck::Word>& words = reading.words;
+    if (words.isEmpty())
+        return;
+    const char16_t* s = unitsOf(text);
+    const int n = int(text.size());
+    const TextCheck::Word first = words.first();
+    if (lower(s[first.position]) && std::all_of(s, s + first.position, [](char16_t c) { return isBlank(c); }) &&
+        endsWithSentence(text))
+        issues->append(sentenceStart(text, first));
+    qsizetype next = 0; // the first word not before the place looked at
+    for (const int m : reading.marks) {
+        if (!isSentenceEnd(s[m]))
             continue;
-        int p = w.position;
-        bool blanks = false;
-        while (p > 0 && isBlank(text.at(p - 1))) {
-            --p;
-            blanks = true;
-        }
-        bool starts = false;
-        if (p == 0)
-            starts = !trimmed.isEmpty() && isSentenceEnd(trimmed.back()) && i == 0;
-        else if (blanks && isSentenceEnd(text.at(p - 1)))
-            starts = text.at(p - 1) != QLatin1Char('.') ||
-                     (!isAbbreviation(wordBefore(text, p - 1)) && !(p >= 2 && text.at(p - 2) == QLatin1Char('.')));
-        if (starts)
-            issues->append(
-                grammarIssue(w.position, w.length, text, message, capitalised(text.mid(w.position, w.length))));
+        int q = m + 1;
+        while (q < n && isBlank(s[q]))
+            ++q;
+        if (q == m + 1 || q == n || !lower(s[q]))
+            continue;
+        while (next < words.size() && words.at(next).position < q)
+            ++next;
+        if (next == words.size())
+            return;
+        const TextCheck::Word w = words.at(next);
+        if (w.position != q)
+            continue;
+        // "e.g. the", "Mr. smith" and initials go on with the sentence.
+        if (s[m] != u'.' || (!isAbbreviation(wordBefore(text, m)) && !(m >= 1 && s[m - 1] == u'.')))
+            issues->append(sentenceStart(text, w));
     }
 }
 
@@ -138,30 +223,27 @@ QChar partnerOf(QChar closing)
     }
 }
 
-// The rules about punctuation, blanks and pairs, in one pass over the
-// characters: letters, the bulk of any text, are passed at once.
-void punctuation(const QString& text, QList<TextIssue>* issues)
+// The rules about punctuation, blanks and pairs, at the marks the reading
+// found: letters and blanks, the bulk of any text, are not looked at again.
+void punctuation(const QString& text, const QList<int>& marks, QList<TextIssue>* issues)
 {
     QList<int> open, stray;
     int straightQuote = -1;
+    const char16_t* s = unitsOf(text);
     const int n = int(text.size());
-    for (int i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c.isLetterOrNumber() || c == QLatin1Char(' '))
-            continue;
-        if (isMark(c) && i > 0 && isBlank(text.at(i - 1)) &&
-            !(i + 1 < n && (text.at(i + 1).isDigit() || isMark(text.at(i + 1))))) {
+    for (const int i : marks) {
+        const QChar c(s[i]);
+        if (isMark(c) && i > 0 && isBlank(s[i - 1]) && !(i + 1 < n && (digit(s[i + 1]) || isMark(s[i + 1])))) {
             // " ," but not " .5" or " ...".
             int start = i - 1;
-            while (start > 0 && isBlank(text.at(start - 1)))
+            while (start > 0 && isBlank(s[start - 1]))
                 --start;
             if (start > 0)
                 issues->append(grammarIssue(start, i + 1 - start, text,
                                             QStringLiteral("No blank belongs before \"%1\".").arg(c), c));
         }
         // "end.Next", not "U.S.A" or a number.
-        if (isSentenceEnd(c) && i >= 2 && i + 1 < n && text.at(i + 1).isUpper() && text.at(i - 1).isLower() &&
-            text.at(i - 2).isLetter())
+        if (isSentenceEnd(c) && i >= 2 && i + 1 < n && upper(s[i + 1]) && lower(s[i - 1]) && letter(s[i - 2]))
             issues->append(grammarIssue(i, 2, text, QStringLiteral("A blank belongs after the end of a sentence."),
                                         QString(c) + QLatin1Char(' ') + text.at(i + 1)));
         if (c == QLatin1Char('(') || c == QLatin1Char('[') || c == QLatin1Char('{') || c == QChar(0x201C)) {
@@ -184,51 +266,107 @@ void punctuation(const QString& text, QList<TextIssue>* issues)
             at, 1, text, QStringLiteral("\"%1\" has no partner in this paragraph.").arg(text.at(at)), QString()));
 }
 
-} // namespace
-
-QList<TextCheck::Word> TextCheck::words(const QString& text)
+// Cuts the paragraph into words; with marks, also notes where the characters
+// are that are neither in a word nor a plain blank.
+// Cuts the paragraph into words; for the check (full), also notes where the
+// characters are that are neither in a word nor a plain blank, and the hash
+// of each word, worked out on the way while its characters are at hand.
+template <bool full> void cut(const QString& text, TextCheck::Reading* reading)
 {
-    QList<Word> list;
-    list.reserve(text.size() / 5);
+    const char16_t* s = unitsOf(text);
     const int n = int(text.size());
+    // Words are written straight into room for the most a paragraph can
+    // hold (one letter, one blank, ...): appending one by one costs more.
+    const int most = (n + 1) / 2;
+    reading->words.resize(most);
+    TextCheck::Word* out = reading->words.data();
+    quint32* hashes = nullptr;
+    if constexpr (full) {
+        reading->hashes.resize(most);
+        hashes = reading->hashes.data();
+    }
+    int count = 0;
     int i = 0;
     while (i < n) {
-        if (!text.at(i).isLetterOrNumber()) {
+        const char16_t c = s[i];
+        if (!letterOrNumber(c)) {
+            if constexpr (full) {
+                if (c != u' ')
+                    reading->marks.append(i);
+            }
             ++i;
             continue;
         }
         const int start = i;
-        bool digits = false;
-        while (i < n) {
-            const QChar c = text.at(i);
-            if (c.isLetterOrNumber()) {
-                digits = digits || c.isDigit();
-                ++i;
-            } else if ((isApostrophe(c) || c == QLatin1Char('-')) && i + 1 < n && text.at(i + 1).isLetter()) {
-                ++i;
-            } else {
-                break;
+        // The classes of the word's characters together: whether one was a
+        // digit shows at the end.
+        unsigned kinds = 0;
+        quint32 hash = WordTable::kHashStart;
+        for (; i < n; ++i) {
+            const char16_t d = s[i];
+            if (d < 128) {
+                if (const quint8 kind = kAscii[d]) {
+                    kinds |= kind;
+                    if constexpr (full)
+                        hash = WordTable::hashStep(hash, d);
+                    continue;
+                }
+            } else if (QChar::isLetterOrNumber(char32_t(d))) {
+                if (QChar::isDigit(char32_t(d)))
+                    kinds |= kDigit;
+                if constexpr (full)
+                    hash = WordTable::hashStep(hash, d);
+                continue;
             }
+            if ((isApostrophe(d) || d == u'-') && i + 1 < n && letter(s[i + 1])) {
+                if constexpr (full)
+                    hash = WordTable::hashStep(hash, d);
+                continue;
+            }
+            break;
         }
-        if (!digits)
-            list.append({start, i - start});
+        if (!(kinds & kDigit)) {
+            if constexpr (full)
+                hashes[count] = WordTable::hashEnd(hash);
+            out[count++] = {start, i - start};
+        }
     }
-    return list;
+    reading->words.resize(count);
+    if constexpr (full)
+        reading->hashes.resize(count);
+}
+
+} // namespace
+
+QList<TextCheck::Word> TextCheck::words(const QString& text)
+{
+    Reading reading;
+    cut<false>(text, &reading);
+    return std::move(reading.words);
+}
+
+void TextCheck::read(const QString& text, Reading* reading)
+{
+    reading->marks.clear();
+    cut<true>(text, reading);
 }
 
 QList<TextIssue> TextCheck::grammar(const QString& paragraph)
 {
-    return grammar(paragraph, words(paragraph));
+    Reading reading;
+    read(paragraph, &reading);
+    return grammar(paragraph, reading);
 }
 
-QList<TextIssue> TextCheck::grammar(const QString& paragraph, const QList<Word>& list)
+QList<TextIssue> TextCheck::grammar(const QString& paragraph, const Reading& reading)
 {
     QList<TextIssue> issues;
-    doubledWords(paragraph, list, &issues);
-    sentenceStarts(paragraph, list, &issues);
-    punctuation(paragraph, &issues);
-    std::stable_sort(issues.begin(), issues.end(),
-                     [](const TextIssue& a, const TextIssue& b) { return a.position < b.position; });
+    doubledWords(paragraph, reading.words, &issues);
+    sentenceStarts(paragraph, reading, &issues);
+    punctuation(paragraph, reading.marks, &issues);
+    if (issues.size() > 1)
+        std::stable_sort(issues.begin(), issues.end(),
+                         [](const TextIssue& a, const TextIssue& b) { return a.position < b.position; });
     return issues;
 }
 

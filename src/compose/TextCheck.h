@@ -41,12 +41,26 @@ public:
         int position;
         int length;
     };
+    // A paragraph read once for the whole check: its words with the hash
+    // of each (WordTable::hashOf), and where the characters are that the
+    // punctuation rules look at (all but letters, digits, plain blanks and
+    // the apostrophes and hyphens inside words).
+    struct Reading
+    {
+        QList<Word> words;
+        QList<quint32> hashes;
+        QList<int> marks;
+    };
+
     // Runs of letters, with apostrophes (straight or typographic) and hyphens
     // between letters; runs that hold digits are left out.
     static QList<Word> words(const QString& paragraph);
+    // The words, their hashes and the marks in one pass; the lists keep their memory for
+    // the next paragraph.
+    static void read(const QString& paragraph, Reading* reading);
     static QList<TextIssue> grammar(const QString& paragraph);
-    // The same with the paragraph's words already known.
-    static QList<TextIssue> grammar(const QString& paragraph, const QList<Word>& words);
+    // The same with the paragraph already read.
+    static QList<TextIssue> grammar(const QString& paragraph, const Reading& reading);
 };
 
 } // namespace tavrel

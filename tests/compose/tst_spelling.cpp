@@ -6,6 +6,7 @@
 #include "TestHome.h"
 #include "TextCheck.h"
 #include "UserSettings.h"
+#include "WordTable.h"
 
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -35,6 +36,86 @@ private slots:
         for (const TextCheck::Word& w : TextCheck::words(text))
             words << text.mid(w.position, w.length);
         QCOMPARE(words, QStringList({QString::fromUtf8("don’t"), "re-order", "rock'n'roll", "ok", "x"}));
+    }
+
+    void words_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("words");
+        QTest::newRow("blanks and marks") << " We met, (again)!  " << QStringList({"We", "met", "again"});
+        QTest::newRow("apostrophes") << QString::fromUtf8("it's don’t 'quoted' ’tis rock'n'roll o'")
+                                     << QStringList(
+                                            {"it's", QString::fromUtf8("don’t"), "quoted", "tis", "rock'n'roll", "o"});
+        QTest::newRow("hyphens") << "re-order -x y- a--b well-known-brand"
+                                 << QStringList({"re-order", "x", "y", "a", "b", "well-known-brand"});
+        // "co-2": a hyphen joins letters only.
+        QTest::newRow("digits leave the run out") << "3rd A4 x2 2x 3.5 1,000 co-2 ok" << QStringList({"co", "ok"});
+        QTest::newRow("letters beyond ASCII")
+            << QString::fromUtf8("Café Ärger naïve жук 中文 Ωmega")
+            << QStringList({QString::fromUtf8("Café"), QString::fromUtf8("Ärger"), QString::fromUtf8("naïve"),
+                            QString::fromUtf8("жук"), QString::fromUtf8("中文"), QString::fromUtf8("Ωmega")});
+        QTest::newRow("digits beyond ASCII") << QString::fromUtf8("x٣ ok") << QStringList({"ok"});
+        // A superscript two is a number but no digit, as before.
+        QTest::newRow("superscript") << QString::fromUtf8("m² ok") << QStringList({QString::fromUtf8("m²"), "ok"});
+        QTest::newRow("apostrophe before a non-Latin letter")
+            << QString::fromUtf8("l'été d’жук")
+            << QStringList({QString::fromUtf8("l'été"), QString::fromUtf8("d’жук")});
+        QTest::newRow("no-break space and tab")
+            << QString::fromUtf8("one two	three") << QStringList({"one", "two", "three"});
+        QTest::newRow("letters outside the basic plane")
+            << QString::fromUtf8("a𝐀b 😀 ok") << QStringList({"a", "b", "ok"});
+        QTest::newRow("empty") << "" << QStringList();
+    }
+    void words()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, words);
+        QStringList found;
+        for (const TextCheck::Word& w : TextCheck::words(text))
+            found << text.mid(w.position, w.length);
+        QCOMPARE(found, words);
+        // The check's reading finds the same words, each with its hash, and
+        // every character the punctuation rules look at.
+        TextCheck::Reading reading;
+        reading.marks = {99};
+        TextCheck::read(text, &reading);
+        QCOMPARE(reading.words.size(), found.size());
+        QCOMPARE(reading.hashes.size(), found.size());
+        for (int i = 0; i < found.size(); ++i) {
+            QCOMPARE(reading.words.at(i).position, TextCheck::words(text).at(i).position);
+            QCOMPARE(reading.hashes.at(i), WordTable::hashOf(found.at(i)));
+        }
+        for (int at : reading.marks)
+            QVERIFY(!text.at(at).isLetterOrNumber() && text.at(at) != QLatin1Char(' '));
+    }
+
+    void wordTableKeepsEveryAnswer()
+    {
+        WordTable table;
+        QVERIFY(!table.find(QStringLiteral("any")));
+        // Enough words to grow the table many times; short ones kept in the
+        // slots, long ones beside them.
+        QStringList words;
+        for (int n = 0; n < 20000; ++n)
+            words << QString(n % 3 == 0 ? "long-word-beyond-the-slot-" : "w") + QString::number(n, 36);
+        for (int n = 0; n < words.size(); ++n)
+            table.insert(words.at(n), n % 2 == 0);
+        QCOMPARE(table.size(), words.size());
+        for (int n = 0; n < words.size(); ++n) {
+            const bool* answer = table.find(words.at(n));
+            QVERIFY2(answer, qPrintable(words.at(n)));
+            QCOMPARE(*answer, n % 2 == 0);
+        }
+        QVERIFY(!table.find(QStringLiteral("w")));
+        QVERIFY(!table.find(QStringLiteral("long-word-beyond-the-slot-")));
+        QVERIFY(!table.find(QStringLiteral("W1")));
+        // A word answered again keeps one entry with the new answer.
+        table.insert(words.first(), false);
+        QCOMPARE(table.size(), words.size());
+        QCOMPARE(*table.find(words.first()), false);
+        table.clear();
+        QVERIFY(table.isEmpty());
+        QVERIFY(!table.find(words.first()));
     }
 
     void dictionariesOfBothEnglishes_data()
@@ -130,6 +211,16 @@ private slots:
                                         << "\""
                                         << "";
         QTest::newRow("curly quote unclosed") << QString::fromUtf8("He said “yes.") << QString::fromUtf8("“") << "";
+        QTest::newRow("small letter after two blanks") << "We met.  he agreed."
+                                                       << "he"
+                                                       << "He";
+        QTest::newRow("small letter after a no-break space") << QString::fromUtf8("We met. he agreed.") << "he"
+                                                             << "He";
+        QTest::newRow("paragraph starts small after blanks") << "  he agreed. "
+                                                             << "he"
+                                                             << "He";
+        QTest::newRow("small letter beyond ASCII")
+            << QString::fromUtf8("We met! été came.") << QString::fromUtf8("été") << QString::fromUtf8("Été");
     }
     void grammarRules()
     {
@@ -153,6 +244,9 @@ private slots:
         QTest::newRow("balanced") << QString::fromUtf8("He said “yes” (twice) and \"no\" [once].");
         QTest::newRow("ellipsis") << "Well ... we will see.";
         QTest::newRow("initials") << "Met J. smith today.";
+        QTest::newRow("no blank is no new sentence") << "Prices are e.g.low today.";
+        QTest::newRow("a small letter inside a sentence") << "Prices rose. We agreed, then left.";
+        QTest::newRow("heading with a small word") << "details of the visit";
     }
     void soundTextHasNoFindings()
     {

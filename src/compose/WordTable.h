@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QStringView>
+
+#include <vector>
+
+namespace tavrel {
+
+// A yes or no for each word seen, found again in a few nanoseconds: the check
+// asks about every word of a text, mostly about the same few hundred. Open
+// addressing over the words' UTF-16 text with each word's hash kept beside
+// it, so a probe rarely compares text; words are kept until clear().
+class WordTable
+{
+public:
+    // FNV-1a over the UTF-16 units, one step per unit so that the check can
+    // work it out while it cuts a paragraph into words, then mixed so that
+    // the low bits, which pick the slot, depend on every unit.
+    static constexpr quint32 kHashStart = 2166136261u;
+    static quint32 hashStep(quint32 hash, char16_t unit) { return (hash ^ unit) * 16777619u; }
+    static quint32 hashEnd(quint32 hash)
+    {
+        hash ^= hash >> 16;
+        hash *= 0x85ebca6bu;
+        hash ^= hash >> 13;
+        return hash;
+    }
+    static quint32 hashOf(QStringView word)
+    {
+        quint32 hash = kHashStart;
+        for (const QChar unit : word)
+            hash = hashStep(hash, unit.unicode());
+        return hashEnd(hash);
+    }
+
+    // The answer kept for the word; nullptr when there is none. The hash is
+    // hashOf(word).
+    const bool* find(QStringView word, quint32 hash) const
+    {
+        if (m_count == 0)
+            return nullptr;
+        const Slot& slot = m_slots[slotOf(word, hash)];
+        return slot.used ? &slot.value : nullptr;
+    }
+    const bool* find(QStringView word) const { return find(word, hashOf(word)); }
+    void insert(QStringView word, quint32 hash, bool value);
+    void insert(QStringView word, bool value) { insert(word, hashOf(word), value); }
+
+    bool isEmpty() const { return m_count == 0; }
+    qsizetype size() const { return m_count; }
+    void clear();
+
+private:
+    // Most words fit in the slot itself, so that finding one touches a single
+    // cache line; longer ones are kept whole in m_text.
+    static constexpr quint32 kInline = 10;
+    struct Slot
+    {
+        quint32 hash = 0;
+        quint32 offset = 0; // in m_text, for longer words
+        quint16 length = 0;
+        bool used = false;
+        bool value = false;
+        char16_t units[kInline] = {};
+    };
+    const char16_t* unitsOf(const Slot& slot) const
+    {
+        return slot.length <= kInline ? slot.units : m_text.data() + slot.offset;
+    }
+    // The slot holding the word, or the free one where it belongs.
+    std::size_t slotOf(QStringView word, quint32 hash) const
+    {
+        const std::size_t mask = m_slots.size() - 1;
+        const auto length = quint32(word.size());
+        std::size_t i = hash & mask;
+        for (;;) {
+            const Slot& slot = m_slots[i];
+            if (!slot.used)
+                return i;
+            if (slot.hash == hash && slot.length == length && sameUnits(unitsOf(slot), word.utf16(), length))
+                return i;
+            i = (i + 1) & mask;
+        }
+    }
+    // Words are short: a plain loop beats a call to memcmp.
+    static bool sameUnits(const char16_t* a, const char16_t* b, quint32 length)
+    {
+        for (quint32 i = 0; i < length; ++i)
+            if (a[i] != b[i])
+                return false;
+        return true;
+    }
+    void grow();
+
+    std::vector<Slot> m_slots;
+    std::vector<char16_t> m_text;
+    qsizetype m_count = 0;
+};
+
+} // namespace tavrel
