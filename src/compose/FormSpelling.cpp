@@ -180,8 +180,18 @@ void FormSpelling::chooseLanguage(const QString& language)
     advance(m_issue ? m_issue->position : 0);
 }
 
+void FormSpelling::reject()
+{
+    // Closing the dialog rejects it too; only the first way in finishes.
+    if (m_finishing)
+        QDialog::reject();
+    else
+        finish(false);
+}
+
 void FormSpelling::finish(bool complete)
 {
+    m_finishing = true;
     m_issue.reset();
     if (m_progress)
         m_progress->hide();
@@ -189,6 +199,9 @@ void FormSpelling::finish(bool complete)
     close();
     if (complete)
         MessageBox::information(owner, completeText());
+    // The composer's window takes the keys again (F7 for another check).
+    if (owner)
+        owner->window()->activateWindow();
     if (m_editor)
         m_editor->setFocus();
 }

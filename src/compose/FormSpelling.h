@@ -36,6 +36,9 @@ public:
     ~FormSpelling() override;
     std::optional<TextIssue> current() const { return m_issue; }
 
+    // Escape ends the check as Cancel does.
+    void reject() override;
+
     void change();
     void changeAll();
     void ignore();
@@ -55,6 +58,7 @@ private:
     QPointer<QProgressBar> m_progress;
     std::unique_ptr<SpellingCheck> m_check;
     std::optional<TextIssue> m_issue;
+    bool m_finishing = false;
 };
 
 } // namespace tavrel

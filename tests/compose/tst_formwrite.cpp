@@ -344,6 +344,27 @@ private slots:
         QCOMPARE(composer()->editor()->toPlainText(), QString("The recieved goods are the colour red."));
     }
 
+    // Escape ends the check like Cancel, and F7 starts another.
+    void escapeEndsTheCheckAndF7StartsAgain()
+    {
+        addCompany("Acme Ltd");
+        openCompanies();
+        open(requestFor(ComposeRequest::Kind::Letter, "The recieved goods."));
+        QTest::keyClick(composer()->editor(), Qt::Key_F7);
+        QPointer<FormSpelling> dialog = composer()->findChild<FormSpelling*>();
+        QVERIFY(dialog && dialog->isVisible());
+        QVERIFY(composer()->findChild<QWidget*>("ProgressBar1")->isVisible());
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QTRY_VERIFY(!dialog);
+        QVERIFY(!composer()->findChild<QWidget*>("ProgressBar1")->isVisible());
+        QVERIFY(composer()->editor()->hasFocus());
+        QCOMPARE(composer()->editor()->toPlainText(), QString("The recieved goods."));
+        QTest::keyClick(composer()->editor(), Qt::Key_F7);
+        auto* again = composer()->findChild<FormSpelling*>();
+        QVERIFY(again && again->isVisible());
+        QCOMPARE(again->current()->found, QString("recieved"));
+    }
+
     void misspeltWordIsReplacedAndKeepsItsFormat()
     {
         addCompany("Acme Ltd");
