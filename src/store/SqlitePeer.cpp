@@ -163,7 +163,7 @@ bool SqlitePeer::collectChangesFor(const QString& peer, qint64 since, ChangeSet*
                                       "FROM _sync_clock c INDEXED BY _sync_clock_changed "
                                       "JOIN _sync_rows r ON r.uuid = c.uuid "
                                       "WHERE c.changed > ? AND c.src IS NOT ? AND r.deleted = 0 AND "
-                                      "(r.changed <= ? OR r.src IS ?) ORDER BY c.uuid"));
+                                      "(r.changed <= ? OR r.src IS ?) ORDER BY r.rowid"));
     const QVariant peerValue = peer.isEmpty() ? QVariant() : QVariant(peer);
     if (!columnsChanged.bindAll({since, peerValue, since, peerValue}))
         return failStatement(columnsChanged);

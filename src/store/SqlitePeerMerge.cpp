@@ -28,7 +28,7 @@ bool SqlitePeer::beginMerge()
              "replica TEXT NOT NULL)",
              "CREATE TEMP TABLE IF NOT EXISTS _sync_won (tbl TEXT NOT NULL, col TEXT NOT NULL, uuid TEXT NOT NULL, "
              "rid INTEGER NOT NULL, value, version INTEGER NOT NULL, replica TEXT NOT NULL, "
-             "PRIMARY KEY (tbl, col, uuid)) WITHOUT ROWID",
+             "PRIMARY KEY (tbl, col, rid, uuid)) WITHOUT ROWID",
              "DELETE FROM temp._sync_in",
              "DELETE FROM temp._sync_won",
          })
