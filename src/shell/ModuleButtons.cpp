@@ -47,7 +47,7 @@ QStringList ModuleButtons::unloadOrder(const QString& procedure)
     return order;
 }
 
-bool ModuleButtons::show(const QString& procedure)
+bool ModuleButtons::show(const QString& procedure, const QStringList& keep)
 {
     ScreenRegistry& screens = ScreenRegistry::instance();
     const QString target = screenOf(procedure);
@@ -69,8 +69,14 @@ bool ModuleButtons::show(const QString& procedure)
     }
     if (target != kCompanies)
         screens.hide(kCompanies);
-    for (const QString& sibling : unloadOrder(procedure))
+    // Hidden first: a sibling going away is no user closing a screen, so the
+    // main menu does not come up in between.
+    for (const QString& sibling : unloadOrder(procedure)) {
+        if (keep.contains(sibling))
+            continue;
+        screens.hide(sibling);
         screens.unload(sibling);
+    }
     screens.hide(QStringLiteral("FormMenu"));
     return true;
 }

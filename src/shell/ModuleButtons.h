@@ -17,8 +17,9 @@ public:
     static void registerProcedures();
 
     // Runs one procedure by name; false when its screen has not joined or
-    // something failed (the user has been told).
-    static bool show(const QString& procedure);
+    // something failed (the user has been told). The screens named in keep
+    // stay loaded (hidden) when the procedure unloads the other siblings.
+    static bool show(const QString& procedure, const QStringList& keep = {});
 
     // The screens in the order the procedures unload them.
     static QStringList unloadOrder(const QString& procedure);

@@ -105,8 +105,10 @@ bool RecordScreen::eventFilter(QObject* watched, QEvent* event)
 
 void RecordScreen::closeEvent(QCloseEvent* event)
 {
-    // Closing the visible screen of a company returns to the main menu.
-    ScreenRegistry::instance().show(QStringLiteral("FormMenu"));
+    // Closing the visible screen of a company returns to the main menu; a
+    // hidden one (made ahead, or unloaded by a move) leaves the menu alone.
+    if (isVisible())
+        ScreenRegistry::instance().show(QStringLiteral("FormMenu"));
     QWidget::closeEvent(event);
 }
 
