@@ -62,19 +62,18 @@ bool IdleUpkeep::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-bool IdleUpkeep::userIsAway() const
-{
-    // A modal dialog or the busy pointer means something is going on that
-    // the user waits for.
-    return m_sinceInput.elapsed() >= m_quietPeriod && !QApplication::activeModalWidget() &&
-           !QApplication::overrideCursor();
-}
-
 bool IdleUpkeep::tick()
 {
-    if (!userIsAway()) {
+    const qint64 quietFor = m_quietPeriod - m_sinceInput.elapsed();
+    if (quietFor > 0) {
         // Back soon after the user stops.
-        m_timer.setInterval(qMax(m_busyInterval, int(m_quietPeriod - m_sinceInput.elapsed())));
+        m_timer.setInterval(int(qMax<qint64>(m_busyInterval, quietFor)));
+        return false;
+    }
+    // A modal dialog or the busy pointer means something is going on that
+    // the user waits for, however long it stays: look again later.
+    if (QApplication::activeModalWidget() || QApplication::overrideCursor()) {
+        m_timer.setInterval(qMax(m_busyInterval, m_quietPeriod));
         return false;
     }
     QElapsedTimer slice;

@@ -44,7 +44,6 @@ protected:
 
 private:
     IdleUpkeep();
-    bool userIsAway() const;
 
     struct Named
     {

@@ -50,6 +50,8 @@ private slots:
         QTest::qWait(400);
         QVERIFY(!upkeep.tick());
         QCOMPARE(first, 5);
+        // Not every busy tick while the dialog stays up.
+        QCOMPARE(upkeep.currentInterval(), 300);
         box.close();
         QVERIFY(upkeep.tick());
         QCOMPARE(first, 8);
