@@ -40,9 +40,10 @@ void registerCompanyScreens()
         QStringLiteral("FormFields"), [] { return new FormFields; }, ScreenRegistry::UnloadOrder::Companion);
     screens.registerAction(QStringLiteral("OpenCompanies"), [] { openCompanyList(false); });
     screens.registerAction(QStringLiteral("OpenArchive"), [] { openCompanyList(true); });
-    // The company screen's F3 opens the correspondence and at once the contacts.
+    // The company screen's F3 opens the correspondence and at once the
+    // contacts; a contact screen made ahead of time is kept for the second.
     screens.registerAction(QStringLiteral("CompanyContacts"), [] {
-        ModuleButtons::show(QStringLiteral("ShowActivities"));
+        ModuleButtons::show(QStringLiteral("ShowActivities"), {QStringLiteral("FormContacts")});
         ModuleButtons::show(QStringLiteral("ShowContacts"));
     });
     screens.registerAction(QStringLiteral("ShowFields"),

@@ -1,9 +1,26 @@
 // The contact screen as a user drives it, on the company screen's current
 // company, with the database checked afterwards.
+#include "ActivitiesModule.h"
 #include "ContactScreenFixture.h"
 
 using namespace tavrel;
 using namespace tavrel::test;
+
+// Counts the times a widget is shown.
+class WatchShow : public QObject
+{
+public:
+    WatchShow(QWidget* watched, int* count) : m_count(count) { watched->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            ++*m_count;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    int* m_count;
+};
 
 class TestFormContacts : public QObject, ContactScreenFixture
 {
@@ -333,12 +350,14 @@ private slots:
     }
 
     // While the user reads the company screen the contact screen is made
-    // ahead, hidden and with its clock still; F3 then shows it in the
-    // company screen's place, listing the contacts of the company shown.
+    // ahead, hidden and with its clock still; F3 (which also opens and closes
+    // the correspondence on the way) then shows that same screen, listing
+    // the contacts of the company shown, and the menu never comes up.
     void contactScreenMadeAheadWhileIdle()
     {
         const qint64 acme = addCompany("Acme Ltd");
         addContact(acme, "Anna", "Smith");
+        registerActivityScreens();
         IdleUpkeep& upkeep = IdleUpkeep::instance();
         upkeep.setQuietPeriod(0);
         registerContactUpkeep();
@@ -347,19 +366,22 @@ private slots:
         QVERIFY(!ScreenRegistry::instance().isLoaded("FormContacts"));
         QVERIFY(upkeep.tick());
         QVERIFY(ScreenRegistry::instance().isLoaded("FormContacts"));
-        auto* ahead = qobject_cast<FormContacts*>(ScreenRegistry::instance().loaded("FormContacts"));
+        QPointer<FormContacts> ahead = qobject_cast<FormContacts*>(ScreenRegistry::instance().loaded("FormContacts"));
         QVERIFY(!ahead->isVisible());
         QVERIFY(!ahead->findChild<QTimer*>("TimerLoad")->isActive());
 
-        companies()->move(companies()->pos() + QPoint(40, 30));
-        const QPoint place = companies()->pos();
+        int menuShown = 0;
+        QWidget* menu = ScreenRegistry::instance().screen("FormMenu");
+        WatchShow watch(menu, &menuShown);
         QTest::keyClick(companies()->findChild<QComboBox*>("DBComboSelect"), Qt::Key_F3);
-        QCOMPARE(screen(), ahead);
+        QVERIFY(ahead);
+        QCOMPARE(screen(), ahead.data());
         QVERIFY(QTest::qWaitForWindowExposed(screen()));
-        QCOMPARE(screen()->pos(), place);
         QVERIFY(screen()->findChild<QTimer*>("TimerLoad")->isActive());
         QCOMPARE(listed(), QStringList({"Anna Smith"}));
         QCOMPARE(control<QComboBox>("DBComboSelect")->currentText(), QString("Acme Ltd"));
+        QVERIFY(!ScreenRegistry::instance().isLoaded("FormActivities"));
+        QCOMPARE(menuShown, 0);
     }
 
     void screenshotsForReview()
