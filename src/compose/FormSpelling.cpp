@@ -196,7 +196,10 @@ void FormSpelling::finish(bool complete)
     if (m_progress)
         m_progress->hide();
     QWidget* owner = parentWidget();
-    close();
+    // done() hides the dialog also when the window's own close button got
+    // here (a close already under way, which a nested close() would not
+    // finish), and deletes it once that close is through.
+    done(complete ? QDialog::Accepted : QDialog::Rejected);
     if (complete)
         MessageBox::information(owner, completeText());
     // The composer's window takes the keys again (F7 for another check).

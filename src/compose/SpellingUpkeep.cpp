@@ -84,6 +84,11 @@ bool SpellingUpkeep::startPass(Watched* watched)
 
 bool SpellingUpkeep::goOn(Watched* watched, int* lookups, int* words)
 {
+    // No dictionary for the language now chosen: nothing to look up.
+    if (!m_speller) {
+        watched->done = true;
+        return true;
+    }
     const QTextDocument* document = watched->document;
     for (QTextBlock block = document->findBlockByNumber(watched->block); block.isValid(); block = block.next()) {
         const QString text = block.text();

@@ -360,9 +360,13 @@ private slots:
         QVERIFY(composer()->editor()->hasFocus());
         QCOMPARE(composer()->editor()->toPlainText(), QString("The recieved goods."));
         QTest::keyClick(composer()->editor(), Qt::Key_F7);
-        auto* again = composer()->findChild<FormSpelling*>();
+        QPointer<FormSpelling> again = composer()->findChild<FormSpelling*>();
         QVERIFY(again && again->isVisible());
         QCOMPARE(again->current()->found, QString("recieved"));
+        // The window's close button ends it as well.
+        QVERIFY(again->close());
+        QTRY_VERIFY(!again);
+        QVERIFY(!composer()->findChild<QWidget*>("ProgressBar1")->isVisible());
     }
 
     void misspeltWordIsReplacedAndKeepsItsFormat()
