@@ -95,18 +95,8 @@ bool ReportSearchIndex::drop(QString* error)
 
 bool ReportSearchIndex::install(QString* error)
 {
-    const int version = storedVersion();
-    if (version == kVersion && hasAllParts())
-        return true;
-    if (version == 1 && hasAllParts()) {
-        // The first version merged its pieces while catching up, which a
-        // search waited for; the index itself is the same and is kept.
-        Transaction transaction(m_db);
-        if (!m_db.exec(kNoMergeWhileWriting) ||
-            !m_db.exec(QStringLiteral("UPDATE TABLE08_SEARCH_STATE SET version = ?"), {kVersion}))
-            return fail(error);
-        return transaction.commit() || fail(error);
-    }
+    if (isInstalled())
+        return mergeLeftToUpkeep(error);
     if (!drop(error))
         return false;
     Transaction transaction(m_db);
@@ -187,6 +177,16 @@ bool ReportSearchIndex::bringUpToDate(QString* error, const std::function<void(i
         return catchUp(-1, error) == 0;
     }
     return true;
+}
+
+bool ReportSearchIndex::mergeLeftToUpkeep(QString* error)
+{
+    // An index made before merging moved to idle time is switched over once,
+    // and kept: its contents are the same.
+    const QVariant automerge = m_db.scalar(QStringLiteral("SELECT v FROM TABLE08_SEARCH_config WHERE k = 'automerge'"));
+    if (automerge.isValid() && automerge.toInt() == 0)
+        return true;
+    return m_db.exec(kNoMergeWhileWriting) || fail(error);
 }
 
 ReportSearchIndex::Upkeep ReportSearchIndex::upkeepStep(QString* error)

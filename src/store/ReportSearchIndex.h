@@ -56,7 +56,7 @@ public:
     static QString condition();
     static QVariantList parameters(const QString& phrase);
 
-    static constexpr int kVersion = 2;
+    static constexpr int kVersion = 1;
     static constexpr int kBatch = 5000;
     static constexpr int kUpkeepRows = 250;
     static constexpr int kUpkeepPages = 100;
@@ -65,6 +65,7 @@ private:
     bool fail(QString* error);
     int storedVersion();
     bool hasAllParts();
+    bool mergeLeftToUpkeep(QString* error);
 
     Database& m_db;
 };

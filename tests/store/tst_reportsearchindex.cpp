@@ -183,16 +183,14 @@ private slots:
         QCOMPARE(index.pendingCount(), 0);
     }
 
-    // An index of the first version is kept (no rebuild) and merges no more
-    // while catching up.
-    void firstVersionIsKept()
+    // An index made while catching up still merged is kept (no rebuild) and
+    // merges no more while catching up.
+    void earlierIndexIsKept()
     {
         ReportSearchIndex index(db());
         QString error;
         QVERIFY(index.bringUpToDate(&error));
-        QVERIFY(db().exec("UPDATE TABLE08_SEARCH_STATE SET version = 1"));
         QVERIFY(db().exec("INSERT INTO TABLE08_SEARCH (TABLE08_SEARCH, rank) VALUES ('automerge', 4)"));
-        QVERIFY(!index.isInstalled());
         QVERIFY(index.install(&error));
         QVERIFY(index.isInstalled());
         QCOMPARE(index.pendingCount(), 0);
