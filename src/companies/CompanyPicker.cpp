@@ -31,7 +31,9 @@ bool CompanyPicker::follow(QWidget* screen, QComboBox* selector, QPointer<FormCo
 
 void CompanyPicker::takePlaceOf(QWidget* screen, const FormCompanies* companies)
 {
-    if (!companies || !companies->isVisible())
+    // A company screen hidden behind another keeps the place it was last
+    // shown in; one never shown has none yet.
+    if (!companies || !companies->testAttribute(Qt::WA_WState_Created))
         return;
     screen->resize(companies->size());
     screen->move(companies->pos());

@@ -29,8 +29,9 @@ public:
     // when a new picker was made (its picked() is then the caller's to join).
     static bool follow(QWidget* screen, QComboBox* selector, QPointer<FormCompanies>& companies,
                        CompanyPicker*& picker);
-    // The screen takes the place and size of the company screen while that
-    // one shows (a screen made ahead of time is placed when it is shown).
+    // The screen takes the place and size the company screen has, or had
+    // when it last showed (a screen made ahead of time is placed again when
+    // it is shown).
     static void takePlaceOf(QWidget* screen, const FormCompanies* companies);
 
     QComboBox* comboBox() const { return m_combo; }

@@ -370,6 +370,9 @@ private slots:
         QVERIFY(!ahead->isVisible());
         QVERIFY(!ahead->findChild<QTimer*>("TimerLoad")->isActive());
 
+        // The user moves the company screen after the contact screen was made.
+        companies()->move(companies()->pos() + QPoint(40, 30));
+        const QPoint place = companies()->pos();
         int menuShown = 0;
         QWidget* menu = ScreenRegistry::instance().screen("FormMenu");
         WatchShow watch(menu, &menuShown);
@@ -377,6 +380,7 @@ private slots:
         QVERIFY(ahead);
         QCOMPARE(screen(), ahead.data());
         QVERIFY(QTest::qWaitForWindowExposed(screen()));
+        QCOMPARE(screen()->pos(), place);
         QVERIFY(screen()->findChild<QTimer*>("TimerLoad")->isActive());
         QCOMPARE(listed(), QStringList({"Anna Smith"}));
         QCOMPARE(control<QComboBox>("DBComboSelect")->currentText(), QString("Acme Ltd"));
