@@ -1,6 +1,8 @@
 #include "CompanyPicker.h"
 
 #include "FormCompanies.h"
+#include "MessageBox.h"
+#include "RecordScreen.h"
 #include "RecordSet.h"
 #include "ScreenRegistry.h"
 
@@ -27,6 +29,18 @@ bool CompanyPicker::follow(QWidget* screen, QComboBox* selector, QPointer<FormCo
     takePlaceOf(screen, loaded);
     picker = new CompanyPicker(selector, loaded, screen);
     return true;
+}
+
+void CompanyPicker::followReloading(RecordScreen* screen, QComboBox* selector, QPointer<FormCompanies>& companies,
+                                    CompanyPicker*& picker)
+{
+    if (!follow(screen, selector, companies, picker))
+        return;
+    connect(picker, &CompanyPicker::picked, screen, [screen] {
+        QString error;
+        if (!screen->Load(&error))
+            MessageBox::critical(screen, error);
+    });
 }
 
 void CompanyPicker::takePlaceOf(QWidget* screen, const FormCompanies* companies)

@@ -9,6 +9,7 @@ class QWidget;
 namespace tavrel {
 
 class FormCompanies;
+class RecordScreen;
 
 // "Select a Company...": a combo box over the company screen's own list.
 // Typing completes the first company whose name starts with the text; Enter
@@ -29,6 +30,10 @@ public:
     // when a new picker was made (its picked() is then the caller's to join).
     static bool follow(QWidget* screen, QComboBox* selector, QPointer<FormCompanies>& companies,
                        CompanyPicker*& picker);
+    // follow() for a screen that reads the picked company again with its
+    // Load, showing what went wrong.
+    static void followReloading(RecordScreen* screen, QComboBox* selector, QPointer<FormCompanies>& companies,
+                                CompanyPicker*& picker);
     // The screen takes the place and size the company screen has, or had
     // when it last showed (a screen made ahead of time is placed again when
     // it is shown).

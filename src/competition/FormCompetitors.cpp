@@ -240,13 +240,7 @@ void FormCompetitors::installHints()
 void FormCompetitors::joinCompanyScreen()
 {
     // The screen takes the place and size of the company screen it replaces.
-    if (!CompanyPicker::follow(this, m_ui->DBComboSelect, m_companies, m_picker))
-        return;
-    connect(m_picker, &CompanyPicker::picked, this, [this] {
-        QString error;
-        if (!Load(&error))
-            MessageBox::critical(this, error);
-    });
+    CompanyPicker::followReloading(this, m_ui->DBComboSelect, m_companies, m_picker);
 }
 
 bool FormCompetitors::Load(QString* error)

@@ -99,13 +99,7 @@ FormSalesFigures::~FormSalesFigures() = default;
 void FormSalesFigures::joinCompanyScreen()
 {
     // The screen takes the place and size of the company screen it replaces.
-    if (!CompanyPicker::follow(this, m_ui->DBComboSelect, m_companies, m_picker))
-        return;
-    connect(m_picker, &CompanyPicker::picked, this, [this] {
-        QString error;
-        if (!Load(&error))
-            MessageBox::critical(this, error);
-    });
+    CompanyPicker::followReloading(this, m_ui->DBComboSelect, m_companies, m_picker);
 }
 
 bool FormSalesFigures::Load(QString* error)

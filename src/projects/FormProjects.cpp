@@ -201,13 +201,7 @@ void FormProjects::connectCommands()
 void FormProjects::joinCompanyScreen()
 {
     // The screen takes the place and size of the company screen it replaces.
-    if (!CompanyPicker::follow(this, m_ui->DBComboSelect, m_companies, m_picker))
-        return;
-    connect(m_picker, &CompanyPicker::picked, this, [this] {
-        QString error;
-        if (!Load(&error))
-            MessageBox::critical(this, error);
-    });
+    CompanyPicker::followReloading(this, m_ui->DBComboSelect, m_companies, m_picker);
 }
 
 bool FormProjects::Load(QString* error)
