@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UnicodeLike.h"
+
 #include <QString>
 #include <QVariantList>
 
@@ -12,11 +14,5 @@ struct ReportQuery
     QString sql;
     QVariantList params;
 };
-
-// A phrase as a LIKE pattern that matches it literally anywhere in a text:
-// %, _ and the escape character \ stand for themselves.
-QString containsPattern(const QString& phrase);
-// A whole value as a literal LIKE pattern (case is still ignored).
-QString literalPattern(const QString& value);
 
 } // namespace tavrel

@@ -29,23 +29,6 @@ const QString kParagraphs = QStringLiteral("p { margin-top: 0px; margin-bottom: 
 
 } // namespace
 
-QString literalPattern(const QString& value)
-{
-    QString pattern;
-    pattern.reserve(value.size() + 4);
-    for (const QChar c : value) {
-        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
-            pattern += QLatin1Char('\\');
-        pattern += c;
-    }
-    return pattern;
-}
-
-QString containsPattern(const QString& phrase)
-{
-    return QLatin1Char('%') + literalPattern(phrase) + QLatin1Char('%');
-}
-
 void connectMoves(QWidget* screen, RecordSet* records)
 {
     // A move whose pending edit cannot be stored says so; the report stays.

@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "HomeFolder.h"
+#include "UnicodeLike.h"
 
 #include <QFileInfo>
 
@@ -13,18 +14,6 @@ namespace {
 const QString kColumns = QStringLiteral("SELECT TEXT02 AS [Competitor], TEXT01 AS [Competitor's Product], "
                                         "TEXT03 AS [Equivalent], MEMO01 AS [Notes], TEXT04 FROM TABLE11");
 const QString kDisplayText = QStringLiteral("ifnull(TEXT01, '') || ' From: ' || ifnull(TEXT02, '')");
-
-QString likeEscaped(const QString& text)
-{
-    QString escaped;
-    escaped.reserve(text.size() + 2);
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            escaped += QLatin1Char('\\');
-        escaped += c;
-    }
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
-}
 
 } // namespace
 
@@ -41,7 +30,7 @@ QString CompetitorProducts::searchSql()
 
 QVariantList CompetitorProducts::searchParameters(const QString& text)
 {
-    const QString pattern = likeEscaped(text);
+    const QString pattern = containsPattern(text);
     return {pattern, pattern};
 }
 

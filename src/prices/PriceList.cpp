@@ -4,6 +4,7 @@
 #include "HomeFolder.h"
 #include "SheetImport.h"
 #include "Transaction.h"
+#include "UnicodeLike.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -19,18 +20,6 @@ namespace {
 const QString kColumns = QStringLiteral("SELECT TEXT01 AS PRODUCT, TEXT03 AS CURRENCY, TEXT02 AS \"PRICE PER UNIT\", "
                                         "MEMO01 AS NOTES, TEXT04 FROM TABLE13");
 
-QString likeEscaped(const QString& text)
-{
-    QString escaped;
-    escaped.reserve(text.size() + 2);
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            escaped += QLatin1Char('\\');
-        escaped += c;
-    }
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
-}
-
 } // namespace
 
 QString PriceList::listSql()
@@ -45,7 +34,7 @@ QString PriceList::searchSql()
 
 QVariantList PriceList::searchParameters(const QString& text)
 {
-    return {likeEscaped(text)};
+    return {containsPattern(text)};
 }
 
 QVariant PriceList::formatPrice(const QVariant& price)

@@ -1,6 +1,7 @@
 #include "RecordSetSql.h"
 
 #include "SqliteStatement.h"
+#include "UnicodeLike.h"
 
 #include <algorithm>
 
@@ -104,11 +105,7 @@ QString firstKeyLike(const QString& keyed, const QString& column)
 
 QString likePrefix(const QString& prefix)
 {
-    QString pattern = prefix;
-    pattern.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
-        .replace(QLatin1Char('%'), QLatin1String("\\%"))
-        .replace(QLatin1Char('_'), QLatin1String("\\_"));
-    return pattern + QLatin1Char('%');
+    return literalPattern(prefix) + QLatin1Char('%');
 }
 
 bool fetchReadsRowsDirectly(sqlite3* db, const QString& fetchSql)

@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "Transaction.h"
+#include "UnicodeLike.h"
 
 #include <QScopeGuard>
 
@@ -26,17 +27,6 @@ QString ftsTrigrams(const QString& phrase)
             terms << term;
     }
     return terms.join(QStringLiteral(" AND "));
-}
-
-QString likePattern(const QString& phrase)
-{
-    QString pattern = QStringLiteral("%");
-    for (const QChar c : phrase) {
-        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
-            pattern += QLatin1Char('\\');
-        pattern += c;
-    }
-    return pattern + QLatin1Char('%');
 }
 
 const QString kBatchIds = QStringLiteral("SELECT id FROM TABLE08_SEARCH_PENDING ORDER BY id LIMIT ?");
@@ -223,7 +213,7 @@ QString ReportSearchIndex::condition()
 
 QVariantList ReportSearchIndex::parameters(const QString& phrase)
 {
-    return {ftsTrigrams(phrase), likePattern(phrase)};
+    return {ftsTrigrams(phrase), containsPattern(phrase)};
 }
 
 } // namespace tavrel

@@ -191,4 +191,21 @@ void registerUnicodeLike(sqlite3* db)
     sqlite3_create_function_v2(db, "like", 3, flags, nullptr, likeFunction, nullptr, nullptr, nullptr);
 }
 
+QString literalPattern(const QString& value)
+{
+    QString pattern;
+    pattern.reserve(value.size() + 4);
+    for (const QChar c : value) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
+            pattern += QLatin1Char('\\');
+        pattern += c;
+    }
+    return pattern;
+}
+
+QString containsPattern(const QString& phrase)
+{
+    return QLatin1Char('%') + literalPattern(phrase) + QLatin1Char('%');
+}
+
 } // namespace tavrel

@@ -14,4 +14,11 @@ void registerUnicodeLike(sqlite3* db);
 
 bool unicodeLikeMatch(const QString& pattern, const QString& text, QChar escape = QChar());
 
+// Patterns for LIKE ... ESCAPE '\\' that take the user's text literally:
+// %, _ and the escape character \ stand for themselves.
+// The whole value (case is still ignored).
+QString literalPattern(const QString& value);
+// The text anywhere in a value.
+QString containsPattern(const QString& phrase);
+
 } // namespace tavrel
