@@ -14,7 +14,7 @@
 #include "MessageBox.h"
 #include "Pointer.h"
 #include "RecordSet.h"
-#include "ReportRunner.h"
+#include "ReportExport.h"
 #include "ScreenRegistry.h"
 #include "SearchField.h"
 #include "SheetImport.h"
@@ -291,14 +291,7 @@ void FormCompetition::exportProducts()
         MessageBox::critical(this, m_products->lastError());
         return;
     }
-    QString error;
-    bool written = false;
-    {
-        BusyPointer busy;
-        written = ReportRunner::run(CompetitorProducts::exportReport(), nullptr, &error);
-    }
-    if (!written)
-        MessageBox::critical(this, error);
+    exportReport(this, CompetitorProducts::exportReport());
 }
 
 void FormCompetition::showPosition()

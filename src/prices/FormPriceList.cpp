@@ -15,7 +15,7 @@
 #include "Pointer.h"
 #include "PriceList.h"
 #include "RecordSet.h"
-#include "ReportRunner.h"
+#include "ReportExport.h"
 #include "ScreenRegistry.h"
 #include "SearchField.h"
 #include "SheetImport.h"
@@ -332,14 +332,7 @@ void FormPriceList::exportList()
         MessageBox::critical(this, m_products->lastError());
         return;
     }
-    QString error;
-    bool written = false;
-    {
-        BusyPointer busy;
-        written = ReportRunner::run(PriceList::exportReport(), nullptr, &error);
-    }
-    if (!written)
-        MessageBox::critical(this, error);
+    exportReport(this, PriceList::exportReport());
 }
 
 bool FormPriceList::eventFilter(QObject* watched, QEvent* event)

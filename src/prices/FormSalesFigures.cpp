@@ -12,7 +12,7 @@
 #include "MessageBox.h"
 #include "Pointer.h"
 #include "RecordSet.h"
-#include "ReportRunner.h"
+#include "ReportExport.h"
 #include "ScreenRegistry.h"
 #include "UserSettings.h"
 
@@ -218,15 +218,7 @@ void FormSalesFigures::PrintSales()
         MessageBox::critical(this, notImported());
         return;
     }
-    QString error;
-    bool written = false;
-    {
-        BusyPointer busy;
-        written =
-            ReportRunner::run(SalesFigures::exportReport(m_accountColumn, m_dateColumn, m_account), nullptr, &error);
-    }
-    if (!written)
-        MessageBox::critical(this, error);
+    exportReport(this, SalesFigures::exportReport(m_accountColumn, m_dateColumn, m_account));
 }
 
 void FormSalesFigures::refreshDerived()

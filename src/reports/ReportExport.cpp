@@ -1,0 +1,22 @@
+#include "ReportExport.h"
+
+#include "MessageBox.h"
+#include "Pointer.h"
+#include "ReportRunner.h"
+
+namespace tavrel {
+
+bool exportReport(QWidget* screen, const ReportDescription& report)
+{
+    QString error;
+    bool written = false;
+    {
+        BusyPointer busy;
+        written = ReportRunner::run(report, nullptr, &error);
+    }
+    if (!written)
+        MessageBox::critical(screen, error);
+    return written;
+}
+
+} // namespace tavrel
