@@ -112,6 +112,28 @@ bool SqliteStatement::bind(int index, const QVariant& value)
     return true;
 }
 
+bool SqliteStatement::bindBorrowed(int index, const QString& text)
+{
+    if (!m_stmt)
+        return false;
+    // As bind() does, a null text binds an empty one, never NULL.
+    static const char16_t empty[] = u"";
+    const void* data = text.isNull() ? static_cast<const void*>(empty) : static_cast<const void*>(text.constData());
+    if (sqlite3_bind_text16(m_stmt, index, data, static_cast<int>(text.size() * sizeof(char16_t)), SQLITE_STATIC) !=
+        SQLITE_OK) {
+        setErrorFromHandle();
+        return false;
+    }
+    return true;
+}
+
+bool SqliteStatement::bindBorrowed(int index, const QVariant& value)
+{
+    if (value.isValid() && !value.isNull() && value.typeId() == QMetaType::QString)
+        return bindBorrowed(index, *static_cast<const QString*>(value.constData()));
+    return bind(index, value);
+}
+
 bool SqliteStatement::next()
 {
     if (!m_stmt)

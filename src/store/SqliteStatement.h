@@ -28,6 +28,11 @@ public:
     // Clears earlier bindings and binds values to the placeholders from 1 on.
     bool bindAll(const QVariantList& values);
     bool bind(int index, const QVariant& value); // 1-based
+    // Bind without a copy, for statements run many times in a row: the text
+    // must stay alive and unchanged until the statement has run and been
+    // reset.
+    bool bindBorrowed(int index, const QString& text);
+    bool bindBorrowed(int index, const QVariant& value);
 
     // One step: true while a row is ready; false at the end or on error
     // (then error() is set).
