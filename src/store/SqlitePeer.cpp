@@ -89,6 +89,16 @@ const QStringList& SqlitePeer::columns(const QString& table)
     return *it;
 }
 
+bool SqlitePeer::hasColumn(const QString& table, const QString& column)
+{
+    auto it = m_columnSets.find(table);
+    if (it == m_columnSets.end()) {
+        const QStringList& names = columns(table);
+        it = m_columnSets.insert(table, QSet<QString>(names.cbegin(), names.cend()));
+    }
+    return it->contains(column);
+}
+
 QString SqlitePeer::replicaId()
 {
     return m_db.scalar(QStringLiteral("SELECT replica FROM _sync_state")).toString();
@@ -157,49 +167,60 @@ bool SqlitePeer::collectChangesFor(const QString& peer, qint64 since, ChangeSet*
 
     // Columns changed since then in rows that were already there, found
     // through the change numbers: the clocks of all earlier changes are not
-    // read.
+    // read. The columns of one row, changed at different times, are gathered
+    // here by row rather than sorted by the engine.
     SqliteStatement columnsChanged(
         m_db.handle(), QStringLiteral("SELECT c.uuid, r.tbl, r.rid, r.version, r.replica, c.col, c.version, c.replica "
                                       "FROM _sync_clock c INDEXED BY _sync_clock_changed "
                                       "JOIN _sync_rows r ON r.uuid = c.uuid "
                                       "WHERE c.changed > ? AND c.src IS NOT ? AND r.deleted = 0 AND "
-                                      "(r.changed <= ? OR r.src IS ?) ORDER BY r.rowid"));
+                                      "(r.changed <= ? OR r.src IS ?)"));
     const QVariant peerValue = peer.isEmpty() ? QVariant() : QVariant(peer);
     if (!columnsChanged.bindAll({since, peerValue, since, peerValue}))
         return failStatement(columnsChanged);
-    RowChange partial;
-    auto flush = [&]() {
-        if (!partial.uuid.isEmpty())
-            changes->add(std::move(partial));
-        partial = RowChange();
-    };
+    std::vector<RowChange> partials;
+    QHash<QString, size_t> partialOf;
     while (columnsChanged.next()) {
         const QString uuid = columnsChanged.value(0).toString();
-        if (uuid != partial.uuid) {
-            flush();
-            partial.uuid = uuid;
-            partial.table = columnsChanged.value(1).toString();
-            partial.stamp = {columnsChanged.int64(3), columnsChanged.value(4).toString()};
+        auto found = partialOf.constFind(uuid);
+        if (found == partialOf.constEnd()) {
+            found = partialOf.insert(uuid, partials.size());
+            RowChange& row = partials.emplace_back();
+            row.uuid = uuid;
+            row.table = columnsChanged.value(1).toString();
+            row.stamp = {columnsChanged.int64(3), columnsChanged.value(4).toString()};
         }
+        RowChange& partial = partials[*found];
         const QString column = columnsChanged.value(5).toString();
-        if (!columns(partial.table).contains(column))
+        SqliteStatement* read = columnRead(partial.table, column);
+        if (!read)
             continue;
-        SqliteStatement*& cached = m_columnReads[partial.table][column];
-        if (!cached)
-            cached = &statement(
-                QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(quoteName(column), quoteName(partial.table)));
-        SqliteStatement& read = *cached;
-        if (!read.bindAll({columnsChanged.int64(2)}))
-            return failStatement(read);
-        if (read.next())
+        if (!read->bind(1, columnsChanged.int64(2)))
+            return failStatement(*read);
+        if (read->next())
             partial.columns.insert(
-                column, ColumnChange{read.value(0), {columnsChanged.int64(6), columnsChanged.value(7).toString()}});
-        read.reset();
+                column, ColumnChange{read->value(0), {columnsChanged.int64(6), columnsChanged.value(7).toString()}});
+        read->reset();
     }
     if (!columnsChanged.error().isEmpty())
         return failStatement(columnsChanged);
-    flush();
+    for (RowChange& partial : partials)
+        changes->add(std::move(partial));
     return true;
+}
+
+SqliteStatement* SqlitePeer::columnRead(const QString& table, const QString& column)
+{
+    auto& reads = m_columnReads[table];
+    auto it = reads.constFind(column);
+    if (it != reads.constEnd())
+        return *it;
+    // A column this file does not have is left out of what is sent.
+    SqliteStatement* read = nullptr;
+    if (hasColumn(table, column))
+        read = &statement(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(quoteName(column), quoteName(table)));
+    reads.insert(column, read);
+    return read;
 }
 
 bool SqlitePeer::begin()
@@ -356,7 +377,7 @@ bool SqlitePeer::insertRow(const RowChange& change, const QString& peer, qint64 
     QStringList names, marks;
     QVariantList values;
     for (auto it = change.columns.constBegin(); it != change.columns.constEnd(); ++it) {
-        if (!known.contains(it.key()))
+        if (!hasColumn(change.table, it.key()))
             continue;
         names << quoteName(it.key());
         marks << QStringLiteral("?");

@@ -5,6 +5,7 @@
 #include "Transaction.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 
 #include <memory>
@@ -43,6 +44,10 @@ private:
     bool failStatement(const SqliteStatement& statement);
     SqliteStatement& statement(const QString& sql);
     const QStringList& columns(const QString& table);
+    bool hasColumn(const QString& table, const QString& column);
+    // The read of one column of a row by its rowid; none for a column the
+    // table lacks.
+    SqliteStatement* columnRead(const QString& table, const QString& column);
     bool readRow(const QString& table, qint64 rowId, QMap<QString, ColumnChange>* columns, const Stamp& stamp);
     bool applyRow(const RowChange& change, const QString& peer, qint64 seq);
     bool insertRow(const RowChange& change, const QString& peer, qint64 seq);
@@ -61,6 +66,7 @@ private:
     Database& m_db;
     QByteArray m_role;
     QHash<QString, QStringList> m_columns;
+    QHash<QString, QSet<QString>> m_columnSets;
     QHash<QString, SqliteStatement*> m_statements;
     // Reads by table and column, and by table.
     QHash<QString, QHash<QString, SqliteStatement*>> m_columnReads;

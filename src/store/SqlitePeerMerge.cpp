@@ -2,6 +2,8 @@
 #include "ReplicationSchema.h"
 #include "SqlitePeer.h"
 
+#include <QScopeGuard>
+
 #include <sqlite3.h>
 
 // The bulk merge of columns received for rows that both sides have: per
@@ -42,9 +44,8 @@ bool SqlitePeer::stageColumns(const RowChange& change, qint64 rowId, const Stamp
 {
     SqliteStatement& stage = statement(QStringLiteral("INSERT INTO temp._sync_in (uuid, tbl, rid, rv, rr, col, value, "
                                                       "version, replica) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    const QStringList& known = columns(change.table);
     for (auto it = change.columns.constBegin(); it != change.columns.constEnd(); ++it) {
-        if (!known.contains(it.key()))
+        if (!hasColumn(change.table, it.key()))
             continue;
         if (!stage.bindAll({change.uuid, change.table, rowId, rowStamp.version, rowStamp.replica, it.key(), it->value,
                             it->stamp.version, it->stamp.replica}) ||
@@ -60,13 +61,16 @@ bool SqlitePeer::stageIfLive(const RowChange& change, bool* staged)
     SqliteStatement& stage = statement(QStringLiteral(
         "INSERT INTO temp._sync_in (uuid, tbl, rid, rv, rr, col, value, version, replica) "
         "SELECT ?1, ?2, rid, version, replica, ?3, ?4, ?5, ?6 FROM _sync_rows WHERE uuid = ?1 AND deleted = 0"));
-    const QStringList& known = columns(change.table);
     *staged = false;
+    // Bound without copies, and unbound before the change goes out of reach.
+    const auto unbind = qScopeGuard([&stage] { stage.clearBindings(); });
+    if (!stage.bindBorrowed(1, change.uuid) || !stage.bindBorrowed(2, change.table))
+        return failStatement(stage);
     for (auto it = change.columns.constBegin(); it != change.columns.constEnd(); ++it) {
-        if (!known.contains(it.key()))
+        if (!hasColumn(change.table, it.key()))
             continue;
-        if (!stage.bindAll({change.uuid, change.table, it.key(), it->value, it->stamp.version, it->stamp.replica}) ||
-            !stage.run())
+        if (!stage.bindBorrowed(3, it.key()) || !stage.bindBorrowed(4, it->value) ||
+            !stage.bind(5, it->stamp.version) || !stage.bindBorrowed(6, it->stamp.replica) || !stage.run())
             return failStatement(stage);
         // A row missing here, or deleted, is left to the caller.
         if (sqlite3_changes(sqlite3_db_handle(stage.handle())) == 0)
