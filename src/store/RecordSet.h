@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <vector>
 
 namespace tavrel {
@@ -130,6 +131,9 @@ public:
     static bool storeAllPending(QString* error = nullptr);
     // The same for the record sets on one database.
     static bool storeAllPendingOn(const Database* db, QString* error = nullptr);
+    // The same for the record sets that belong to one object (a screen and
+    // everything on it).
+    static bool storePendingIn(const QObject* owner, QString* error = nullptr);
     // The record sets open on the database, in no particular order.
     static QList<RecordSet*> openOn(const Database* db);
     // Before the database goes: every record set on it is closed, without
@@ -167,6 +171,8 @@ private:
     };
 
     bool fail(const QString& error);
+    // Stores the pending edits of the open record sets chosen.
+    static bool storePendingWhere(const std::function<bool(const RecordSet*)>& chosen, QString* error);
     void detach();
     bool prepareStatements();
     // Hands the row-fetching statement back to the statement cache.

@@ -46,9 +46,26 @@ bool RecordSet::storeAllPending(QString* error)
 
 bool RecordSet::storeAllPendingOn(const Database* db, QString* error)
 {
+    return storePendingWhere([db](const RecordSet* rs) { return !db || rs->m_db == db; }, error);
+}
+
+bool RecordSet::storePendingIn(const QObject* owner, QString* error)
+{
+    return storePendingWhere(
+        [owner](const RecordSet* rs) {
+            for (const QObject* o = rs; o; o = o->parent())
+                if (o == owner)
+                    return true;
+            return false;
+        },
+        error);
+}
+
+bool RecordSet::storePendingWhere(const std::function<bool(const RecordSet*)>& chosen, QString* error)
+{
     bool ok = true;
     for (RecordSet* rs : openRecordSets()) {
-        if ((db && rs->m_db != db) || rs->storePending())
+        if (!chosen(rs) || rs->storePending())
             continue;
         ok = false;
         if (error && !error->contains(rs->lastError()))
