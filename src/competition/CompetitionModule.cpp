@@ -18,11 +18,17 @@ void registerCompetitionScreens()
     // listed again and shown beside the menu.
     registry.registerAction(QStringLiteral("ShowCompetition"), [] {
         ScreenRegistry& screens = ScreenRegistry::instance();
-        screens.unload(QStringLiteral("FormCompetitors"));
+        QString error;
+        // An edit there that cannot be stored keeps that screen, and this
+        // one does not open.
+        if (!screens.unload(QStringLiteral("FormCompetitors"), &error)) {
+            if (!error.isEmpty())
+                MessageBox::critical(screens.loaded(QStringLiteral("FormCompetitors")), error);
+            return;
+        }
         auto* screen = screens.screenAs<FormCompetition>(QStringLiteral("FormCompetition"));
         if (!screen)
             return;
-        QString error;
         if (!screen->reset(&error))
             MessageBox::critical(screen, error);
         screens.show(QStringLiteral("FormCompetition"));

@@ -3,6 +3,7 @@
 #include "MessageBox.h"
 #include "Pointer.h"
 #include "RecordScreen.h"
+#include "RecordSet.h"
 #include "ScreenRegistry.h"
 
 namespace tavrel {
@@ -54,6 +55,8 @@ bool ModuleButtons::show(const QString& procedure, const QStringList& keep)
     if (target.isEmpty() || !screens.isRegistered(target))
         return false;
     BusyPointer busy;
+    if (!leavingScreensStore(procedure, keep))
+        return false;
     QWidget* screen = screens.screen(target);
     if (!screen) {
         MessageBox::critical(nullptr, QStringLiteral("The screen %1 could not be opened.").arg(target));
@@ -78,6 +81,30 @@ bool ModuleButtons::show(const QString& procedure, const QStringList& keep)
         screens.unload(sibling);
     }
     screens.hide(QStringLiteral("FormMenu"));
+    return true;
+}
+
+bool ModuleButtons::leavingScreensStore(const QString& procedure, const QStringList& keep)
+{
+    // Every screen the move unloads stores its edits before anything moves:
+    // one that cannot stays where it is, with its edit and the reason, and
+    // the move does not happen.
+    ScreenRegistry& screens = ScreenRegistry::instance();
+    for (const QString& sibling : unloadOrder(procedure)) {
+        QWidget* leaving = keep.contains(sibling) ? nullptr : screens.loaded(sibling);
+        if (!leaving)
+            continue;
+        auto* record = qobject_cast<RecordScreen*>(leaving);
+        if (record && !record->commitEdits())
+            return false;
+        QString error;
+        if (!RecordSet::storePendingIn(leaving, &error)) {
+            if (leaving->isVisible())
+                leaving->activateWindow();
+            MessageBox::critical(leaving, error);
+            return false;
+        }
+    }
     return true;
 }
 

@@ -24,6 +24,9 @@ public:
     // The screens in the order the procedures unload them.
     static QStringList unloadOrder(const QString& procedure);
     static QString screenOf(const QString& procedure);
+
+private:
+    static bool leavingScreensStore(const QString& procedure, const QStringList& keep);
 };
 
 } // namespace tavrel

@@ -1,5 +1,7 @@
 #include "ScreenRegistry.h"
 
+#include "RecordSet.h"
+
 #include <QGuiApplication>
 
 namespace tavrel {
@@ -79,21 +81,40 @@ void ScreenRegistry::hide(const QString& name)
         w->hide();
 }
 
-void ScreenRegistry::unload(const QString& name)
+bool ScreenRegistry::unload(const QString& name, QString* error)
 {
     QPointer<QWidget> w = loaded(name);
     if (!w) {
         m_screens.remove(name);
-        return;
+        return true;
     }
+    // An edit that cannot be stored keeps its screen: closing it would
+    // lose what the user typed.
+    if (!RecordSet::storePendingIn(w, error))
+        return false;
     // Still registered while it closes: its companions find it to hand over
     // their text.
-    w->close();
+    if (!w->close())
+        return false;
+    forget(name, w);
+    return true;
+}
+
+void ScreenRegistry::forget(const QString& name, const QPointer<QWidget>& w)
+{
     m_screens.remove(name);
     // Deleted once the event that asked for it has been handled: a screen may
     // unload itself from its own handler.
     if (w)
         w->deleteLater();
+}
+
+void ScreenRegistry::unloadAnyway(const QString& name)
+{
+    QPointer<QWidget> w = loaded(name);
+    if (w)
+        w->close();
+    forget(name, w);
 }
 
 QList<QWidget*> ScreenRegistry::loadedScreens() const
@@ -127,9 +148,7 @@ bool ScreenRegistry::unloadCompanions()
             all = false;
             continue;
         }
-        m_screens.remove(name);
-        if (w)
-            w->deleteLater();
+        forget(name, w);
     }
     m_unloadingAll = wasUnloading;
     return all;
@@ -147,13 +166,13 @@ void ScreenRegistry::unloadAllBut(QWidget* keep)
     for (UnloadOrder order : {UnloadOrder::Companion, UnloadOrder::RecordScreen, UnloadOrder::Menu}) {
         for (const QString& name : loadedIn(order))
             if (!keep || loaded(name) != keep)
-                unload(name);
+                unloadAnyway(name);
     }
     // A screen made while others were unloading goes too.
     const QStringList rest = m_screens.keys();
     for (const QString& name : rest)
         if (!keep || loaded(name) != keep)
-            unload(name);
+            unloadAnyway(name);
     m_unloadingAll = wasUnloading;
 }
 

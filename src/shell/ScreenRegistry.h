@@ -46,13 +46,17 @@ public:
 
     bool show(const QString& name);
     void hide(const QString& name);
-    void unload(const QString& name);
+    // Closes and deletes the screen. A screen whose edits cannot be stored,
+    // or that refuses to close, stays loaded as it was: false then, with
+    // the reason in *error when there is one to tell.
+    bool unload(const QString& name, QString* error = nullptr);
     // Unloads the companions only: their edits reach the record screens,
     // which stay loaded. A companion that refuses to close (a text it could
     // not hand on) stays loaded with what it holds; false then.
     bool unloadCompanions();
     // Unloads every screen, companions first, then the record screens, then
-    // the menu; in name order within each group.
+    // the menu; in name order within each group. The callers have stored
+    // the edits first, or the user chose to lose them: every screen goes.
     void unloadAll();
     // Unloads every screen but the one given, in the same order.
     void unloadAllBut(QWidget* keep);
@@ -69,6 +73,10 @@ signals:
 
 private:
     QStringList loadedIn(UnloadOrder order) const;
+    // Closes the screen whatever it holds, for the callers that have dealt
+    // with its edits.
+    void unloadAnyway(const QString& name);
+    void forget(const QString& name, const QPointer<QWidget>& w);
 
     QHash<QString, Factory> m_factories;
     QHash<QString, UnloadOrder> m_orders;

@@ -214,6 +214,64 @@ private slots:
         QCOMPARE(db->scalar("SELECT TEXT01 FROM TABLE01").toString(), QString("Acme Ltd"));
     }
 
+    // A screen the move would unload keeps its edit when the edit cannot be
+    // stored: the user is told, stays on it, and nothing moves; once the
+    // file takes writes again, the same move stores the edit.
+    void anEditThatCannotBeStoredKeepsItsScreen()
+    {
+        Database* db = Databases::shared();
+        QVERIFY(db->exec("INSERT INTO TABLE01 (TEXT01) VALUES ('Acme')"));
+        ScreenRegistry& screens = ScreenRegistry::instance();
+        QVERIFY(screens.show("FormContacts"));
+        auto* rs = new RecordSet(db, screens.loaded("FormContacts"));
+        rs->setRecordSource("TABLE01");
+        QVERIFY(rs->refresh());
+        QVERIFY(rs->setValue("TEXT01", "Acme Ltd"));
+        QVERIFY(db->exec("CREATE TEMP TRIGGER refuse BEFORE UPDATE ON main.TABLE01 "
+                         "BEGIN SELECT RAISE(ABORT, 'held by another program'); END"));
+
+        QVERIFY(screens.run("ShowActivities"));
+        settle();
+        QCOMPARE(MessageBox::shownTexts().size(), 1);
+        QVERIFY(MessageBox::lastText().contains("held by another program"));
+        QVERIFY(screens.isVisible("FormContacts"));
+        QVERIFY(!screens.isVisible("FormActivities"));
+        QVERIFY(!unloaded().contains("FormContacts"));
+        QCOMPARE(rs->value("TEXT01").toString(), QString("Acme Ltd"));
+
+        QVERIFY(db->exec("DROP TRIGGER temp.refuse"));
+        QVERIFY(screens.run("ShowActivities"));
+        settle();
+        QVERIFY(screens.isVisible("FormActivities"));
+        QVERIFY(unloaded().contains("FormContacts"));
+        QCOMPARE(db->scalar("SELECT TEXT01 FROM TABLE01").toString(), QString("Acme Ltd"));
+    }
+
+    // The registry's own unload keeps such a screen too, and says why.
+    void unloadKeepsAScreenWhoseEditCannotBeStored()
+    {
+        Database* db = Databases::shared();
+        QVERIFY(db->exec("INSERT INTO TABLE01 (TEXT01) VALUES ('Acme')"));
+        ScreenRegistry& screens = ScreenRegistry::instance();
+        QWidget* contacts = screens.screen("FormContacts");
+        auto* rs = new RecordSet(db, contacts);
+        rs->setRecordSource("TABLE01");
+        QVERIFY(rs->refresh());
+        QVERIFY(rs->setValue("TEXT01", "Acme Ltd"));
+        QVERIFY(db->exec("CREATE TEMP TRIGGER refuse BEFORE UPDATE ON main.TABLE01 "
+                         "BEGIN SELECT RAISE(ABORT, 'held by another program'); END"));
+        QString error;
+        QVERIFY(!screens.unload("FormContacts", &error));
+        QVERIFY(error.contains("held by another program"));
+        settle();
+        QCOMPARE(screens.loaded("FormContacts"), contacts);
+        QVERIFY(db->exec("DROP TRIGGER temp.refuse"));
+        QVERIFY(screens.unload("FormContacts", &error));
+        settle();
+        QVERIFY(!screens.isLoaded("FormContacts"));
+        QCOMPARE(db->scalar("SELECT TEXT01 FROM TABLE01").toString(), QString("Acme Ltd"));
+    }
+
     void toolbarActsOnTheFocusedField()
     {
         QVERIFY(ModuleButtons::show("ShowContacts"));
