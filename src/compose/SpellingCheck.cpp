@@ -17,15 +17,18 @@ SpellingCheck::SpellingCheck(std::shared_ptr<Speller> speller, const QStringList
         m_accepted.insert(word, true);
 }
 
-bool SpellingCheck::isKnown(const QString& word)
-{
-    return isKnown(word, WordTable::hashOf(word));
-}
-
-bool SpellingCheck::isKnown(QStringView word, quint32 hash)
+// Asked for every word of the text, nearly always about one the dictionary
+// has answered before: that answer is read in the caller's loop, without a
+// call.
+Q_ALWAYS_INLINE bool SpellingCheck::isKnown(QStringView word, quint32 hash)
 {
     // The dictionary knows most words: the user's own are looked at after it.
     return m_speller->isCorrect(word, hash) || (!m_accepted.isEmpty() && m_accepted.find(word, hash));
+}
+
+bool SpellingCheck::isKnown(const QString& word)
+{
+    return isKnown(word, WordTable::hashOf(word));
 }
 
 void SpellingCheck::ignoreAll(const QString& word)
@@ -46,42 +49,49 @@ QStringList SpellingCheck::suggestionsFor(const QString& word) const
 
 const SpellingCheck::Paragraph& SpellingCheck::paragraph(const QTextBlock& block)
 {
+    // A block is the same paragraph as long as the document is not edited;
+    // comparing blocks spares working out the paragraph's number.
     const QTextDocument* document = block.document();
-    const int number = block.blockNumber();
-    if (m_paragraph.document == document && m_paragraph.revision == document->revision() &&
-        m_paragraph.number == number)
+    if (m_paragraph.document == document && m_paragraph.revision == document->revision() && m_paragraph.block == block)
         return m_paragraph;
     m_paragraph.document = document;
     m_paragraph.revision = document->revision();
-    m_paragraph.number = number;
+    m_paragraph.block = block;
     m_paragraph.text = block.text();
     TextCheck::read(m_paragraph.text, &m_paragraph.reading);
+    // The answers come from memory while the rules run.
+    for (const quint32 hash : std::as_const(m_paragraph.reading.hashes))
+        m_speller->prefetch(hash);
     m_paragraph.grammar = TextCheck::grammar(m_paragraph.text, m_paragraph.reading);
     return m_paragraph;
 }
 
 std::optional<TextIssue> SpellingCheck::next(const QTextDocument& document, int from)
 {
-    for (QTextBlock block = document.findBlock(from); block.isValid(); block = block.next()) {
+    QTextBlock block = document.findBlock(from);
+    // Each following paragraph starts where the one before ends: finding a
+    // block's position walks the document's tree, its length does not.
+    int base = block.isValid() ? block.position() : 0;
+    for (; block.isValid(); base += block.length(), block = block.next()) {
         const Paragraph& p = paragraph(block);
         const QString& text = p.text;
-        const int base = block.position();
         const int offset = qMax(0, from - base);
         std::optional<TextIssue> first;
-        const QList<TextCheck::Word>& words = p.reading.words;
-        const auto start = std::partition_point(words.begin(), words.end(),
-                                                [offset](const TextCheck::Word& w) { return w.position < offset; });
+        const TextCheck::Word* words = p.reading.words.constData();
+        const TextCheck::Word* end = words + p.reading.words.size();
+        const TextCheck::Word* start =
+            std::partition_point(words, end, [offset](const TextCheck::Word& w) { return w.position < offset; });
         const quint32* hashes = p.reading.hashes.constData();
-        for (auto w = start; w != words.end(); ++w) {
+        for (const TextCheck::Word* w = start; w != end; ++w) {
             const QStringView word(text.constData() + w->position, w->length);
-            if (isKnown(word, hashes[w - words.begin()]))
+            if (isKnown(word, hashes[w - words]))
                 continue;
             TextIssue issue;
             issue.position = w->position;
             issue.length = w->length;
             issue.found = word.toString();
             issue.message = QStringLiteral("Not in the dictionary:");
-            first = issue;
+            first = std::move(issue);
             break;
         }
         // Grammar is only looked at where no spelling comes first.

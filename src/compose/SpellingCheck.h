@@ -4,12 +4,11 @@
 #include "WordTable.h"
 
 #include <QPointer>
+#include <QTextBlock>
 #include <QTextDocument>
 
 #include <memory>
 #include <optional>
-
-class QTextBlock;
 
 namespace tavrel {
 
@@ -51,7 +50,7 @@ private:
         // document goes.
         QPointer<const QTextDocument> document;
         int revision = -1;
-        int number = -1;
+        QTextBlock block;
         QString text;
         TextCheck::Reading reading;
         QList<TextIssue> grammar;

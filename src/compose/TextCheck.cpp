@@ -133,18 +133,21 @@ QString capitalised(const QString& word)
 void doubledWords(const QString& text, const QList<TextCheck::Word>& words, QList<TextIssue>* issues)
 {
     const char16_t* s = unitsOf(text);
-    for (int i = 1; i < words.size(); ++i) {
-        const TextCheck::Word a = words.at(i - 1);
-        const TextCheck::Word b = words.at(i);
-        if (a.length != b.length)
+    const TextCheck::Word* w = words.constData();
+    const qsizetype count = words.size();
+    for (qsizetype i = 1; i < count; ++i) {
+        const TextCheck::Word a = w[i - 1];
+        const TextCheck::Word b = w[i];
+        // Two ASCII letters are the same letter when they are the same
+        // after folding case. Neighbours of the same length and first letter
+        // are rare: one test, without a branch for each part, leaves the few
+        // for the full comparison.
+        const char16_t x = s[a.position], y = s[b.position];
+        const bool candidate = (a.length == b.length) & (((x | 0x20) == (y | 0x20)) | (x >= 128) | (y >= 128));
+        if (!candidate)
             continue;
         const int gap = b.position - a.position - a.length;
         if (gap == 0 || !std::all_of(s + a.position + a.length, s + b.position, [](char16_t c) { return isBlank(c); }))
-            continue;
-        // Two ASCII letters are the same letter when they are the same
-        // after folding case; the full comparison is for the few left.
-        const char16_t x = s[a.position], y = s[b.position];
-        if (x < 128 && y < 128 && (x | 0x20) != (y | 0x20))
             continue;
         if (QStringView(text)
                 .mid(a.position, a.length)
@@ -152,7 +155,8 @@ void doubledWords(const QString& text, const QList<TextCheck::Word>& words, QLis
             continue;
         const QString first = text.mid(a.position, a.length);
         issues->append(grammarIssue(a.position, b.position + b.length - a.position, text,
-                                    QStringLiteral("The word \"%1\" is written twice.").arg(first), first));
+                                    QStringLiteral("The word \"") + first + QStringLiteral("\" is written twice."),
+                                    first));
     }
 }
 
@@ -240,7 +244,8 @@ void punctuation(const QString& text, const QList<int>& marks, QList<TextIssue>*
                 --start;
             if (start > 0)
                 issues->append(grammarIssue(start, i + 1 - start, text,
-                                            QStringLiteral("No blank belongs before \"%1\".").arg(c), c));
+                                            QStringLiteral("No blank belongs before \"") + c + QStringLiteral("\"."),
+                                            c));
         }
         // "end.Next", not "U.S.A" or a number.
         if (isSentenceEnd(c) && i >= 2 && i + 1 < n && upper(s[i + 1]) && lower(s[i - 1]) && letter(s[i - 2]))
@@ -263,7 +268,8 @@ void punctuation(const QString& text, const QList<int>& marks, QList<TextIssue>*
     std::sort(stray.begin(), stray.end());
     for (int at : stray)
         issues->append(grammarIssue(
-            at, 1, text, QStringLiteral("\"%1\" has no partner in this paragraph.").arg(text.at(at)), QString()));
+            at, 1, text, QStringLiteral("\"") + text.at(at) + QStringLiteral("\" has no partner in this paragraph."),
+            QString()));
 }
 
 // Cuts the paragraph into words; with marks, also notes where the characters

@@ -2,6 +2,8 @@
 
 #include <QStringView>
 
+#include <cstring>
+
 #include <vector>
 
 namespace tavrel {
@@ -43,6 +45,13 @@ public:
         return slot.used ? &slot.value : nullptr;
     }
     const bool* find(QStringView word) const { return find(word, hashOf(word)); }
+    // Brings the word's first slot towards the processor ahead of find(),
+    // so that looking up many words waits for memory only once.
+    void prefetch(quint32 hash) const
+    {
+        if (m_count != 0)
+            __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]);
+    }
     void insert(QStringView word, quint32 hash, bool value);
     void insert(QStringView word, bool value) { insert(word, hashOf(word), value); }
 
@@ -54,7 +63,8 @@ private:
     // Most words fit in the slot itself, so that finding one touches a single
     // cache line; longer ones are kept whole in m_text.
     static constexpr quint32 kInline = 10;
-    struct Slot
+    // A slot never straddles two cache lines.
+    struct alignas(32) Slot
     {
         quint32 hash = 0;
         quint32 offset = 0; // in m_text, for longer words
@@ -82,13 +92,34 @@ private:
             i = (i + 1) & mask;
         }
     }
-    // Words are short: a plain loop beats a call to memcmp.
+    // Words are short: a loop over the units would mispredict where it
+    // stops, and a call to memcmp costs more than the comparison. Two loads
+    // from each end, overlapping in the middle, cover any length up to
+    // eight units with one branch on the length class.
     static bool sameUnits(const char16_t* a, const char16_t* b, quint32 length)
     {
-        for (quint32 i = 0; i < length; ++i)
-            if (a[i] != b[i])
-                return false;
-        return true;
+        const auto* x = reinterpret_cast<const unsigned char*>(a);
+        const auto* y = reinterpret_cast<const unsigned char*>(b);
+        const std::size_t bytes = std::size_t(length) * 2;
+        if (bytes >= 8) {
+            std::size_t i = 0;
+            for (; i + 16 < bytes; i += 8)
+                if (load<quint64>(x + i) != load<quint64>(y + i))
+                    return false;
+            const std::size_t tail = bytes - 8;
+            return ((load<quint64>(x + i) ^ load<quint64>(y + i)) |
+                    (load<quint64>(x + tail) ^ load<quint64>(y + tail))) == 0;
+        }
+        if (bytes >= 4)
+            return ((load<quint32>(x) ^ load<quint32>(y)) |
+                    (load<quint32>(x + bytes - 4) ^ load<quint32>(y + bytes - 4))) == 0;
+        return bytes == 0 || load<quint16>(x) == load<quint16>(y);
+    }
+    template <typename T> static T load(const unsigned char* p)
+    {
+        T value;
+        std::memcpy(&value, p, sizeof value);
+        return value;
     }
     void grow();
 
