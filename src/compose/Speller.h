@@ -50,8 +50,6 @@ public:
     // that isCorrect() answers at once.
     bool isAnswered(QStringView word) const { return m_lookups.find(word) != nullptr; }
     bool isAnswered(QStringView word, quint32 hash) const { return m_lookups.find(word, hash) != nullptr; }
-    // Readies the answer for a word about to be asked (WordTable::prefetch).
-    void prefetch(quint32 hash) const { m_lookups.prefetch(hash); }
     QStringList suggestions(const QString& word) const;
     // Accepted from now on for this run (the caller keeps it for the next).
     void addWord(const QString& word);

@@ -47,33 +47,46 @@ QStringList SpellingCheck::suggestionsFor(const QString& word) const
     return m_speller->suggestions(word);
 }
 
-const SpellingCheck::Paragraph& SpellingCheck::paragraph(const QTextBlock& block)
+bool SpellingCheck::isCurrent(const QTextDocument* document) const
+{
+    return m_paragraph.document == document && m_paragraph.revision == document->revision();
+}
+
+const SpellingCheck::Paragraph& SpellingCheck::paragraph(const QTextBlock& block, int position)
 {
     // A block is the same paragraph as long as the document is not edited;
     // comparing blocks spares working out the paragraph's number.
     const QTextDocument* document = block.document();
-    if (m_paragraph.document == document && m_paragraph.revision == document->revision() && m_paragraph.block == block)
+    if (isCurrent(document) && m_paragraph.block == block)
         return m_paragraph;
     m_paragraph.document = document;
     m_paragraph.revision = document->revision();
     m_paragraph.block = block;
+    m_paragraph.position = position;
     m_paragraph.text = block.text();
     TextCheck::read(m_paragraph.text, &m_paragraph.reading);
-    // The answers come from memory while the rules run.
-    for (const quint32 hash : std::as_const(m_paragraph.reading.hashes))
-        m_speller->prefetch(hash);
     m_paragraph.grammar = TextCheck::grammar(m_paragraph.text, m_paragraph.reading);
     return m_paragraph;
 }
 
 std::optional<TextIssue> SpellingCheck::next(const QTextDocument& document, int from)
 {
-    QTextBlock block = document.findBlock(from);
-    // Each following paragraph starts where the one before ends: finding a
-    // block's position walks the document's tree, its length does not.
-    int base = block.isValid() ? block.position() : 0;
+    // The dialog asks again from just after each finding, mostly within the
+    // paragraph last read; finding a block and its position walks the
+    // document's tree. Each following paragraph starts where the one before
+    // ends, which its length tells without a walk.
+    QTextBlock block;
+    int base = 0;
+    if (isCurrent(&document) && from >= m_paragraph.position &&
+        from < m_paragraph.position + m_paragraph.block.length()) {
+        block = m_paragraph.block;
+        base = m_paragraph.position;
+    } else {
+        block = document.findBlock(from);
+        base = block.isValid() ? block.position() : 0;
+    }
     for (; block.isValid(); base += block.length(), block = block.next()) {
-        const Paragraph& p = paragraph(block);
+        const Paragraph& p = paragraph(block, base);
         const QString& text = p.text;
         const int offset = qMax(0, from - base);
         std::optional<TextIssue> first;

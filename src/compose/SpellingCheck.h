@@ -51,11 +51,13 @@ private:
         QPointer<const QTextDocument> document;
         int revision = -1;
         QTextBlock block;
+        int position = 0; // of the block in the document
         QString text;
         TextCheck::Reading reading;
         QList<TextIssue> grammar;
     };
-    const Paragraph& paragraph(const QTextBlock& block);
+    const Paragraph& paragraph(const QTextBlock& block, int position);
+    bool isCurrent(const QTextDocument* document) const;
     bool isKnown(QStringView word, quint32 hash);
 
     std::shared_ptr<Speller> m_speller;

@@ -265,8 +265,11 @@ void punctuation(const QString& text, const QList<int>& marks, QList<TextIssue>*
     stray += open;
     if (straightQuote >= 0)
         stray.append(straightQuote);
-    std::sort(stray.begin(), stray.end());
-    for (int at : stray)
+    // Most paragraphs have nothing stray: begin() on an empty list would
+    // allocate.
+    if (stray.size() > 1)
+        std::sort(stray.begin(), stray.end());
+    for (int at : std::as_const(stray))
         issues->append(grammarIssue(
             at, 1, text, QStringLiteral("\"") + text.at(at) + QStringLiteral("\" has no partner in this paragraph."),
             QString()));
@@ -281,14 +284,19 @@ template <bool full> void cut(const QString& text, TextCheck::Reading* reading)
 {
     const char16_t* s = unitsOf(text);
     const int n = int(text.size());
-    // Words are written straight into room for the most a paragraph can
-    // hold (one letter, one blank, ...): appending one by one costs more.
+    // Words are written straight into room made ahead: appending one by
+    // one costs more. Every place made is first filled with zeros, so the
+    // room is first what prose needs with much to spare (a word and its
+    // blank take about six characters, a quarter of the length is asked),
+    // and only a text of very short words gets the most a paragraph can
+    // hold (one letter, one blank, ...).
     const int most = (n + 1) / 2;
-    reading->words.resize(most);
+    int room = qMin(most, 8 + n / 4);
+    reading->words.resize(room);
     TextCheck::Word* out = reading->words.data();
     quint32* hashes = nullptr;
     if constexpr (full) {
-        reading->hashes.resize(most);
+        reading->hashes.resize(room);
         hashes = reading->hashes.data();
     }
     int count = 0;
@@ -332,6 +340,15 @@ template <bool full> void cut(const QString& text, TextCheck::Reading* reading)
             break;
         }
         if (!(kinds & kDigit)) {
+            if (count == room) [[unlikely]] {
+                room = most;
+                reading->words.resize(room);
+                out = reading->words.data();
+                if constexpr (full) {
+                    reading->hashes.resize(room);
+                    hashes = reading->hashes.data();
+                }
+            }
             if constexpr (full)
                 hashes[count] = WordTable::hashEnd(hash);
             out[count++] = {start, i - start};
@@ -370,9 +387,11 @@ QList<TextIssue> TextCheck::grammar(const QString& paragraph, const Reading& rea
     doubledWords(paragraph, reading.words, &issues);
     sentenceStarts(paragraph, reading, &issues);
     punctuation(paragraph, reading.marks, &issues);
-    if (issues.size() > 1)
-        std::stable_sort(issues.begin(), issues.end(),
-                         [](const TextIssue& a, const TextIssue& b) { return a.position < b.position; });
+    // Each rule finds its issues in order; sorting, which takes a buffer of
+    // its own, is only needed where the rules' findings interleave.
+    const auto before = [](const TextIssue& a, const TextIssue& b) { return a.position < b.position; };
+    if (issues.size() > 1 && !std::is_sorted(issues.cbegin(), issues.cend(), before))
+        std::stable_sort(issues.begin(), issues.end(), before);
     return issues;
 }
 

@@ -45,13 +45,6 @@ public:
         return slot.used ? &slot.value : nullptr;
     }
     const bool* find(QStringView word) const { return find(word, hashOf(word)); }
-    // Brings the word's first slot towards the processor ahead of find(),
-    // so that looking up many words waits for memory only once.
-    void prefetch(quint32 hash) const
-    {
-        if (m_count != 0)
-            __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]);
-    }
     void insert(QStringView word, quint32 hash, bool value);
     void insert(QStringView word, bool value) { insert(word, hashOf(word), value); }
 

@@ -65,6 +65,9 @@ private slots:
         QTest::newRow("letters outside the basic plane")
             << QString::fromUtf8("a𝐀b 😀 ok") << QStringList({"a", "b", "ok"});
         QTest::newRow("empty") << "" << QStringList();
+        // More words than prose of that length holds: the room made ahead grows.
+        QTest::newRow("one-letter words")
+            << QString("a ").repeated(60) + "I" << QStringList(60, QStringLiteral("a")) + QStringList({"I"});
     }
     void words()
     {
