@@ -37,7 +37,7 @@ public:
 
     // The answer kept for the word; nullptr when there is none. The hash is
     // hashOf(word).
-    const bool* find(QStringView word, quint32 hash) const
+    Q_ALWAYS_INLINE const bool* find(QStringView word, quint32 hash) const
     {
         if (m_count == 0)
             return nullptr;
@@ -71,7 +71,7 @@ private:
         return slot.length <= kInline ? slot.units : m_text.data() + slot.offset;
     }
     // The slot holding the word, or the free one where it belongs.
-    std::size_t slotOf(QStringView word, quint32 hash) const
+    Q_ALWAYS_INLINE std::size_t slotOf(QStringView word, quint32 hash) const
     {
         const std::size_t mask = m_slots.size() - 1;
         const auto length = quint32(word.size());
@@ -89,7 +89,7 @@ private:
     // stops, and a call to memcmp costs more than the comparison. Two loads
     // from each end, overlapping in the middle, cover any length up to
     // eight units with one branch on the length class.
-    static bool sameUnits(const char16_t* a, const char16_t* b, quint32 length)
+    Q_ALWAYS_INLINE static bool sameUnits(const char16_t* a, const char16_t* b, quint32 length)
     {
         const auto* x = reinterpret_cast<const unsigned char*>(a);
         const auto* y = reinterpret_cast<const unsigned char*>(b);
