@@ -275,11 +275,9 @@ void punctuation(const QString& text, const QList<int>& marks, QList<TextIssue>*
             QString()));
 }
 
-// Cuts the paragraph into words; with marks, also notes where the characters
-// are that are neither in a word nor a plain blank.
 // Cuts the paragraph into words; for the check (full), also notes where the
 // characters are that are neither in a word nor a plain blank, and the hash
-// of each word, worked out on the way while its characters are at hand.
+// of each word, worked out when the word ends while its text is at hand.
 template <bool full> void cut(const QString& text, TextCheck::Reading* reading)
 {
     const char16_t* s = unitsOf(text);
@@ -315,28 +313,20 @@ template <bool full> void cut(const QString& text, TextCheck::Reading* reading)
         // The classes of the word's characters together: whether one was a
         // digit shows at the end.
         unsigned kinds = 0;
-        quint32 hash = WordTable::kHashStart;
         for (; i < n; ++i) {
             const char16_t d = s[i];
             if (d < 128) {
                 if (const quint8 kind = kAscii[d]) {
                     kinds |= kind;
-                    if constexpr (full)
-                        hash = WordTable::hashStep(hash, d);
                     continue;
                 }
             } else if (QChar::isLetterOrNumber(char32_t(d))) {
                 if (QChar::isDigit(char32_t(d)))
                     kinds |= kDigit;
-                if constexpr (full)
-                    hash = WordTable::hashStep(hash, d);
                 continue;
             }
-            if ((isApostrophe(d) || d == u'-') && i + 1 < n && letter(s[i + 1])) {
-                if constexpr (full)
-                    hash = WordTable::hashStep(hash, d);
+            if ((isApostrophe(d) || d == u'-') && i + 1 < n && letter(s[i + 1]))
                 continue;
-            }
             break;
         }
         if (!(kinds & kDigit)) {
@@ -350,7 +340,7 @@ template <bool full> void cut(const QString& text, TextCheck::Reading* reading)
                 }
             }
             if constexpr (full)
-                hashes[count] = WordTable::hashEnd(hash);
+                hashes[count] = WordTable::hashOf(QStringView(s + start, i - start));
             out[count++] = {start, i - start};
         }
     }

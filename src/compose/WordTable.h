@@ -15,24 +15,30 @@ namespace tavrel {
 class WordTable
 {
 public:
-    // FNV-1a over the UTF-16 units, one step per unit so that the check can
-    // work it out while it cuts a paragraph into words, then mixed so that
-    // the low bits, which pick the slot, depend on every unit.
-    static constexpr quint32 kHashStart = 2166136261u;
-    static quint32 hashStep(quint32 hash, char16_t unit) { return (hash ^ unit) * 16777619u; }
-    static quint32 hashEnd(quint32 hash)
-    {
-        hash ^= hash >> 16;
-        hash *= 0x85ebca6bu;
-        hash ^= hash >> 13;
-        return hash;
-    }
+    // The word's UTF-16 text taken eight bytes at a time (the last eight
+    // overlapping the ones before, shorter words in two overlapping halves),
+    // each step one multiplication, then mixed so that the low bits, which
+    // pick the slot, depend on every unit. A few steps per word, where one
+    // per unit would hold up cutting a paragraph into words.
     static quint32 hashOf(QStringView word)
     {
-        quint32 hash = kHashStart;
-        for (const QChar unit : word)
-            hash = hashStep(hash, unit.unicode());
-        return hashEnd(hash);
+        constexpr quint64 k = 0x9E3779B97F4A7C15ull;
+        const auto* p = reinterpret_cast<const unsigned char*>(word.utf16());
+        const std::size_t bytes = std::size_t(word.size()) * 2;
+        quint64 hash = (k ^ bytes) * k;
+        if (bytes >= 8) {
+            for (std::size_t i = 0; i + 8 < bytes; i += 8)
+                hash = (hash ^ load<quint64>(p + i)) * k;
+            hash = (hash ^ load<quint64>(p + bytes - 8)) * k;
+        } else if (bytes >= 4) {
+            hash = (hash ^ load<quint32>(p) ^ (quint64(load<quint32>(p + bytes - 4)) << 32)) * k;
+        } else if (bytes > 0) {
+            hash = (hash ^ load<quint16>(p)) * k;
+        }
+        hash ^= hash >> 32;
+        hash *= 0x85ebca6bu;
+        hash ^= hash >> 29;
+        return quint32(hash);
     }
 
     // The answer kept for the word; nullptr when there is none. The hash is
