@@ -2,6 +2,7 @@
 
 #include <QStringView>
 
+#include <algorithm>
 #include <cstring>
 
 #include <vector>
@@ -92,15 +93,24 @@ private:
         }
     }
     // Words are short: a loop over the units would mispredict where it
-    // stops, and a call to memcmp costs more than the comparison. Two loads
-    // from each end, overlapping in the middle, cover any length up to
-    // eight units with one branch on the length class.
+    // stops, and a call to memcmp costs more than the comparison. Words of
+    // two to eight units, nearly all, are compared in four loads of four
+    // bytes from each, at places worked out without a branch and
+    // overlapping as the length asks; longer ones eight bytes at a time.
     Q_ALWAYS_INLINE static bool sameUnits(const char16_t* a, const char16_t* b, quint32 length)
     {
         const auto* x = reinterpret_cast<const unsigned char*>(a);
         const auto* y = reinterpret_cast<const unsigned char*>(b);
         const std::size_t bytes = std::size_t(length) * 2;
-        if (bytes >= 8) {
+        if (bytes - 4 <= 12) {
+            const std::size_t last = bytes - 4;
+            const std::size_t second = std::min<std::size_t>(4, last);
+            const std::size_t third = bytes >= 8 ? bytes - 8 : 0;
+            return ((load<quint32>(x) ^ load<quint32>(y)) | (load<quint32>(x + second) ^ load<quint32>(y + second)) |
+                    (load<quint32>(x + third) ^ load<quint32>(y + third)) |
+                    (load<quint32>(x + last) ^ load<quint32>(y + last))) == 0;
+        }
+        if (bytes > 16) {
             std::size_t i = 0;
             for (; i + 16 < bytes; i += 8)
                 if (load<quint64>(x + i) != load<quint64>(y + i))
@@ -109,9 +119,6 @@ private:
             return ((load<quint64>(x + i) ^ load<quint64>(y + i)) |
                     (load<quint64>(x + tail) ^ load<quint64>(y + tail))) == 0;
         }
-        if (bytes >= 4)
-            return ((load<quint32>(x) ^ load<quint32>(y)) |
-                    (load<quint32>(x + bytes - 4) ^ load<quint32>(y + bytes - 4))) == 0;
         return bytes == 0 || load<quint16>(x) == load<quint16>(y);
     }
     template <typename T> static T load(const unsigned char* p)
