@@ -3,6 +3,7 @@
 #include "WordTable.h"
 
 #include <QSet>
+#include <QStringBuilder>
 
 #include <algorithm>
 #include <array>
@@ -155,8 +156,7 @@ void doubledWords(const QString& text, const QList<TextCheck::Word>& words, QLis
             continue;
         const QString first = text.mid(a.position, a.length);
         issues->append(grammarIssue(a.position, b.position + b.length - a.position, text,
-                                    QStringLiteral("The word \"") + first + QStringLiteral("\" is written twice."),
-                                    first));
+                                    QString(u"The word \"" % first % u"\" is written twice."), first));
     }
 }
 
@@ -243,9 +243,8 @@ void punctuation(const QString& text, const QList<int>& marks, QList<TextIssue>*
             while (start > 0 && isBlank(s[start - 1]))
                 --start;
             if (start > 0)
-                issues->append(grammarIssue(start, i + 1 - start, text,
-                                            QStringLiteral("No blank belongs before \"") + c + QStringLiteral("\"."),
-                                            c));
+                issues->append(
+                    grammarIssue(start, i + 1 - start, text, QString(u"No blank belongs before \"" % c % u"\"."), c));
         }
         // "end.Next", not "U.S.A" or a number.
         if (isSentenceEnd(c) && i >= 2 && i + 1 < n && upper(s[i + 1]) && lower(s[i - 1]) && letter(s[i - 2]))
@@ -270,9 +269,8 @@ void punctuation(const QString& text, const QList<int>& marks, QList<TextIssue>*
     if (stray.size() > 1)
         std::sort(stray.begin(), stray.end());
     for (int at : std::as_const(stray))
-        issues->append(grammarIssue(
-            at, 1, text, QStringLiteral("\"") + text.at(at) + QStringLiteral("\" has no partner in this paragraph."),
-            QString()));
+        issues->append(grammarIssue(at, 1, text, QString(u'"' % text.at(at) % u"\" has no partner in this paragraph."),
+                                    QString()));
 }
 
 // Cuts the paragraph into words; for the check (full), also notes where the
@@ -349,16 +347,27 @@ template <bool full> void cut(const QString& text, TextCheck::Reading* reading)
         reading->hashes.resize(count);
 }
 
+// The cutting loops run up to a quarter faster or slower with where the
+// linker happens to place them (how their branches fall across 64-byte
+// lines). Both start on such a line, so that the check, and tokenising
+// alone, which it is measured against, keep their speed from one build to
+// the next.
+#if defined(__GNUC__)
+#define TAVREL_LINE_ALIGNED __attribute__((aligned(64)))
+#else
+#define TAVREL_LINE_ALIGNED
+#endif
+
 } // namespace
 
-QList<TextCheck::Word> TextCheck::words(const QString& text)
+TAVREL_LINE_ALIGNED QList<TextCheck::Word> TextCheck::words(const QString& text)
 {
     Reading reading;
     cut<false>(text, &reading);
     return std::move(reading.words);
 }
 
-void TextCheck::read(const QString& text, Reading* reading)
+TAVREL_LINE_ALIGNED void TextCheck::read(const QString& text, Reading* reading)
 {
     reading->marks.clear();
     cut<true>(text, reading);
