@@ -4,8 +4,10 @@
 // compact HTML, its bytes against the plain text's length and against Qt's
 // own HTML, after checking that it comes back unchanged. Spelling: a full
 // pass of the check over 5,000 words with 2% misspelt against tokenising the
-// same text alone; the first flagged word with its suggestions; loading the
-// dictionary; one step of the look-ups done while the user pauses.
+// same text alone; the text's misspelt words alone asked of the dictionary,
+// which no first check can skip; the first flagged word with its
+// suggestions; loading the dictionary; one step of the look-ups done while
+// the user pauses.
 #include "ReportText.h"
 #include "RichTextEditor.h"
 #include "Speller.h"
@@ -219,6 +221,43 @@ void BM_SpellingPass_Warm(benchmark::State& state)
     spellingPass(state, false);
 }
 BENCHMARK(BM_SpellingPass_Warm)->Unit(benchmark::kMillisecond);
+
+// What a first check cannot do without: the text's misspelt words, each
+// asked of the dictionary once (a table of the words the dictionary accepts
+// could only answer the others), against tokenising the text.
+void BM_SpellingPass_MisspeltLookups(benchmark::State& state)
+{
+    int misspellings = 0;
+    QTextDocument* document = checkedText(&misspellings);
+    QStringList misspelt;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        for (const TextCheck::Word& w : TextCheck::words(text)) {
+            const QString word = text.mid(w.position, w.length);
+            if (!english()->isCorrect(word) && !misspelt.contains(word))
+                misspelt << word;
+        }
+    }
+    double lookupSeconds = 0, floorSeconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        benchmark::DoNotOptimize(tokenise(*document));
+        const double floorStart = threadSeconds();
+        benchmark::DoNotOptimize(tokenise(*document));
+        floorSeconds += threadSeconds() - floorStart;
+        english()->forgetLookups();
+        state.ResumeTiming();
+        const double start = threadSeconds();
+        int wrong = 0;
+        for (const QString& word : std::as_const(misspelt))
+            wrong += english()->isCorrect(word) ? 0 : 1;
+        benchmark::DoNotOptimize(wrong);
+        lookupSeconds += threadSeconds() - start;
+    }
+    state.counters["distinct_misspelt"] = misspelt.size();
+    state.counters["per_tokenise"] = floorSeconds > 0 ? lookupSeconds / floorSeconds : 0;
+}
+BENCHMARK(BM_SpellingPass_MisspeltLookups)->Unit(benchmark::kMillisecond);
 
 // Floor: the same paragraphs cut into words, nothing looked up.
 void BM_SpellingPass_TokeniseFloor(benchmark::State& state)

@@ -17,15 +17,18 @@ SpellingCheck::SpellingCheck(std::shared_ptr<Speller> speller, const QStringList
         m_accepted.insert(word, true);
 }
 
-bool SpellingCheck::isKnown(const QString& word)
-{
-    return isKnown(word, WordTable::hashOf(word));
-}
-
-bool SpellingCheck::isKnown(QStringView word, quint32 hash)
+// Asked for every word of the text, nearly always about one the dictionary
+// has answered before: that answer is read in the caller's loop, without a
+// call.
+Q_ALWAYS_INLINE bool SpellingCheck::isKnown(QStringView word, quint32 hash)
 {
     // The dictionary knows most words: the user's own are looked at after it.
     return m_speller->isCorrect(word, hash) || (!m_accepted.isEmpty() && m_accepted.find(word, hash));
+}
+
+bool SpellingCheck::isKnown(const QString& word)
+{
+    return isKnown(word, WordTable::hashOf(word));
 }
 
 void SpellingCheck::ignoreAll(const QString& word)
@@ -44,16 +47,22 @@ QStringList SpellingCheck::suggestionsFor(const QString& word) const
     return m_speller->suggestions(word);
 }
 
-const SpellingCheck::Paragraph& SpellingCheck::paragraph(const QTextBlock& block)
+bool SpellingCheck::isCurrent(const QTextDocument* document) const
 {
+    return m_paragraph.document == document && m_paragraph.revision == document->revision();
+}
+
+const SpellingCheck::Paragraph& SpellingCheck::paragraph(const QTextBlock& block, int position)
+{
+    // A block is the same paragraph as long as the document is not edited;
+    // comparing blocks spares working out the paragraph's number.
     const QTextDocument* document = block.document();
-    const int number = block.blockNumber();
-    if (m_paragraph.document == document && m_paragraph.revision == document->revision() &&
-        m_paragraph.number == number)
+    if (isCurrent(document) && m_paragraph.block == block)
         return m_paragraph;
     m_paragraph.document = document;
     m_paragraph.revision = document->revision();
-    m_paragraph.number = number;
+    m_paragraph.block = block;
+    m_paragraph.position = position;
     m_paragraph.text = block.text();
     TextCheck::read(m_paragraph.text, &m_paragraph.reading);
     m_paragraph.grammar = TextCheck::grammar(m_paragraph.text, m_paragraph.reading);
@@ -62,26 +71,40 @@ const SpellingCheck::Paragraph& SpellingCheck::paragraph(const QTextBlock& block
 
 std::optional<TextIssue> SpellingCheck::next(const QTextDocument& document, int from)
 {
-    for (QTextBlock block = document.findBlock(from); block.isValid(); block = block.next()) {
-        const Paragraph& p = paragraph(block);
+    // The dialog asks again from just after each finding, mostly within the
+    // paragraph last read; finding a block and its position walks the
+    // document's tree. Each following paragraph starts where the one before
+    // ends, which its length tells without a walk.
+    QTextBlock block;
+    int base = 0;
+    if (isCurrent(&document) && from >= m_paragraph.position &&
+        from < m_paragraph.position + m_paragraph.block.length()) {
+        block = m_paragraph.block;
+        base = m_paragraph.position;
+    } else {
+        block = document.findBlock(from);
+        base = block.isValid() ? block.position() : 0;
+    }
+    for (; block.isValid(); base += block.length(), block = block.next()) {
+        const Paragraph& p = paragraph(block, base);
         const QString& text = p.text;
-        const int base = block.position();
         const int offset = qMax(0, from - base);
         std::optional<TextIssue> first;
-        const QList<TextCheck::Word>& words = p.reading.words;
-        const auto start = std::partition_point(words.begin(), words.end(),
-                                                [offset](const TextCheck::Word& w) { return w.position < offset; });
+        const TextCheck::Word* words = p.reading.words.constData();
+        const TextCheck::Word* end = words + p.reading.words.size();
+        const TextCheck::Word* start =
+            std::partition_point(words, end, [offset](const TextCheck::Word& w) { return w.position < offset; });
         const quint32* hashes = p.reading.hashes.constData();
-        for (auto w = start; w != words.end(); ++w) {
+        for (const TextCheck::Word* w = start; w != end; ++w) {
             const QStringView word(text.constData() + w->position, w->length);
-            if (isKnown(word, hashes[w - words.begin()]))
+            if (isKnown(word, hashes[w - words]))
                 continue;
             TextIssue issue;
             issue.position = w->position;
             issue.length = w->length;
             issue.found = word.toString();
             issue.message = QStringLiteral("Not in the dictionary:");
-            first = issue;
+            first = std::move(issue);
             break;
         }
         // Grammar is only looked at where no spelling comes first.

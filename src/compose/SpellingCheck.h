@@ -4,12 +4,11 @@
 #include "WordTable.h"
 
 #include <QPointer>
+#include <QTextBlock>
 #include <QTextDocument>
 
 #include <memory>
 #include <optional>
-
-class QTextBlock;
 
 namespace tavrel {
 
@@ -51,12 +50,14 @@ private:
         // document goes.
         QPointer<const QTextDocument> document;
         int revision = -1;
-        int number = -1;
+        QTextBlock block;
+        int position = 0; // of the block in the document
         QString text;
         TextCheck::Reading reading;
         QList<TextIssue> grammar;
     };
-    const Paragraph& paragraph(const QTextBlock& block);
+    const Paragraph& paragraph(const QTextBlock& block, int position);
+    bool isCurrent(const QTextDocument* document) const;
     bool isKnown(QStringView word, quint32 hash);
 
     std::shared_ptr<Speller> m_speller;

@@ -3,6 +3,7 @@
 #include "WordTable.h"
 
 #include <QSet>
+#include <QStringBuilder>
 
 #include <algorithm>
 #include <array>
@@ -133,18 +134,21 @@ QString capitalised(const QString& word)
 void doubledWords(const QString& text, const QList<TextCheck::Word>& words, QList<TextIssue>* issues)
 {
     const char16_t* s = unitsOf(text);
-    for (int i = 1; i < words.size(); ++i) {
-        const TextCheck::Word a = words.at(i - 1);
-        const TextCheck::Word b = words.at(i);
-        if (a.length != b.length)
+    const TextCheck::Word* w = words.constData();
+    const qsizetype count = words.size();
+    for (qsizetype i = 1; i < count; ++i) {
+        const TextCheck::Word a = w[i - 1];
+        const TextCheck::Word b = w[i];
+        // Two ASCII letters are the same letter when they are the same
+        // after folding case. Neighbours of the same length and first letter
+        // are rare: one test, without a branch for each part, leaves the few
+        // for the full comparison.
+        const char16_t x = s[a.position], y = s[b.position];
+        const bool candidate = (a.length == b.length) & (((x | 0x20) == (y | 0x20)) | (x >= 128) | (y >= 128));
+        if (!candidate)
             continue;
         const int gap = b.position - a.position - a.length;
         if (gap == 0 || !std::all_of(s + a.position + a.length, s + b.position, [](char16_t c) { return isBlank(c); }))
-            continue;
-        // Two ASCII letters are the same letter when they are the same
-        // after folding case; the full comparison is for the few left.
-        const char16_t x = s[a.position], y = s[b.position];
-        if (x < 128 && y < 128 && (x | 0x20) != (y | 0x20))
             continue;
         if (QStringView(text)
                 .mid(a.position, a.length)
@@ -152,7 +156,7 @@ void doubledWords(const QString& text, const QList<TextCheck::Word>& words, QLis
             continue;
         const QString first = text.mid(a.position, a.length);
         issues->append(grammarIssue(a.position, b.position + b.length - a.position, text,
-                                    QStringLiteral("The word \"%1\" is written twice.").arg(first), first));
+                                    QString(u"The word \"" % first % u"\" is written twice."), first));
     }
 }
 
@@ -239,8 +243,8 @@ void punctuation(const QString& text, const QList<int>& marks, QList<TextIssue>*
             while (start > 0 && isBlank(s[start - 1]))
                 --start;
             if (start > 0)
-                issues->append(grammarIssue(start, i + 1 - start, text,
-                                            QStringLiteral("No blank belongs before \"%1\".").arg(c), c));
+                issues->append(
+                    grammarIssue(start, i + 1 - start, text, QString(u"No blank belongs before \"" % c % u"\"."), c));
         }
         // "end.Next", not "U.S.A" or a number.
         if (isSentenceEnd(c) && i >= 2 && i + 1 < n && upper(s[i + 1]) && lower(s[i - 1]) && letter(s[i - 2]))
@@ -260,29 +264,35 @@ void punctuation(const QString& text, const QList<int>& marks, QList<TextIssue>*
     stray += open;
     if (straightQuote >= 0)
         stray.append(straightQuote);
-    std::sort(stray.begin(), stray.end());
-    for (int at : stray)
-        issues->append(grammarIssue(
-            at, 1, text, QStringLiteral("\"%1\" has no partner in this paragraph.").arg(text.at(at)), QString()));
+    // Most paragraphs have nothing stray: begin() on an empty list would
+    // allocate.
+    if (stray.size() > 1)
+        std::sort(stray.begin(), stray.end());
+    for (int at : std::as_const(stray))
+        issues->append(grammarIssue(at, 1, text, QString(u'"' % text.at(at) % u"\" has no partner in this paragraph."),
+                                    QString()));
 }
 
-// Cuts the paragraph into words; with marks, also notes where the characters
-// are that are neither in a word nor a plain blank.
 // Cuts the paragraph into words; for the check (full), also notes where the
 // characters are that are neither in a word nor a plain blank, and the hash
-// of each word, worked out on the way while its characters are at hand.
+// of each word, worked out when the word ends while its text is at hand.
 template <bool full> void cut(const QString& text, TextCheck::Reading* reading)
 {
     const char16_t* s = unitsOf(text);
     const int n = int(text.size());
-    // Words are written straight into room for the most a paragraph can
-    // hold (one letter, one blank, ...): appending one by one costs more.
+    // Words are written straight into room made ahead: appending one by
+    // one costs more. Every place made is first filled with zeros, so the
+    // room is first what prose needs with much to spare (a word and its
+    // blank take about six characters, a quarter of the length is asked),
+    // and only a text of very short words gets the most a paragraph can
+    // hold (one letter, one blank, ...).
     const int most = (n + 1) / 2;
-    reading->words.resize(most);
+    int room = qMin(most, 8 + n / 4);
+    reading->words.resize(room);
     TextCheck::Word* out = reading->words.data();
     quint32* hashes = nullptr;
     if constexpr (full) {
-        reading->hashes.resize(most);
+        reading->hashes.resize(room);
         hashes = reading->hashes.data();
     }
     int count = 0;
@@ -301,33 +311,34 @@ template <bool full> void cut(const QString& text, TextCheck::Reading* reading)
         // The classes of the word's characters together: whether one was a
         // digit shows at the end.
         unsigned kinds = 0;
-        quint32 hash = WordTable::kHashStart;
         for (; i < n; ++i) {
             const char16_t d = s[i];
             if (d < 128) {
                 if (const quint8 kind = kAscii[d]) {
                     kinds |= kind;
-                    if constexpr (full)
-                        hash = WordTable::hashStep(hash, d);
                     continue;
                 }
             } else if (QChar::isLetterOrNumber(char32_t(d))) {
                 if (QChar::isDigit(char32_t(d)))
                     kinds |= kDigit;
-                if constexpr (full)
-                    hash = WordTable::hashStep(hash, d);
                 continue;
             }
-            if ((isApostrophe(d) || d == u'-') && i + 1 < n && letter(s[i + 1])) {
-                if constexpr (full)
-                    hash = WordTable::hashStep(hash, d);
+            if ((isApostrophe(d) || d == u'-') && i + 1 < n && letter(s[i + 1]))
                 continue;
-            }
             break;
         }
         if (!(kinds & kDigit)) {
+            if (count == room) [[unlikely]] {
+                room = most;
+                reading->words.resize(room);
+                out = reading->words.data();
+                if constexpr (full) {
+                    reading->hashes.resize(room);
+                    hashes = reading->hashes.data();
+                }
+            }
             if constexpr (full)
-                hashes[count] = WordTable::hashEnd(hash);
+                hashes[count] = WordTable::hashOf(QStringView(s + start, i - start));
             out[count++] = {start, i - start};
         }
     }
@@ -336,16 +347,27 @@ template <bool full> void cut(const QString& text, TextCheck::Reading* reading)
         reading->hashes.resize(count);
 }
 
+// The cutting loops run up to a quarter faster or slower with where the
+// linker happens to place them (how their branches fall across 64-byte
+// lines). Both start on such a line, so that the check, and tokenising
+// alone, which it is measured against, keep their speed from one build to
+// the next.
+#if defined(__GNUC__)
+#define TAVREL_LINE_ALIGNED __attribute__((aligned(64)))
+#else
+#define TAVREL_LINE_ALIGNED
+#endif
+
 } // namespace
 
-QList<TextCheck::Word> TextCheck::words(const QString& text)
+TAVREL_LINE_ALIGNED QList<TextCheck::Word> TextCheck::words(const QString& text)
 {
     Reading reading;
     cut<false>(text, &reading);
     return std::move(reading.words);
 }
 
-void TextCheck::read(const QString& text, Reading* reading)
+TAVREL_LINE_ALIGNED void TextCheck::read(const QString& text, Reading* reading)
 {
     reading->marks.clear();
     cut<true>(text, reading);
@@ -364,9 +386,11 @@ QList<TextIssue> TextCheck::grammar(const QString& paragraph, const Reading& rea
     doubledWords(paragraph, reading.words, &issues);
     sentenceStarts(paragraph, reading, &issues);
     punctuation(paragraph, reading.marks, &issues);
-    if (issues.size() > 1)
-        std::stable_sort(issues.begin(), issues.end(),
-                         [](const TextIssue& a, const TextIssue& b) { return a.position < b.position; });
+    // Each rule finds its issues in order; sorting, which takes a buffer of
+    // its own, is only needed where the rules' findings interleave.
+    const auto before = [](const TextIssue& a, const TextIssue& b) { return a.position < b.position; };
+    if (issues.size() > 1 && !std::is_sorted(issues.cbegin(), issues.cend(), before))
+        std::stable_sort(issues.begin(), issues.end(), before);
     return issues;
 }
 

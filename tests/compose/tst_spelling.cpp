@@ -65,6 +65,9 @@ private slots:
         QTest::newRow("letters outside the basic plane")
             << QString::fromUtf8("a𝐀b 😀 ok") << QStringList({"a", "b", "ok"});
         QTest::newRow("empty") << "" << QStringList();
+        // More words than prose of that length holds: the room made ahead grows.
+        QTest::newRow("one-letter words")
+            << QString("a ").repeated(60) + "I" << QStringList(60, QStringLiteral("a")) + QStringList({"I"});
     }
     void words()
     {
@@ -116,6 +119,30 @@ private slots:
         table.clear();
         QVERIFY(table.isEmpty());
         QVERIFY(!table.find(words.first()));
+    }
+
+    // Words are compared a few units at a time from both ends: a word of any
+    // length that differs from a known one in a single unit, or in the high
+    // byte of one, is not taken for it, even when the two hash alike.
+    void wordTableTellsApartWordsOneUnitApart()
+    {
+        constexpr quint32 sameHash = 7;
+        for (int length = 1; length <= 24; ++length) {
+            WordTable table;
+            const QString word(length, QLatin1Char('a'));
+            table.insert(word, sameHash, true);
+            for (int at = 0; at < length; ++at) {
+                for (const QChar other : {QChar(u'b'), QChar(0x0161)}) {
+                    QString near = word;
+                    near[at] = other;
+                    QVERIFY2(!table.find(near, sameHash), qPrintable(QStringLiteral("%1 at %2").arg(length).arg(at)));
+                    table.insert(near, sameHash, false);
+                    QCOMPARE(*table.find(near, sameHash), false);
+                }
+            }
+            QCOMPARE(*table.find(word, sameHash), true);
+            QCOMPARE(table.size(), 1 + 2 * length);
+        }
     }
 
     void dictionariesOfBothEnglishes_data()
