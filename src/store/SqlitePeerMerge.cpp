@@ -62,7 +62,7 @@ bool SqlitePeer::stageIfLive(const RowChange& change, bool* staged)
         "INSERT INTO temp._sync_in (uuid, tbl, rid, rv, rr, col, value, version, replica) "
         "SELECT ?1, ?2, rid, version, replica, ?3, ?4, ?5, ?6 FROM _sync_rows WHERE uuid = ?1 AND deleted = 0"));
     *staged = false;
-    // Bound without copies, and unbound before the change goes out of reach.
+    // Bound as borrowed texts, so unbound before the change goes out of reach.
     const auto unbind = qScopeGuard([&stage] { stage.clearBindings(); });
     if (!stage.bindBorrowed(1, change.uuid) || !stage.bindBorrowed(2, change.table))
         return failStatement(stage);

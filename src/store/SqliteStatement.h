@@ -28,9 +28,10 @@ public:
     // Clears earlier bindings and binds values to the placeholders from 1 on.
     bool bindAll(const QVariantList& values);
     bool bind(int index, const QVariant& value); // 1-based
-    // Bind without a copy, for statements run many times in a row: the text
-    // must stay alive and unchanged until the statement has run and been
-    // reset.
+    // Binds a text with no list of values and no UTF-8 copy of our own, for
+    // statements run many times in a row. The engine may keep pointing at
+    // the text, so it must stay alive and unchanged until it is bound anew,
+    // the bindings are cleared, or the statement is gone.
     bool bindBorrowed(int index, const QString& text);
     bool bindBorrowed(int index, const QVariant& value);
 
