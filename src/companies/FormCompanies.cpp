@@ -300,6 +300,10 @@ bool FormCompanies::pickCompany(qint64 key)
 
 bool FormCompanies::commitEdits()
 {
+    // An open zoom hands its text over too.
+    auto* details = qobject_cast<FormDetails*>(ScreenRegistry::instance().loaded(QStringLiteral("FormDetails")));
+    if (details && !details->writeBack(this))
+        return false;
     return moveAllowed();
 }
 

@@ -3,7 +3,6 @@
 #include "MessageBox.h"
 #include "Pointer.h"
 #include "RecordScreen.h"
-#include "RecordSet.h"
 #include "ScreenRegistry.h"
 
 namespace tavrel {
@@ -94,11 +93,10 @@ bool ModuleButtons::leavingScreensStore(const QString& procedure, const QStringL
         QWidget* leaving = keep.contains(sibling) ? nullptr : screens.loaded(sibling);
         if (!leaving)
             continue;
-        auto* record = qobject_cast<RecordScreen*>(leaving);
-        if (record && !record->commitEdits())
-            return false;
         QString error;
-        if (!RecordSet::storePendingIn(leaving, &error)) {
+        if (!ScreenRegistry::storeEdits(leaving, &error)) {
+            if (error.isEmpty())
+                return false;
             if (leaving->isVisible())
                 leaving->activateWindow();
             MessageBox::critical(leaving, error);

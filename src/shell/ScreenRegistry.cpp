@@ -1,5 +1,6 @@
 #include "ScreenRegistry.h"
 
+#include "RecordScreen.h"
 #include "RecordSet.h"
 
 #include <QGuiApplication>
@@ -90,7 +91,7 @@ bool ScreenRegistry::unload(const QString& name, QString* error)
     }
     // An edit that cannot be stored keeps its screen: closing it would
     // lose what the user typed.
-    if (!RecordSet::storePendingIn(w, error))
+    if (!storeEdits(w, error))
         return false;
     // Still registered while it closes: its companions find it to hand over
     // their text.
@@ -98,6 +99,14 @@ bool ScreenRegistry::unload(const QString& name, QString* error)
         return false;
     forget(name, w);
     return true;
+}
+
+bool ScreenRegistry::storeEdits(QWidget* screen, QString* error)
+{
+    auto* record = qobject_cast<RecordScreen*>(screen);
+    if (record && !record->commitEdits())
+        return false;
+    return RecordSet::storePendingIn(screen, error);
 }
 
 void ScreenRegistry::forget(const QString& name, const QPointer<QWidget>& w)

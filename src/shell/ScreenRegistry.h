@@ -50,6 +50,10 @@ public:
     // or that refuses to close, stays loaded as it was: false then, with
     // the reason in *error when there is one to tell.
     bool unload(const QString& name, QString* error = nullptr);
+    // Brings a screen's edits (those of its companions too) into its record
+    // sets and stores them. False when that failed: with the reason in
+    // *error, or none when the screen has told the user itself.
+    static bool storeEdits(QWidget* screen, QString* error = nullptr);
     // Unloads the companions only: their edits reach the record screens,
     // which stay loaded. A companion that refuses to close (a text it could
     // not hand on) stays loaded with what it holds; false then.

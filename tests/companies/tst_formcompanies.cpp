@@ -450,6 +450,31 @@ private slots:
         QVERIFY(MessageBox::shownTexts().isEmpty());
     }
 
+    // A zoomed text that cannot be stored keeps the company screen and the
+    // text; once the file takes writes again, the same unload stores it.
+    void aZoomedTextThatCannotBeStoredKeepsTheScreen()
+    {
+        addCompany("Acme Ltd");
+        open();
+        QTest::mouseClick(control<QPushButton>("CommandZoom2"), Qt::LeftButton);
+        auto* text =
+            ScreenRegistry::instance().screenAs<FormDetails>("FormDetails")->findChild<QPlainTextEdit*>("Text1");
+        text->setFocus();
+        QTest::keyClicks(text, "Family firm.");
+        Database* db = Databases::shared();
+        QVERIFY(db->exec("CREATE TEMP TRIGGER refuse BEFORE UPDATE ON main.TABLE01 "
+                         "BEGIN SELECT RAISE(ABORT, 'held by another program'); END"));
+        QString error;
+        QVERIFY(!ScreenRegistry::instance().unload("FormCompanies", &error));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(ScreenRegistry::instance().isLoaded("FormCompanies"));
+        QVERIFY2((error + MessageBox::lastText()).contains("held by another program"), qPrintable(error));
+        QCOMPARE(text->toPlainText(), QString("Family firm."));
+        QVERIFY(db->exec("DROP TRIGGER temp.refuse"));
+        QVERIFY(ScreenRegistry::instance().unload("FormCompanies", &error));
+        QCOMPARE(stored("Acme Ltd", "MEMO02").toString(), QString("Family firm."));
+    }
+
     void exitChecksAHalfTypedVisitFrequency()
     {
         addCompany("Acme Ltd", "Company", "Ann Keller", {}, 30);
