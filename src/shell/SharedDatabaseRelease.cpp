@@ -1,6 +1,7 @@
 #include "SharedDatabaseRelease.h"
 
 #include "Databases.h"
+#include "RecordScreen.h"
 #include "RecordSet.h"
 #include "ScreenRegistry.h"
 
@@ -12,6 +13,16 @@ namespace tavrel {
 bool SharedDatabaseRelease::release(QWidget* caller, QString* error)
 {
     ScreenRegistry& screens = ScreenRegistry::instance();
+    // Half-typed values reach their record sets first; a screen that refuses
+    // one has told the user why.
+    for (QWidget* screen : screens.loadedScreens()) {
+        auto* records = qobject_cast<RecordScreen*>(screen);
+        if (records && !records->commitEdits()) {
+            if (error)
+                *error = QStringLiteral("An edit on a screen is not complete.");
+            return false;
+        }
+    }
     if (!screens.unloadCompanions()) {
         if (error)
             *error = QStringLiteral("A text being written could not be filed.");

@@ -491,6 +491,24 @@ private slots:
         QCOMPARE(stored("Acme Ltd", "NUMBER01").toInt(), 30);
     }
 
+    void releasingTheSharedDatabaseChecksAHalfTypedVisitFrequency()
+    {
+        addCompany("Acme Ltd", "Company", "Ann Keller", {}, 30);
+        open();
+        QTest::mouseClick(control<QPushButton>("CommandEdit"), Qt::LeftButton);
+        auto* frequency = control<QLineEdit>("NUMBER01");
+        frequency->setFocus();
+        frequency->selectAll();
+        QTest::keyClicks(frequency, "7.");
+        QString error;
+        QWidget maintenance;
+        QVERIFY(!SharedDatabaseRelease::release(&maintenance, &error));
+        QCOMPARE(MessageBox::lastText(), QString("Please enter a number"));
+        QVERIFY(ScreenRegistry::instance().isLoaded("FormCompanies"));
+        QCOMPARE(frequency->text(), QString("7."));
+        QCOMPARE(stored("Acme Ltd", "NUMBER01").toInt(), 30);
+    }
+
     void exitWithTheZoomOpenStoresItsText()
     {
         addCompany("Acme Ltd");
