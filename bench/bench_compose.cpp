@@ -177,6 +177,16 @@ double threadSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
+// Tokenising timed on this thread's clock, once untimed first to bring the
+// floor's own data back into the caches.
+double tokenisingSeconds(const QTextDocument& document)
+{
+    benchmark::DoNotOptimize(tokenise(document));
+    const double start = threadSeconds();
+    benchmark::DoNotOptimize(tokenise(document));
+    return threadSeconds() - start;
+}
+
 void spellingPass(benchmark::State& state, bool cold)
 {
     int misspellings = 0;
@@ -187,11 +197,7 @@ void spellingPass(benchmark::State& state, bool cold)
     double passSeconds = 0, floorSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        // Once to bring the floor's own data back into the caches.
-        benchmark::DoNotOptimize(tokenise(*document));
-        const double floorStart = threadSeconds();
-        benchmark::DoNotOptimize(tokenise(*document));
-        floorSeconds += threadSeconds() - floorStart;
+        floorSeconds += tokenisingSeconds(*document);
         if (cold)
             english()->forgetLookups();
         state.ResumeTiming();
@@ -241,10 +247,7 @@ void BM_SpellingPass_MisspeltLookups(benchmark::State& state)
     double lookupSeconds = 0, floorSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        benchmark::DoNotOptimize(tokenise(*document));
-        const double floorStart = threadSeconds();
-        benchmark::DoNotOptimize(tokenise(*document));
-        floorSeconds += threadSeconds() - floorStart;
+        floorSeconds += tokenisingSeconds(*document);
         english()->forgetLookups();
         state.ResumeTiming();
         const double start = threadSeconds();

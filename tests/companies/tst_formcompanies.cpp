@@ -45,6 +45,18 @@ class TestFormCompanies : public QObject
 
     FormCompanies* screen() { return ScreenRegistry::instance().screenAs<FormCompanies>("FormCompanies"); }
 
+    // Opens the zoom with its + button and types at the end of its text.
+    QPlainTextEdit* typeInZoom(const char* button, const QString& typed)
+    {
+        QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton);
+        auto* text =
+            ScreenRegistry::instance().screenAs<FormDetails>("FormDetails")->findChild<QPlainTextEdit*>("Text1");
+        text->setFocus();
+        QTest::keyClick(text, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(text, typed);
+        return text;
+    }
+
     template <typename T = QWidget> T* control(const char* name)
     {
         T* c = screen()->findChild<T*>(name);
@@ -440,11 +452,7 @@ private slots:
     {
         addCompany("Acme Ltd");
         open();
-        QTest::mouseClick(control<QPushButton>("CommandZoom2"), Qt::LeftButton);
-        auto* text =
-            ScreenRegistry::instance().screenAs<FormDetails>("FormDetails")->findChild<QPlainTextEdit*>("Text1");
-        text->setFocus();
-        QTest::keyClicks(text, "Family firm.");
+        typeInZoom("CommandZoom2", "Family firm.");
         ScreenRegistry::instance().unload("FormCompanies");
         QCOMPARE(stored("Acme Ltd", "MEMO02").toString(), QString("Family firm."));
         QVERIFY(MessageBox::shownTexts().isEmpty());
@@ -456,11 +464,7 @@ private slots:
     {
         addCompany("Acme Ltd");
         open();
-        QTest::mouseClick(control<QPushButton>("CommandZoom2"), Qt::LeftButton);
-        auto* text =
-            ScreenRegistry::instance().screenAs<FormDetails>("FormDetails")->findChild<QPlainTextEdit*>("Text1");
-        text->setFocus();
-        QTest::keyClicks(text, "Family firm.");
+        QPlainTextEdit* text = typeInZoom("CommandZoom2", "Family firm.");
         Database* db = Databases::shared();
         QVERIFY(db->exec("CREATE TEMP TRIGGER refuse BEFORE UPDATE ON main.TABLE01 "
                          "BEGIN SELECT RAISE(ABORT, 'held by another program'); END"));
@@ -513,11 +517,7 @@ private slots:
     {
         addCompany("Acme Ltd");
         open();
-        QTest::mouseClick(control<QPushButton>("CommandZoom2"), Qt::LeftButton);
-        auto* text =
-            ScreenRegistry::instance().screenAs<FormDetails>("FormDetails")->findChild<QPlainTextEdit*>("Text1");
-        text->setFocus();
-        QTest::keyClicks(text, "Wholesale bakery supplies.");
+        typeInZoom("CommandZoom2", "Wholesale bakery supplies.");
         QSignalSpy end(&ProgramEnd::instance(), &ProgramEnd::requested);
         QTest::mouseClick(control<QPushButton>("CommandExit"), Qt::LeftButton);
         QCOMPARE(end.count(), 1);
@@ -619,12 +619,7 @@ private slots:
         city->setFocus();
         city->selectAll();
         QTest::keyClicks(city, "Lyon");
-        QTest::mouseClick(control<QPushButton>("CommandZoom1"), Qt::LeftButton);
-        auto* text =
-            ScreenRegistry::instance().screenAs<FormDetails>("FormDetails")->findChild<QPlainTextEdit*>("Text1");
-        text->setFocus();
-        QTest::keyClick(text, Qt::Key_End, Qt::ControlModifier);
-        QTest::keyClicks(text, " Closed in August.");
+        typeInZoom("CommandZoom1", " Closed in August.");
 
         // An edit that cannot be stored keeps every screen as it is.
         QString error;
