@@ -479,8 +479,18 @@ private slots:
         QCOMPARE(stored("Acme Ltd", "MEMO02").toString(), QString("Family firm."));
     }
 
-    void exitChecksAHalfTypedVisitFrequency()
+    // Ending the program and releasing the shared database both check a
+    // half-typed visit frequency first: nothing ends, nothing is lost.
+    void aHalfTypedVisitFrequencyIsCheckedFirst_data()
     {
+        QTest::addColumn<bool>("release");
+        QTest::newRow("ending the program") << false;
+        QTest::newRow("releasing the shared database") << true;
+    }
+
+    void aHalfTypedVisitFrequencyIsCheckedFirst()
+    {
+        QFETCH(bool, release);
         addCompany("Acme Ltd", "Company", "Ann Keller", {}, 30);
         open();
         QTest::mouseClick(control<QPushButton>("CommandEdit"), Qt::LeftButton);
@@ -489,24 +499,10 @@ private slots:
         frequency->selectAll();
         QTest::keyClicks(frequency, "7.");
         QSignalSpy end(&ProgramEnd::instance(), &ProgramEnd::requested);
-        QVERIFY(!ProgramEnd::request());
-        QCOMPARE(end.count(), 0);
-        QCOMPARE(MessageBox::lastText(), QString("Please enter a number"));
-        QCOMPARE(stored("Acme Ltd", "NUMBER01").toInt(), 30);
-    }
-
-    void releasingTheSharedDatabaseChecksAHalfTypedVisitFrequency()
-    {
-        addCompany("Acme Ltd", "Company", "Ann Keller", {}, 30);
-        open();
-        QTest::mouseClick(control<QPushButton>("CommandEdit"), Qt::LeftButton);
-        auto* frequency = control<QLineEdit>("NUMBER01");
-        frequency->setFocus();
-        frequency->selectAll();
-        QTest::keyClicks(frequency, "7.");
         QString error;
         QWidget maintenance;
-        QVERIFY(!SharedDatabaseRelease::release(&maintenance, &error));
+        QVERIFY(release ? !SharedDatabaseRelease::release(&maintenance, &error) : !ProgramEnd::request());
+        QCOMPARE(end.count(), 0);
         QCOMPARE(MessageBox::lastText(), QString("Please enter a number"));
         QVERIFY(ScreenRegistry::instance().isLoaded("FormCompanies"));
         QCOMPARE(frequency->text(), QString("7."));
