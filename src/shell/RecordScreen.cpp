@@ -15,6 +15,29 @@
 
 namespace tavrel {
 
+namespace {
+
+// The screens see the keys F1 to F10 before their controls, also controls
+// made after the screen was built (the pick lists of the edit mode) and
+// controls that use a function key themselves (a list box opens on F4).
+class ScreenKeys : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        auto* screen = widget ? qobject_cast<RecordScreen*>(widget->window()) : nullptr;
+        return screen && screen->takeKey(static_cast<QKeyEvent*>(event));
+    }
+};
+
+} // namespace
+
 const QList<RecordScreen::Navigation>& RecordScreen::navigation()
 {
     static const QList<Navigation> list = {
@@ -63,7 +86,11 @@ RecordScreen::RecordScreen(const QString& name, QWidget* parent) : QWidget(paren
     m_hints->setHint(m_exit, QStringLiteral("Exit and close the program."));
     connect(m_help, &QPushButton::clicked, this, [] { ScreenRegistry::instance().run(QStringLiteral("ShowHelp")); });
     connect(m_exit, &QPushButton::clicked, this, [] { ProgramEnd::request(); });
-    installEventFilter(this);
+    static const bool watching = [] {
+        qApp->installEventFilter(new ScreenKeys(qApp));
+        return true;
+    }();
+    Q_UNUSED(watching);
 }
 
 QString RecordScreen::actionForKey(int key) const
@@ -84,23 +111,20 @@ void RecordScreen::runKey(int key)
 void RecordScreen::finishBuilding()
 {
     m_hints->watch();
-    for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
 }
 
-bool RecordScreen::eventFilter(QObject* watched, QEvent* event)
+bool RecordScreen::takeKey(QKeyEvent* event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key >= Qt::Key_F2 && key <= Qt::Key_F10) {
-            runKey(key);
-            return true;
-        }
-    } else if (event->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+    const int key = event->key();
+    if (event->type() == QEvent::KeyPress && key >= Qt::Key_F2 && key <= Qt::Key_F10) {
+        runKey(key);
+        return true;
+    }
+    if (event->type() == QEvent::KeyRelease && key == Qt::Key_F1) {
         ScreenRegistry::instance().run(QStringLiteral("ShowHelp"));
         return true;
     }
-    return QWidget::eventFilter(watched, event);
+    return false;
 }
 
 void RecordScreen::closeEvent(QCloseEvent* event)

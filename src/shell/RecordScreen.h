@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QHBoxLayout;
+class QKeyEvent;
 class QPushButton;
 class QToolBar;
 
@@ -42,6 +43,9 @@ public:
 
     // The navigation procedure a function key runs on this screen.
     virtual QString actionForKey(int key) const;
+    // A function key pressed (or F1 released) anywhere on the screen, before
+    // the control that has the focus sees it; false for other keys.
+    bool takeKey(QKeyEvent* event);
 
     // The names, captions and keys of the navigation buttons.
     struct Navigation
@@ -54,9 +58,8 @@ public:
     static const QList<Navigation>& navigation();
 
 protected:
-    // Call once the screen's own controls exist: watches them for keys and hints.
+    // Call once the screen's own controls exist: watches them for hints.
     void finishBuilding();
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

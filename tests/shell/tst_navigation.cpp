@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
@@ -270,6 +271,24 @@ private slots:
         settle();
         QVERIFY(!screens.isLoaded("FormContacts"));
         QCOMPARE(db->scalar("SELECT TEXT01 FROM TABLE01").toString(), QString("Acme Ltd"));
+    }
+
+    // The screens see F2 to F10 before their controls: also a control made
+    // after the screen was built, and a list box, which opens on F4 itself.
+    void functionKeysReachTheScreenFromAListMadeLater()
+    {
+        ScreenRegistry& screens = ScreenRegistry::instance();
+        QVERIFY(screens.show("FormContacts"));
+        QWidget* contacts = screens.loaded("FormContacts");
+        auto* list = new QComboBox(contacts);
+        list->addItems({"Buyer", "Owner"});
+        contacts->layout()->addWidget(list);
+        list->show();
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_F4);
+        settle();
+        QVERIFY(screens.isVisible("FormActivities"));
+        QVERIFY(unloaded().contains("FormContacts"));
     }
 
     void toolbarActsOnTheFocusedField()
