@@ -18,11 +18,8 @@ ProgramEnd& ProgramEnd::instance()
 bool ProgramEnd::request(int exitCode)
 {
     ScreenRegistry& screens = ScreenRegistry::instance();
-    for (QWidget* screen : screens.loadedScreens()) {
-        auto* records = qobject_cast<RecordScreen*>(screen);
-        if (records && !records->commitEdits())
-            return false;
-    }
+    if (!RecordScreen::commitAllEdits())
+        return false;
     // A text that could not be filed keeps the program running, its
     // composer open (the user has been told why).
     if (!screens.unloadCompanions())

@@ -108,6 +108,16 @@ void RecordScreen::runKey(int key)
         ScreenRegistry::instance().run(action);
 }
 
+bool RecordScreen::commitAllEdits()
+{
+    for (QWidget* screen : ScreenRegistry::instance().loadedScreens()) {
+        auto* records = qobject_cast<RecordScreen*>(screen);
+        if (records && !records->commitEdits())
+            return false;
+    }
+    return true;
+}
+
 void RecordScreen::finishBuilding()
 {
     m_hints->watch();

@@ -40,6 +40,9 @@ public:
     // value is checked and refused with a message); false keeps the program,
     // and the screen, where they are.
     virtual bool commitEdits() { return true; }
+    // The same for every record screen loaded, stopping at the first that
+    // refuses (it has told the user why).
+    static bool commitAllEdits();
 
     // The navigation procedure a function key runs on this screen.
     virtual QString actionForKey(int key) const;

@@ -15,13 +15,10 @@ bool SharedDatabaseRelease::release(QWidget* caller, QString* error)
     ScreenRegistry& screens = ScreenRegistry::instance();
     // Half-typed values reach their record sets first; a screen that refuses
     // one has told the user why.
-    for (QWidget* screen : screens.loadedScreens()) {
-        auto* records = qobject_cast<RecordScreen*>(screen);
-        if (records && !records->commitEdits()) {
-            if (error)
-                *error = QStringLiteral("An edit on a screen is not complete.");
-            return false;
-        }
+    if (!RecordScreen::commitAllEdits()) {
+        if (error)
+            *error = QStringLiteral("An edit on a screen is not complete.");
+        return false;
     }
     if (!screens.unloadCompanions()) {
         if (error)
