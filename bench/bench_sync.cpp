@@ -12,12 +12,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <map>
+
+#include <sqlite3.h>
 
 #include <unistd.h>
 
@@ -132,20 +134,31 @@ void BM_FloorPlainUpdates(benchmark::State& state)
         state.PauseTiming();
         const Files f = freshCopy(dir, static_cast<int>(state.range(0)));
         state.ResumeTiming();
-        // The rows each side receives, written without any bookkeeping.
+        // The rows each side receives, written through the engine's own
+        // interface without any bookkeeping, with the exchange's journal and
+        // flush settings.
         for (const auto& [path, column, first] :
              {std::tuple{f.replica, QString("TEXT08"), 1}, std::tuple{f.master, QString("TEXT10"), 9001}}) {
             Database db;
             db.open(path);
             db.exec("DROP TRIGGER IF EXISTS _sync_upd_TABLE01");
+            db.exec("PRAGMA journal_mode=DELETE");
+            db.exec("PRAGMA synchronous=FULL");
             Transaction t(db);
-            QSqlQuery q(db.connection());
-            q.prepare(QStringLiteral("UPDATE TABLE01 SET %1 = ? WHERE AUTONUMBER = ?").arg(column));
+            sqlite3_stmt* update = nullptr;
+            const QByteArray sql =
+                QStringLiteral("UPDATE TABLE01 SET %1 = ? WHERE AUTONUMBER = ?").arg(column).toUtf8();
+            sqlite3_prepare_v2(db.handle(), sql.constData(), -1, &update, nullptr);
+            char text[32];
             for (int key = first; key < first + kChanged; ++key) {
-                q.bindValue(0, QStringLiteral("changed %1").arg(key));
-                q.bindValue(1, key);
-                q.exec();
+                const int length = std::snprintf(text, sizeof text, "changed %d", key);
+                sqlite3_bind_text(update, 1, text, length, SQLITE_STATIC);
+                sqlite3_bind_int(update, 2, key);
+                if (sqlite3_step(update) != SQLITE_DONE)
+                    state.SkipWithError(sqlite3_errmsg(db.handle()));
+                sqlite3_reset(update);
             }
+            sqlite3_finalize(update);
             t.commit();
         }
     }
