@@ -39,6 +39,10 @@ struct RowChange
     bool whole = false;
     Stamp stamp; // when the row was made, or deleted
     QMap<QString, ColumnChange> columns;
+    // The rowid of the row's bookkeeping on the side that sent it. Files made
+    // from one another share these for the rows they had then, so the other
+    // side tries it before looking the id up; it is checked against the id.
+    qint64 rowRef = 0;
 };
 
 class ChangeSet
@@ -48,6 +52,11 @@ public:
     {
         m_index.insert(change.uuid, static_cast<int>(m_rows.size()));
         m_rows.push_back(std::move(change));
+    }
+    void reserve(int rows)
+    {
+        m_rows.reserve(static_cast<size_t>(rows));
+        m_index.reserve(rows);
     }
     const RowChange* find(const QString& uuid) const
     {

@@ -155,6 +155,12 @@ bool Replication::synchronise(const QString& replicaPath, const QString& masterP
         return failWith(local.error());
     if (!remote.begin())
         return failWith(remote.error());
+    // Files made by an earlier version get the bookkeeping this one keeps.
+    bool replicaUpgraded = false, masterUpgraded = false;
+    if (!ReplicationSchema::upgrade(replicaDb, &replicaUpgraded))
+        return failWith(replicaDb.lastError());
+    if (!ReplicationSchema::upgrade(masterDb, &masterUpgraded))
+        return failWith(masterDb.lastError());
     const QString localId = local.replicaId();
     const QString remoteId = remote.replicaId();
     if (localId == remoteId)
@@ -172,10 +178,17 @@ bool Replication::synchronise(const QString& replicaPath, const QString& masterP
     const QList<ConflictRecord> conflicts = findConflicts(toMaster, toReplica);
     if (toMaster.size() == 0 && toReplica.size() == 0) {
         // Nothing to exchange: neither file is written, so nothing is flushed
-        // to the share either. Cursors left where they were only mean that
-        // the same rows are passed over again next time.
-        local.rollback();
+        // to the share either, unless its bookkeeping was brought up to date.
+        // Cursors left where they were only mean that the same rows are
+        // passed over again next time.
+        if (masterUpgraded && !remote.commit())
+            return failWith(remote.error());
         remote.rollback();
+        if (replicaUpgraded && !local.commit()) {
+            *error = local.error();
+            return false;
+        }
+        local.rollback();
         report->exchangeMilliseconds = exchange.elapsed();
         report->totalMilliseconds = total.elapsed();
         return true;

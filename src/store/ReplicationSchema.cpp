@@ -23,7 +23,8 @@ QStringList metadataStatements()
         "CREATE UNIQUE INDEX IF NOT EXISTS _sync_rows_live ON _sync_rows (tbl, rid) WHERE deleted = 0",
         "CREATE INDEX IF NOT EXISTS _sync_rows_changed ON _sync_rows (changed)",
         "CREATE TABLE IF NOT EXISTS _sync_clock (uuid TEXT NOT NULL, col TEXT NOT NULL, version INTEGER NOT NULL, "
-        "replica TEXT NOT NULL, changed INTEGER NOT NULL, src TEXT, PRIMARY KEY (uuid, col)) WITHOUT ROWID",
+        "replica TEXT NOT NULL, changed INTEGER NOT NULL, src TEXT, rowref INTEGER, PRIMARY KEY (uuid, col)) "
+        "WITHOUT ROWID",
         "CREATE INDEX IF NOT EXISTS _sync_clock_changed ON _sync_clock (changed)",
         "CREATE TABLE IF NOT EXISTS _sync_peers (peer TEXT PRIMARY KEY, received INTEGER NOT NULL)",
         "CREATE TABLE IF NOT EXISTS _sync_keys (tbl TEXT PRIMARY KEY, last INTEGER NOT NULL)",
@@ -104,11 +105,11 @@ QStringList triggerStatements(const QString& table, const QStringList& columns)
         QStringLiteral("CREATE TRIGGER \"_sync_upd_%1\" AFTER UPDATE ON %2 %3 BEGIN %4 "
                        "UPDATE _sync_rows SET rid = NEW.rowid WHERE tbl = %5 AND rid = OLD.rowid AND deleted = 0 "
                        "AND NEW.rowid IS NOT OLD.rowid; "
-                       "INSERT INTO _sync_clock (uuid, col, version, replica, changed) "
-                       "SELECT r.uuid, c.col, s.clock, s.replica, s.seq FROM _sync_state s, _sync_rows r, (%6) c "
-                       "WHERE r.tbl = %5 AND r.rid = NEW.rowid AND r.deleted = 0 "
+                       "INSERT INTO _sync_clock (uuid, col, version, replica, changed, rowref) "
+                       "SELECT r.uuid, c.col, s.clock, s.replica, s.seq, r.rowid FROM _sync_state s, _sync_rows r, "
+                       "(%6) c WHERE r.tbl = %5 AND r.rid = NEW.rowid AND r.deleted = 0 "
                        "ON CONFLICT (uuid, col) DO UPDATE SET version = excluded.version, replica = excluded.replica, "
-                       "changed = excluded.changed, src = NULL; END")
+                       "changed = excluded.changed, src = NULL, rowref = excluded.rowref; END")
             .arg(table, t, active, tick, quoted(table), changedColumns.join(QStringLiteral(" UNION ALL "))),
         QStringLiteral(
             "CREATE TRIGGER \"_sync_del_%1\" AFTER DELETE ON %2 %3 BEGIN %4 "
@@ -117,6 +118,16 @@ QStringList triggerStatements(const QString& table, const QStringList& columns)
             "WHERE tbl = %5 AND rid = OLD.rowid AND deleted = 0; END")
             .arg(table, t, active, tick, quoted(table)),
     };
+}
+
+// Bookkeeping of files made by earlier versions lacks these columns.
+bool addMissingColumns(Database& db, bool* added)
+{
+    *added = false;
+    if (db.columnNames(QStringLiteral("_sync_clock")).contains(QLatin1String("rowref")))
+        return true;
+    *added = true;
+    return db.exec(QStringLiteral("ALTER TABLE _sync_clock ADD COLUMN rowref INTEGER"));
 }
 
 } // namespace
@@ -145,6 +156,29 @@ bool ReplicationSchema::isInstalled(Database& db)
     return db.tableExists(QStringLiteral("_sync_state"));
 }
 
+bool ReplicationSchema::installTriggers(Database& db)
+{
+    for (const QString& table : syncedTables()) {
+        if (!db.tableExists(table))
+            continue;
+        for (const QString& sql : triggerStatements(table, columnsOf(db, table)))
+            if (!db.exec(sql))
+                return false;
+    }
+    return true;
+}
+
+bool ReplicationSchema::upgrade(Database& db, bool* changed)
+{
+    Transaction transaction(db);
+    if (!transaction.isActive() || !addMissingColumns(db, changed))
+        return false;
+    // The triggers write the new columns.
+    if (*changed && !installTriggers(db))
+        return false;
+    return transaction.commit();
+}
+
 bool ReplicationSchema::install(Database& db)
 {
     const bool fresh = !isInstalled(db);
@@ -154,17 +188,16 @@ bool ReplicationSchema::install(Database& db)
     for (const QString& sql : metadataStatements())
         if (!db.exec(sql))
             return false;
+    bool added = false;
+    if (!addMissingColumns(db, &added))
+        return false;
     if (fresh && !db.exec(QStringLiteral("INSERT INTO _sync_state (id, replica, number, clock, seq, applying) "
                                          "VALUES (1, lower(hex(randomblob(16))), 0, 1, 1, 0)")))
         return false;
+    if (!installTriggers(db))
+        return false;
     for (const QString& table : syncedTables()) {
-        if (!db.tableExists(table))
-            continue;
-        const QStringList columns = columnsOf(db, table);
-        for (const QString& sql : triggerStatements(table, columns))
-            if (!db.exec(sql))
-                return false;
-        if (!fresh)
+        if (!fresh || !db.tableExists(table))
             continue;
         // Rows that were there before replication began get their ids now.
         QString id = newRowIdExpression(table, QStringLiteral("t"));

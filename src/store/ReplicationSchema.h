@@ -15,7 +15,11 @@ class Database;
 // - _sync_rows: a stable id per row (tombstones for deleted rows);
 // - _sync_clock: the version of every column changed since the row was made;
 //   both note the peer a change was received from (src), so that it is never
-//   sent back to that peer;
+//   sent back to that peer. A clock also notes where its row's bookkeeping
+//   sits (rowref, the rowid in _sync_rows): the row is then found without a
+//   look-up by id, which touches a page at random in a large file. It is a
+//   hint only, always checked against the id, as a compacted file may number
+//   its rows anew;
 // - _sync_peers: how far each peer's changes have been received;
 // - _sync_keys: the last counter key handed out in this file's range;
 // - _sync_props: database properties ("Replicable", the description);
@@ -27,6 +31,10 @@ public:
     // Adds the bookkeeping when missing; every existing row gets its id.
     static bool install(Database& db);
     static bool isInstalled(Database& db);
+    // Brings the bookkeeping of a file made by an earlier version up to date;
+    // a savepoint inside the caller's transaction, if there is one. *changed
+    // says whether anything had to be done.
+    static bool upgrade(Database& db, bool* changed);
 
     // The tables that are synchronised, user tables and the conflict log.
     static QStringList syncedTables();
@@ -34,6 +42,9 @@ public:
     static bool hasCounter(const QString& table);
 
     static constexpr qint64 kRangeBits = 32;
+
+private:
+    static bool installTriggers(Database& db);
 };
 
 } // namespace tavrel

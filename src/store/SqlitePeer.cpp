@@ -52,6 +52,13 @@ private:
 
 } // namespace
 
+QString SqlitePeer::bookkeepingRowOf(const QString& rowRef, const QString& uuid)
+{
+    return QStringLiteral("coalesce((SELECT h.rowid FROM _sync_rows h WHERE h.rowid = %1 AND h.uuid = %2), "
+                          "(SELECT u.rowid FROM _sync_rows u WHERE u.uuid = %2))")
+        .arg(rowRef, uuid);
+}
+
 SqlitePeer::SqlitePeer(Database& db, const QByteArray& role) : m_db(db), m_role(role) {}
 
 SqlitePeer::~SqlitePeer()
@@ -137,7 +144,7 @@ bool SqlitePeer::collectChangesFor(const QString& peer, qint64 since, ChangeSet*
 {
     // Rows made or deleted since then.
     SqliteStatement rows(m_db.handle(),
-                         QStringLiteral("SELECT uuid, tbl, rid, deleted, version, replica FROM _sync_rows "
+                         QStringLiteral("SELECT uuid, tbl, rid, deleted, version, replica, rowid FROM _sync_rows "
                                         "WHERE changed > ? AND src IS NOT ? ORDER BY changed"));
     if (!rows.bindAll({since, peer.isEmpty() ? QVariant() : QVariant(peer)}))
         return failStatement(rows);
@@ -149,6 +156,7 @@ bool SqlitePeer::collectChangesFor(const QString& peer, qint64 since, ChangeSet*
         change.table = rows.value(1).toString();
         change.deleted = rows.int64(3) != 0;
         change.stamp = {rows.int64(4), rows.value(5).toString()};
+        change.rowRef = rows.int64(6);
         if (!change.deleted) {
             change.whole = true;
             if (!readRow(change.table, rows.int64(2), &change.columns, change.stamp))
@@ -167,28 +175,33 @@ bool SqlitePeer::collectChangesFor(const QString& peer, qint64 since, ChangeSet*
 
     // Columns changed since then in rows that were already there, found
     // through the change numbers: the clocks of all earlier changes are not
-    // read. The columns of one row, changed at different times, are gathered
-    // here by row rather than sorted by the engine.
+    // read. Each row is found where its clock says, and looked up by its id
+    // only when it is not there. The columns of one row, changed at different
+    // times, are gathered here by row rather than sorted by the engine.
     SqliteStatement columnsChanged(
-        m_db.handle(), QStringLiteral("SELECT c.uuid, r.tbl, r.rid, r.version, r.replica, c.col, c.version, c.replica "
-                                      "FROM _sync_clock c INDEXED BY _sync_clock_changed "
-                                      "JOIN _sync_rows r ON r.uuid = c.uuid "
-                                      "WHERE c.changed > ? AND c.src IS NOT ? AND r.deleted = 0 AND "
-                                      "(r.changed <= ? OR r.src IS ?)"));
+        m_db.handle(),
+        QStringLiteral("SELECT c.uuid, r.tbl, r.rid, r.version, r.replica, c.col, c.version, c.replica, r.rowid "
+                       "FROM _sync_clock c INDEXED BY _sync_clock_changed "
+                       "JOIN _sync_rows r ON r.rowid = %1 "
+                       "WHERE c.changed > ? AND c.src IS NOT ? AND r.deleted = 0 AND "
+                       "(r.changed <= ? OR r.src IS ?)")
+            .arg(bookkeepingRowOf(QStringLiteral("c.rowref"), QStringLiteral("c.uuid"))));
     const QVariant peerValue = peer.isEmpty() ? QVariant() : QVariant(peer);
     if (!columnsChanged.bindAll({since, peerValue, since, peerValue}))
         return failStatement(columnsChanged);
     std::vector<RowChange> partials;
-    QHash<QString, size_t> partialOf;
+    // By the rowid of the row's bookkeeping, which is as unique as its id.
+    QHash<qint64, size_t> partialOf;
     while (columnsChanged.next()) {
-        const QString uuid = columnsChanged.value(0).toString();
-        auto found = partialOf.constFind(uuid);
+        const qint64 rowRef = columnsChanged.int64(8);
+        auto found = partialOf.constFind(rowRef);
         if (found == partialOf.constEnd()) {
-            found = partialOf.insert(uuid, partials.size());
+            found = partialOf.insert(rowRef, partials.size());
             RowChange& row = partials.emplace_back();
-            row.uuid = uuid;
+            row.uuid = columnsChanged.value(0).toString();
             row.table = columnsChanged.value(1).toString();
             row.stamp = {columnsChanged.int64(3), columnsChanged.value(4).toString()};
+            row.rowRef = rowRef;
         }
         RowChange& partial = partials[*found];
         const QString column = columnsChanged.value(5).toString();
@@ -204,6 +217,7 @@ bool SqlitePeer::collectChangesFor(const QString& peer, qint64 since, ChangeSet*
     }
     if (!columnsChanged.error().isEmpty())
         return failStatement(columnsChanged);
+    changes->reserve(changes->size() + static_cast<int>(partials.size()));
     for (RowChange& partial : partials)
         changes->add(std::move(partial));
     return true;
@@ -320,12 +334,13 @@ bool SqlitePeer::applyRow(const RowChange& change, const QString& peer, qint64 s
             return true;
     }
     SqliteStatement& local =
-        statement(QStringLiteral("SELECT rid, deleted, version, replica FROM _sync_rows WHERE uuid = ?"));
+        statement(QStringLiteral("SELECT rid, deleted, version, replica, rowid FROM _sync_rows WHERE uuid = ?"));
     local.bindAll({change.uuid});
     const bool known = local.next();
     const qint64 rowId = known ? local.int64(0) : 0;
     const bool deletedHere = known && local.int64(1) != 0;
     const Stamp rowStamp = known ? Stamp{local.int64(2), local.value(3).toString()} : Stamp{};
+    const qint64 rowRef = known ? local.int64(4) : 0;
     local.reset();
 
     if (change.deleted) {
@@ -354,7 +369,7 @@ bool SqlitePeer::applyRow(const RowChange& change, const QString& peer, qint64 s
         return true; // a delete beats an edit
     if (!known)
         return insertRow(change, peer, seq);
-    return stageColumns(change, rowId, rowStamp);
+    return stageColumns(change, rowId, rowStamp, rowRef);
 }
 
 bool SqlitePeer::insertRow(const RowChange& change, const QString& peer, qint64 seq)
@@ -395,14 +410,16 @@ bool SqlitePeer::insertRow(const RowChange& change, const QString& peer, qint64 
     if (!row.bindAll({change.uuid, change.table, rowId, change.stamp.version, change.stamp.replica, seq, peer}) ||
         !row.run())
         return failStatement(row);
-    SqliteStatement& clock = statement(
-        QStringLiteral("INSERT INTO _sync_clock (uuid, col, version, replica, changed, src) VALUES (?, ?, ?, ?, ?, ?) "
-                       "ON CONFLICT (uuid, col) DO UPDATE SET version = excluded.version, replica = excluded.replica, "
-                       "changed = excluded.changed, src = excluded.src"));
+    const qint64 rowRef = sqlite3_last_insert_rowid(m_db.handle());
+    SqliteStatement& clock = statement(QStringLiteral(
+        "INSERT INTO _sync_clock (uuid, col, version, replica, changed, src, rowref) VALUES (?, ?, ?, ?, ?, ?, ?) "
+        "ON CONFLICT (uuid, col) DO UPDATE SET version = excluded.version, replica = excluded.replica, "
+        "changed = excluded.changed, src = excluded.src, rowref = excluded.rowref"));
     for (auto it = change.columns.constBegin(); it != change.columns.constEnd(); ++it) {
         if (it->stamp == change.stamp)
             continue;
-        if (!clock.bindAll({change.uuid, it.key(), it->stamp.version, it->stamp.replica, seq, peer}) || !clock.run())
+        if (!clock.bindAll({change.uuid, it.key(), it->stamp.version, it->stamp.replica, seq, peer, rowRef}) ||
+            !clock.run())
             return failStatement(clock);
     }
     return true;

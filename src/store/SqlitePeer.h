@@ -40,6 +40,9 @@ public:
     QString error() const override { return m_error; }
 
 private:
+    // The rowid of a row's bookkeeping, as an SQL expression: where the hint
+    // says when the id is found there, else found by the id.
+    static QString bookkeepingRowOf(const QString& rowRef, const QString& uuid);
     bool fail(const QString& error);
     bool failStatement(const SqliteStatement& statement);
     SqliteStatement& statement(const QString& sql);
@@ -55,7 +58,7 @@ private:
     // in a table of the connection's temporary schema, then compared with
     // the local stamps, stamped and written by a few statements.
     bool beginMerge();
-    bool stageColumns(const RowChange& change, qint64 rowId, const Stamp& rowStamp);
+    bool stageColumns(const RowChange& change, qint64 rowId, const Stamp& rowStamp, qint64 rowRef);
     // Gathers the columns when the row is here and not deleted; *staged says
     // whether it was.
     bool stageIfLive(const RowChange& change, bool* staged);
@@ -72,6 +75,10 @@ private:
     QHash<QString, QHash<QString, SqliteStatement*>> m_columnReads;
     QHash<QString, SqliteStatement*> m_rowReads;
     std::vector<std::unique_ptr<SqliteStatement>> m_owned;
+    // The statements that gather a received row's columns, kept at hand as
+    // they run for every row.
+    SqliteStatement* m_stageAtHint = nullptr;
+    SqliteStatement* m_stageById = nullptr;
     std::unique_ptr<Transaction> m_transaction;
     int m_staged = 0;
     QString m_error;

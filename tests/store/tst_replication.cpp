@@ -77,6 +77,44 @@ QString integrity(const QString& path)
     return scalar(path, "PRAGMA integrity_check").toString();
 }
 
+// Gives a file the bookkeeping of the version before clocks noted where
+// their rows' bookkeeping sits: no such column, and triggers that do not
+// write it.
+bool makeEarlierVersion(const QString& path)
+{
+    Database db;
+    if (!db.open(path))
+        return false;
+    QList<QPair<QString, QString>> triggers;
+    QSqlQuery q(db.connection());
+    q.exec("SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND name LIKE '\\_sync\\_upd\\_%' ESCAPE '\\'");
+    while (q.next())
+        triggers.append({q.value(0).toString(), q.value(1)
+                                                    .toString()
+                                                    .replace(", rowref)", ")")
+                                                    .replace(", r.rowid FROM", " FROM")
+                                                    .replace(", rowref = excluded.rowref", "")});
+    if (triggers.isEmpty())
+        return false;
+    for (const auto& [name, sql] : triggers)
+        if (sql.contains("rowref") || !db.exec(QStringLiteral("DROP TRIGGER \"%1\"").arg(name)))
+            return false;
+    if (!db.exec("ALTER TABLE _sync_clock DROP COLUMN rowref"))
+        return false;
+    for (const auto& [name, sql] : triggers)
+        if (!db.exec(sql))
+            return false;
+    return true;
+}
+
+// How many clocks point at their own row's bookkeeping, and how many there are.
+QString clocksInPlace(const QString& path)
+{
+    return scalar(path, "SELECT (SELECT count(*) FROM _sync_clock c JOIN _sync_rows r ON r.rowid = c.rowref AND "
+                        "r.uuid = c.uuid) || '/' || (SELECT count(*) FROM _sync_clock)")
+        .toString();
+}
+
 // One of the keys the query lists, chosen by the test's seeded generator so a
 // failing seed replays the same work; 0 when there is none.
 qint64 pick(Database& db, const QString& keysInOrder, QRandomGenerator& random)
@@ -389,6 +427,87 @@ private slots:
         QCOMPARE(report.conflicts, 0);
         QCOMPARE(dump(m_master), master);
         QCOMPARE(dump(r1), replica);
+    }
+
+    // A clock says where its row's bookkeeping sits, and the sender's says so
+    // to the receiver; both are hints. Here every hint is wrong: the
+    // master's clocks point at the next row, and the replica numbers its
+    // bookkeeping one further, so each hint names another company.
+    void misleadingRowHintsStillReachTheirRows()
+    {
+        const QString r1 = makeReplica("r1.db");
+        QVERIFY(exec(r1, "UPDATE TABLE01 SET TEXT08 = 'r1 ' || TEXT01"));
+        QVERIFY(exec(m_master, "UPDATE TABLE01 SET TEXT10 = 'master ' || TEXT01"));
+        QCOMPARE(clocksInPlace(r1), QString("3/3"));
+        QCOMPARE(clocksInPlace(m_master), QString("3/3"));
+        QVERIFY(exec(m_master, "UPDATE _sync_clock SET rowref = rowref + 1"));
+        QVERIFY(exec(r1, "UPDATE _sync_rows SET rowid = rowid + 1000000"));
+        QVERIFY(exec(r1, "UPDATE _sync_rows SET rowid = rowid - 999999"));
+        QCOMPARE(clocksInPlace(m_master), QString("0/3"));
+        QCOMPARE(clocksInPlace(r1), QString("0/3"));
+
+        SyncReport report;
+        QVERIFY(sync(r1, &report));
+        QCOMPARE(report.sent, 3);
+        QCOMPARE(report.received, 3);
+        for (const QString& f : {m_master, r1}) {
+            QCOMPARE(scalar(f, "SELECT group_concat(TEXT01 || ':' || TEXT08 || ':' || TEXT10, ';') FROM "
+                               "(SELECT * FROM TABLE01 ORDER BY TEXT01)")
+                         .toString(),
+                     QString("Acme:r1 Acme:master Acme;Birch:r1 Birch:master Birch;Cobalt:r1 Cobalt:master Cobalt"));
+            QCOMPARE(integrity(f), QString("ok"));
+        }
+        // The clocks of the columns received point at this side's own rows.
+        QCOMPARE(scalar(r1, "SELECT count(*) FROM _sync_clock c JOIN _sync_rows r ON r.rowid = c.rowref AND "
+                            "r.uuid = c.uuid WHERE c.col = 'TEXT10'")
+                     .toInt(),
+                 3);
+        QCOMPARE(scalar(m_master, "SELECT count(*) FROM _sync_clock c JOIN _sync_rows r ON r.rowid = c.rowref AND "
+                                  "r.uuid = c.uuid WHERE c.col = 'TEXT08'")
+                     .toInt(),
+                 3);
+        QVERIFY(sync(r1, &report));
+        QCOMPARE(report.sent + report.received, 0);
+        QCOMPARE(dump(r1), dump(m_master));
+    }
+
+    // Files made by the version before are brought up to date by their next
+    // exchange, also one with nothing to exchange; what they hold arrives.
+    void bookkeepingOfAnEarlierVersionIsBroughtUpToDate_data()
+    {
+        QTest::addColumn<bool>("editFirst");
+        QTest::newRow("with an edit") << true;
+        QTest::newRow("with nothing to exchange") << false;
+    }
+
+    void bookkeepingOfAnEarlierVersionIsBroughtUpToDate()
+    {
+        QFETCH(bool, editFirst);
+        const QString r1 = makeReplica("r1.db");
+        for (const QString& f : {m_master, r1})
+            QVERIFY(makeEarlierVersion(f));
+        if (editFirst)
+            QVERIFY(exec(r1, "UPDATE TABLE01 SET TEXT08 = 'Nantes' WHERE TEXT01 = 'Acme'"));
+        QVERIFY(!scalar(r1, "SELECT count(*) FROM pragma_table_info('_sync_clock') WHERE name = 'rowref'").toBool());
+        SyncReport report;
+        QVERIFY(sync(r1, &report));
+        QCOMPARE(report.sent, editFirst ? 1 : 0);
+        QCOMPARE(scalar(m_master, "SELECT TEXT08 FROM TABLE01 WHERE TEXT01 = 'Acme'").toString(),
+                 QString(editFirst ? "Nantes" : "Lyon"));
+        // Edits made after it note their rows' bookkeeping, and travel.
+        for (const QString& f : {m_master, r1}) {
+            QVERIFY(exec(f, "UPDATE TABLE01 SET TEXT09 = ? WHERE TEXT01 = 'Birch'", {QFileInfo(f).baseName()}));
+            QCOMPARE(scalar(f, "SELECT count(*) FROM _sync_clock c JOIN _sync_rows r ON r.rowid = c.rowref AND "
+                               "r.uuid = c.uuid WHERE c.col = 'TEXT09'")
+                         .toInt(),
+                     1);
+        }
+        QVERIFY(sync(r1, &report));
+        QCOMPARE(report.conflicts, 1);
+        QVERIFY(sync(r1));
+        QCOMPARE(dump(r1), dump(m_master));
+        QCOMPARE(integrity(r1), QString("ok"));
+        QCOMPARE(integrity(m_master), QString("ok"));
     }
 
     void pickListValuesMergeAndRenamesEndAsOneName()
