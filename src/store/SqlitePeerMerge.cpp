@@ -2,8 +2,6 @@
 #include "ReplicationSchema.h"
 #include "SqlitePeer.h"
 
-#include <QScopeGuard>
-
 #include <sqlite3.h>
 
 // The bulk merge of columns received for rows that both sides have: per
@@ -74,13 +72,8 @@ bool SqlitePeer::stageIfLive(const RowChange& change, bool* staged)
     SqliteStatement& atHint = *m_stageAtHint;
     SqliteStatement& byId = *m_stageById;
     *staged = false;
-    // Bound as borrowed texts, so unbound before the change goes out of reach.
-    const auto unbind = qScopeGuard([&atHint, &byId] {
-        atHint.clearBindings();
-        byId.clearBindings();
-    });
     auto bindRow = [&change](SqliteStatement& stage) {
-        return stage.bindBorrowed(1, change.uuid) && stage.bindBorrowed(2, change.table);
+        return stage.bindText(1, change.uuid) && stage.bindText(2, change.table);
     };
     SqliteStatement* stage = &atHint;
     if (!bindRow(atHint) || !atHint.bind(7, change.rowRef))
@@ -89,8 +82,8 @@ bool SqlitePeer::stageIfLive(const RowChange& change, bool* staged)
         if (!hasColumn(change.table, it.key()))
             continue;
         for (;;) {
-            if (!stage->bindBorrowed(3, it.key()) || !stage->bindBorrowed(4, it->value) ||
-                !stage->bind(5, it->stamp.version) || !stage->bindBorrowed(6, it->stamp.replica) || !stage->run())
+            if (!stage->bindText(3, it.key()) || !stage->bindText(4, it->value) || !stage->bind(5, it->stamp.version) ||
+                !stage->bindText(6, it->stamp.replica) || !stage->run())
                 return failStatement(*stage);
             if (sqlite3_changes(sqlite3_db_handle(stage->handle())) > 0)
                 break;

@@ -31,7 +31,7 @@ SqliteStatement::~SqliteStatement()
 
 SqliteStatement::SqliteStatement(SqliteStatement&& other) noexcept
     : m_db(std::exchange(other.m_db, nullptr)), m_stmt(std::exchange(other.m_stmt, nullptr)),
-      m_error(std::move(other.m_error))
+      m_error(std::move(other.m_error)), m_texts(std::move(other.m_texts))
 {
 }
 
@@ -43,6 +43,7 @@ SqliteStatement& SqliteStatement::operator=(SqliteStatement&& other) noexcept
         m_db = std::exchange(other.m_db, nullptr);
         m_stmt = std::exchange(other.m_stmt, nullptr);
         m_error = std::move(other.m_error);
+        m_texts = std::move(other.m_texts);
     }
     return *this;
 }
@@ -112,25 +113,40 @@ bool SqliteStatement::bind(int index, const QVariant& value)
     return true;
 }
 
-bool SqliteStatement::bindBorrowed(int index, const QString& text)
+bool SqliteStatement::bindText(int index, const QString& text)
 {
     if (!m_stmt)
         return false;
+    if (index < 1 || index > sqlite3_bind_parameter_count(m_stmt))
+        return bind(index, text); // reports the engine's own error
+    if (m_texts.size() < static_cast<size_t>(index))
+        m_texts.resize(static_cast<size_t>(index));
+    QByteArray& utf8 = m_texts[static_cast<size_t>(index - 1)];
+    // Ids, names and stamps are ASCII: copied as they are into room already
+    // there; anything else is converted.
+    const qsizetype length = text.size();
+    const char16_t* in = reinterpret_cast<const char16_t*>(text.utf16());
+    utf8.resize(length);
+    char* out = utf8.data();
+    qsizetype i = 0;
+    while (i < length && in[i] < 0x80) {
+        out[i] = static_cast<char>(in[i]);
+        ++i;
+    }
+    if (i < length)
+        utf8 = text.toUtf8();
     // As bind() does, a null text binds an empty one, never NULL.
-    static const char16_t empty[] = u"";
-    const void* data = text.isNull() ? static_cast<const void*>(empty) : static_cast<const void*>(text.constData());
-    if (sqlite3_bind_text16(m_stmt, index, data, static_cast<int>(text.size() * sizeof(char16_t)), SQLITE_STATIC) !=
-        SQLITE_OK) {
+    if (sqlite3_bind_text(m_stmt, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_STATIC) != SQLITE_OK) {
         setErrorFromHandle();
         return false;
     }
     return true;
 }
 
-bool SqliteStatement::bindBorrowed(int index, const QVariant& value)
+bool SqliteStatement::bindText(int index, const QVariant& value)
 {
     if (value.isValid() && !value.isNull() && value.typeId() == QMetaType::QString)
-        return bindBorrowed(index, *static_cast<const QString*>(value.constData()));
+        return bindText(index, *static_cast<const QString*>(value.constData()));
     return bind(index, value);
 }
 

@@ -4,6 +4,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <vector>
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -28,12 +30,12 @@ public:
     // Clears earlier bindings and binds values to the placeholders from 1 on.
     bool bindAll(const QVariantList& values);
     bool bind(int index, const QVariant& value); // 1-based
-    // Binds a text with no list of values and no UTF-8 copy of our own, for
-    // statements run many times in a row. The engine may keep pointing at
-    // the text, so it must stay alive and unchanged until it is bound anew,
-    // the bindings are cleared, or the statement is gone.
-    bool bindBorrowed(int index, const QString& text);
-    bool bindBorrowed(int index, const QVariant& value);
+    // Binds a text with no list of values, for statements run many times in
+    // a row: its UTF-8 is written into room the statement keeps for the
+    // placeholder, which the engine reads without a copy or a conversion of
+    // its own. Any other value binds as bind() does.
+    bool bindText(int index, const QString& text);
+    bool bindText(int index, const QVariant& value);
 
     // One step: true while a row is ready; false at the end or on error
     // (then error() is set).
@@ -61,6 +63,8 @@ private:
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_stmt = nullptr;
     QString m_error;
+    // The UTF-8 of the texts bound by bindText(), by placeholder.
+    std::vector<QByteArray> m_texts;
 };
 
 } // namespace tavrel

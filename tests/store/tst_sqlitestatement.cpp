@@ -1,6 +1,6 @@
-// A text bound without a copy reaches the engine exactly as a copied one:
-// the same type and the same bytes, for every kind of value the exchange
-// binds.
+// A text bound through the statement's own room reaches the engine exactly
+// as one bound the usual way: the same type and the same bytes, for every
+// kind of value the exchange binds.
 #include "SqliteStatement.h"
 
 #include <QtTest>
@@ -29,7 +29,7 @@ private slots:
     void initTestCase() { QCOMPARE(sqlite3_open(":memory:", &m_db), SQLITE_OK); }
     void cleanupTestCase() { sqlite3_close(m_db); }
 
-    void borrowedBindsAsCopied_data()
+    void textBindsAsCopied_data()
     {
         QTest::addColumn<QVariant>("value");
         QTest::newRow("ascii") << QVariant(QStringLiteral("TABLE01"));
@@ -42,28 +42,28 @@ private slots:
         QTest::newRow("bytes") << QVariant(QByteArray("\x01\x00\x02", 3));
     }
 
-    void borrowedBindsAsCopied()
+    void textBindsAsCopied()
     {
         QFETCH(QVariant, value);
         SqliteStatement statement(m_db, QStringLiteral("SELECT typeof(?1), quote(?1)"));
         QVERIFY(statement.bind(1, value));
         const QString copied = seen(statement);
-        QVERIFY(statement.bindBorrowed(1, value));
+        QVERIFY(statement.bindText(1, value));
         QCOMPARE(seen(statement), copied);
         if (value.typeId() == QMetaType::QString) {
-            QVERIFY(statement.bindBorrowed(1, value.toString()));
+            QVERIFY(statement.bindText(1, value.toString()));
             QCOMPARE(seen(statement), copied);
         }
     }
 
-    void borrowedTextIsReadAtEachRun()
+    void boundTextIsReadAtEachRun()
     {
         SqliteStatement statement(m_db, QStringLiteral("SELECT ?1 || '/' || ?2"));
         const QStringList uuids{QStringLiteral("a1"), QStringLiteral("b2"), QStringLiteral("c3")};
         const QString table = QStringLiteral("TABLE06");
-        QVERIFY(statement.bindBorrowed(2, table));
+        QVERIFY(statement.bindText(2, table));
         for (const QString& uuid : uuids) {
-            QVERIFY(statement.bindBorrowed(1, uuid));
+            QVERIFY(statement.bindText(1, uuid));
             QVERIFY(statement.next());
             QCOMPARE(statement.value(0).toString(), uuid + QStringLiteral("/TABLE06"));
             statement.reset();
@@ -71,6 +71,28 @@ private slots:
         statement.clearBindings();
         QVERIFY(statement.next());
         QVERIFY(statement.isNull(0));
+        statement.reset();
+    }
+
+    // The statement keeps the bytes: the text may change or go, and texts of
+    // other lengths and scripts follow one another in the same room.
+    void boundTextOutlivesItsString()
+    {
+        SqliteStatement statement(m_db, QStringLiteral("SELECT ?1"));
+        for (const QString& text : {QStringLiteral("a much longer ascii text than the next"), QStringLiteral("Ζ😀"),
+                                    QStringLiteral("short"), QStringLiteral("Müller"), QString()}) {
+            {
+                QString gone(text.constData(), text.size()); // a buffer of its own
+                QVERIFY(statement.bindText(1, gone));
+                gone.fill(QLatin1Char('x'));
+            }
+            SqliteStatement moved = std::move(statement);
+            QVERIFY(moved.next());
+            QCOMPARE(moved.value(0).toString(), text.isNull() ? QStringLiteral("") : text);
+            moved.reset();
+            statement = std::move(moved);
+        }
+        QVERIFY(!statement.bindText(2, QStringLiteral("no such placeholder")));
     }
 };
 
