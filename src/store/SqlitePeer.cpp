@@ -50,14 +50,37 @@ private:
     sqlite3* m_db;
 };
 
-} // namespace
-
-QString SqlitePeer::bookkeepingRowOf(const QString& rowRef, const QString& uuid)
+// A text column whose values repeat row after row (table and column names,
+// the replicas of stamps): the string read last is handed out again while the
+// bytes stay the same, instead of a new one for every row.
+class RepeatedText
 {
-    return QStringLiteral("coalesce((SELECT h.rowid FROM _sync_rows h WHERE h.rowid = %1 AND h.uuid = %2), "
-                          "(SELECT u.rowid FROM _sync_rows u WHERE u.uuid = %2))")
-        .arg(rowRef, uuid);
-}
+public:
+    const QString& read(const SqliteStatement& statement, int column)
+    {
+        const auto* bytes = sqlite3_column_text(statement.handle(), column);
+        const int length = sqlite3_column_bytes(statement.handle(), column);
+        if (!sameAscii(bytes, length))
+            m_last = QString::fromUtf8(reinterpret_cast<const char*>(bytes), length);
+        return m_last;
+    }
+
+private:
+    bool sameAscii(const unsigned char* bytes, int length) const
+    {
+        if (!bytes || m_last.size() != length)
+            return false;
+        const char16_t* last = reinterpret_cast<const char16_t*>(m_last.utf16());
+        for (int i = 0; i < length; ++i)
+            if (bytes[i] >= 0x80 || last[i] != bytes[i])
+                return false;
+        return true;
+    }
+
+    QString m_last;
+};
+
+} // namespace
 
 SqlitePeer::SqlitePeer(Database& db, const QByteArray& role) : m_db(db), m_role(role) {}
 
@@ -178,41 +201,59 @@ bool SqlitePeer::collectChangesFor(const QString& peer, qint64 since, ChangeSet*
     // read. Each row is found where its clock says, and looked up by its id
     // only when it is not there. The columns of one row, changed at different
     // times, are gathered here by row rather than sorted by the engine.
+    const QString stillThere = QStringLiteral("r.deleted = 0 AND (r.changed <= ?1 OR r.src IS ?2)");
     SqliteStatement columnsChanged(
         m_db.handle(),
-        QStringLiteral("SELECT c.uuid, r.tbl, r.rid, r.version, r.replica, c.col, c.version, c.replica, r.rowid "
+        QStringLiteral("SELECT r.tbl, r.rid, r.version, r.replica, r.rowid, c.uuid, c.col, c.version, c.replica "
                        "FROM _sync_clock c INDEXED BY _sync_clock_changed "
-                       "JOIN _sync_rows r ON r.rowid = %1 "
-                       "WHERE c.changed > ? AND c.src IS NOT ? AND r.deleted = 0 AND "
-                       "(r.changed <= ? OR r.src IS ?)")
-            .arg(bookkeepingRowOf(QStringLiteral("c.rowref"), QStringLiteral("c.uuid"))));
+                       "LEFT JOIN _sync_rows r ON r.rowid = c.rowref AND r.uuid = c.uuid "
+                       "WHERE c.changed > ?1 AND c.src IS NOT ?2 AND (r.rowid IS NULL OR %1)")
+            .arg(stillThere));
+    SqliteStatement byId(m_db.handle(), QStringLiteral("SELECT r.tbl, r.rid, r.version, r.replica, r.rowid "
+                                                       "FROM _sync_rows r WHERE r.uuid = ?3 AND %1")
+                                            .arg(stillThere));
     const QVariant peerValue = peer.isEmpty() ? QVariant() : QVariant(peer);
-    if (!columnsChanged.bindAll({since, peerValue, since, peerValue}))
+    if (!columnsChanged.bindAll({since, peerValue}))
         return failStatement(columnsChanged);
+    if (!byId.bindAll({since, peerValue}))
+        return failStatement(byId);
     std::vector<RowChange> partials;
     // By the rowid of the row's bookkeeping, which is as unique as its id.
     QHash<qint64, size_t> partialOf;
+    RepeatedText table, rowReplica, column, columnReplica;
     while (columnsChanged.next()) {
-        const qint64 rowRef = columnsChanged.int64(8);
+        const bool hinted = !columnsChanged.isNull(4);
+        if (!hinted) {
+            byId.reset();
+            if (!byId.bindText(3, columnsChanged.value(5)))
+                return failStatement(byId);
+            if (!byId.next()) {
+                if (!byId.error().isEmpty())
+                    return failStatement(byId);
+                continue; // deleted, or sent whole
+            }
+        }
+        const SqliteStatement& row = hinted ? columnsChanged : byId;
+        const qint64 rowRef = row.int64(4);
         auto found = partialOf.constFind(rowRef);
         if (found == partialOf.constEnd()) {
             found = partialOf.insert(rowRef, partials.size());
-            RowChange& row = partials.emplace_back();
-            row.uuid = columnsChanged.value(0).toString();
-            row.table = columnsChanged.value(1).toString();
-            row.stamp = {columnsChanged.int64(3), columnsChanged.value(4).toString()};
-            row.rowRef = rowRef;
+            RowChange& partial = partials.emplace_back();
+            partial.uuid = columnsChanged.value(5).toString();
+            partial.table = table.read(row, 0);
+            partial.stamp = {row.int64(2), rowReplica.read(row, 3)};
+            partial.rowRef = rowRef;
         }
         RowChange& partial = partials[*found];
-        const QString column = columnsChanged.value(5).toString();
-        SqliteStatement* read = columnRead(partial.table, column);
+        const QString& name = column.read(columnsChanged, 6);
+        SqliteStatement* read = columnRead(partial.table, name);
         if (!read)
             continue;
-        if (!read->bind(1, columnsChanged.int64(2)))
+        if (!read->bind(1, row.int64(1)))
             return failStatement(*read);
         if (read->next())
             partial.columns.insert(
-                column, ColumnChange{read->value(0), {columnsChanged.int64(6), columnsChanged.value(7).toString()}});
+                name, ColumnChange{read->value(0), {columnsChanged.int64(7), columnReplica.read(columnsChanged, 8)}});
         read->reset();
     }
     if (!columnsChanged.error().isEmpty())

@@ -40,9 +40,6 @@ public:
     QString error() const override { return m_error; }
 
 private:
-    // The rowid of a row's bookkeeping, as an SQL expression: where the hint
-    // says when the id is found there, else found by the id.
-    static QString bookkeepingRowOf(const QString& rowRef, const QString& uuid);
     bool fail(const QString& error);
     bool failStatement(const SqliteStatement& statement);
     SqliteStatement& statement(const QString& sql);
