@@ -135,8 +135,8 @@ void BM_FloorPlainUpdates(benchmark::State& state)
         const Files f = freshCopy(dir, static_cast<int>(state.range(0)));
         state.ResumeTiming();
         // The rows each side receives, written through the engine's own
-        // interface without any bookkeeping, with the exchange's journal and
-        // flush settings.
+        // interface without any bookkeeping, with the journal, flushes, cache
+        // and memory map of the exchange.
         for (const auto& [path, column, first] :
              {std::tuple{f.replica, QString("TEXT08"), 1}, std::tuple{f.master, QString("TEXT10"), 9001}}) {
             Database db;
@@ -144,6 +144,8 @@ void BM_FloorPlainUpdates(benchmark::State& state)
             db.exec("DROP TRIGGER IF EXISTS _sync_upd_TABLE01");
             db.exec("PRAGMA journal_mode=DELETE");
             db.exec("PRAGMA synchronous=FULL");
+            db.exec("PRAGMA cache_size=-131072");
+            db.exec("PRAGMA mmap_size=2147418112");
             Transaction t(db);
             sqlite3_stmt* update = nullptr;
             const QByteArray sql =
