@@ -117,7 +117,9 @@ bool SqliteStatement::bindText(int index, const QString& text)
 {
     if (!m_stmt)
         return false;
-    if (index < 1 || index > sqlite3_bind_parameter_count(m_stmt))
+    // A statement mid-step refuses any binding, and the engine still reads
+    // the room the text had: it is left as it is.
+    if (index < 1 || index > sqlite3_bind_parameter_count(m_stmt) || sqlite3_stmt_busy(m_stmt))
         return bind(index, text); // reports the engine's own error
     if (m_texts.size() < static_cast<size_t>(index))
         m_texts.resize(static_cast<size_t>(index));
@@ -125,7 +127,7 @@ bool SqliteStatement::bindText(int index, const QString& text)
     // Ids, names and stamps are ASCII: copied as they are into room already
     // there; anything else is converted.
     const qsizetype length = text.size();
-    const char16_t* in = reinterpret_cast<const char16_t*>(text.utf16());
+    const char16_t* in = reinterpret_cast<const char16_t*>(text.constData());
     utf8.resize(length);
     char* out = utf8.data();
     qsizetype i = 0;
@@ -138,6 +140,8 @@ bool SqliteStatement::bindText(int index, const QString& text)
     // As bind() does, a null text binds an empty one, never NULL.
     if (sqlite3_bind_text(m_stmt, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_STATIC) != SQLITE_OK) {
         setErrorFromHandle();
+        // The room has changed under the text bound before.
+        sqlite3_bind_null(m_stmt, index);
         return false;
     }
     return true;

@@ -94,6 +94,20 @@ private slots:
         }
         QVERIFY(!statement.bindText(2, QStringLiteral("no such placeholder")));
     }
+
+    // A statement mid-step refuses a new text, and goes on reading the one it
+    // has.
+    void textBoundMidStepIsRefused()
+    {
+        SqliteStatement statement(m_db, QStringLiteral("SELECT ?1 FROM (VALUES (1), (2))"));
+        QVERIFY(statement.bindText(1, QStringLiteral("first")));
+        QVERIFY(statement.next());
+        QCOMPARE(statement.value(0).toString(), QStringLiteral("first"));
+        QVERIFY(!statement.bindText(1, QStringLiteral("a longer text than the first")));
+        QVERIFY(statement.next());
+        QCOMPARE(statement.value(0).toString(), QStringLiteral("first"));
+        statement.reset();
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSqliteStatement)
