@@ -181,11 +181,16 @@ bool Replication::synchronise(const QString& replicaPath, const QString& masterP
         // to the share either, unless its bookkeeping was brought up to date.
         // Cursors left where they were only mean that the same rows are
         // passed over again next time.
+        auto notUpgraded = [](const QString& path, const QString& reason) {
+            return QStringLiteral("Nothing had to be exchanged, but the synchronisation data of %1 could not be "
+                                  "brought up to date (%2). Synchronise again.")
+                .arg(path, reason);
+        };
         if (masterUpgraded && !remote.commit())
-            return failWith(remote.error());
+            return failWith(notUpgraded(master, remote.error()));
         remote.rollback();
         if (replicaUpgraded && !local.commit()) {
-            *error = local.error();
+            *error = notUpgraded(replica, local.error());
             return false;
         }
         local.rollback();

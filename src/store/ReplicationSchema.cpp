@@ -130,6 +130,15 @@ bool addMissingColumns(Database& db, bool* added)
     return db.exec(QStringLiteral("ALTER TABLE _sync_clock ADD COLUMN rowref INTEGER"));
 }
 
+// An earlier version that makes a file replicable again writes its own
+// triggers, which leave the new columns empty.
+bool hasEarlierTriggers(Database& db)
+{
+    return db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND "
+                                    "substr(name, 1, 10) = '_sync_upd_' AND sql NOT LIKE '%rowref%'"))
+               .toInt() > 0;
+}
+
 } // namespace
 
 QStringList ReplicationSchema::syncedTables()
@@ -174,6 +183,7 @@ bool ReplicationSchema::upgrade(Database& db, bool* changed)
     if (!transaction.isActive() || !addMissingColumns(db, changed))
         return false;
     // The triggers write the new columns.
+    *changed = *changed || hasEarlierTriggers(db);
     if (*changed && !installTriggers(db))
         return false;
     return transaction.commit();

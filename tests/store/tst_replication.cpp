@@ -78,9 +78,9 @@ QString integrity(const QString& path)
 }
 
 // Gives a file the bookkeeping of the version before clocks noted where
-// their rows' bookkeeping sits: no such column, and triggers that do not
-// write it.
-bool makeEarlierVersion(const QString& path)
+// their rows' bookkeeping sits: triggers that do not write it, and, unless
+// only the triggers are old, no such column.
+bool makeEarlierVersion(const QString& path, bool triggersOnly = false)
 {
     Database db;
     if (!db.open(path))
@@ -99,12 +99,21 @@ bool makeEarlierVersion(const QString& path)
     for (const auto& [name, sql] : triggers)
         if (sql.contains("rowref") || !db.exec(QStringLiteral("DROP TRIGGER \"%1\"").arg(name)))
             return false;
-    if (!db.exec("ALTER TABLE _sync_clock DROP COLUMN rowref"))
+    if (!triggersOnly && !db.exec("ALTER TABLE _sync_clock DROP COLUMN rowref"))
         return false;
     for (const auto& [name, sql] : triggers)
         if (!db.exec(sql))
             return false;
     return true;
+}
+
+// Whether the clocks or their triggers lack what this version keeps.
+bool isEarlierVersion(const QString& path)
+{
+    return scalar(path, "SELECT (SELECT count(*) FROM pragma_table_info('_sync_clock') WHERE name = 'rowref') = 0 "
+                        "OR EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND "
+                        "name LIKE '\\_sync\\_upd\\_%' ESCAPE '\\' AND sql NOT LIKE '%rowref%')")
+        .toBool();
 }
 
 // How many clocks point at their own row's bookkeeping, and how many there are.
@@ -472,23 +481,40 @@ private slots:
     }
 
     // Files made by the version before are brought up to date by their next
-    // exchange, also one with nothing to exchange; what they hold arrives.
+    // exchange, also one with nothing to exchange, and by being made
+    // replicable again; what they hold arrives. That version, making a file
+    // replicable again, wrote its own triggers over the current ones.
     void bookkeepingOfAnEarlierVersionIsBroughtUpToDate_data()
     {
+        QTest::addColumn<bool>("triggersOnly");
         QTest::addColumn<bool>("editFirst");
-        QTest::newRow("with an edit") << true;
-        QTest::newRow("with nothing to exchange") << false;
+        QTest::addColumn<bool>("madeReplicableAgain");
+        QTest::newRow("with an edit") << false << true << false;
+        QTest::newRow("with nothing to exchange") << false << false << false;
+        QTest::newRow("earlier triggers only") << true << true << false;
+        QTest::newRow("master made replicable again") << false << true << true;
     }
 
     void bookkeepingOfAnEarlierVersionIsBroughtUpToDate()
     {
+        QFETCH(bool, triggersOnly);
         QFETCH(bool, editFirst);
+        QFETCH(bool, madeReplicableAgain);
         const QString r1 = makeReplica("r1.db");
-        for (const QString& f : {m_master, r1})
-            QVERIFY(makeEarlierVersion(f));
+        for (const QString& f : {m_master, r1}) {
+            QVERIFY(makeEarlierVersion(f, triggersOnly));
+            QVERIFY(isEarlierVersion(f));
+        }
+        if (madeReplicableAgain) {
+            Database master;
+            QVERIFY(master.open(m_master));
+            QString error;
+            QVERIFY2(Replication::makeReplicable(master, &error), qPrintable(error));
+            QVERIFY(master.close());
+            QVERIFY(!isEarlierVersion(m_master));
+        }
         if (editFirst)
             QVERIFY(exec(r1, "UPDATE TABLE01 SET TEXT08 = 'Nantes' WHERE TEXT01 = 'Acme'"));
-        QVERIFY(!scalar(r1, "SELECT count(*) FROM pragma_table_info('_sync_clock') WHERE name = 'rowref'").toBool());
         SyncReport report;
         QVERIFY(sync(r1, &report));
         QCOMPARE(report.sent, editFirst ? 1 : 0);
@@ -496,6 +522,7 @@ private slots:
                  QString(editFirst ? "Nantes" : "Lyon"));
         // Edits made after it note their rows' bookkeeping, and travel.
         for (const QString& f : {m_master, r1}) {
+            QVERIFY(!isEarlierVersion(f));
             QVERIFY(exec(f, "UPDATE TABLE01 SET TEXT09 = ? WHERE TEXT01 = 'Birch'", {QFileInfo(f).baseName()}));
             QCOMPARE(scalar(f, "SELECT count(*) FROM _sync_clock c JOIN _sync_rows r ON r.rowid = c.rowref AND "
                                "r.uuid = c.uuid WHERE c.col = 'TEXT09'")
@@ -508,6 +535,24 @@ private slots:
         QCOMPARE(dump(r1), dump(m_master));
         QCOMPARE(integrity(r1), QString("ok"));
         QCOMPARE(integrity(m_master), QString("ok"));
+    }
+
+    // An exchange that fails leaves files of the version before as they were.
+    void failedExchangeKeepsTheEarlierBookkeeping()
+    {
+        const QString r1 = makeReplica("r1.db");
+        for (const QString& f : {m_master, r1})
+            QVERIFY(makeEarlierVersion(f));
+        QVERIFY(exec(r1, "UPDATE TABLE01 SET TEXT08 = 'Nantes' WHERE TEXT01 = 'Acme'"));
+        // The master refuses the edit once both files are brought up to date.
+        QVERIFY(exec(m_master, "CREATE TRIGGER refuse BEFORE UPDATE ON TABLE01 BEGIN SELECT RAISE(ABORT, 'refused'); "
+                               "END"));
+        QString error;
+        QVERIFY(!Replication::synchronise(r1, m_master, nullptr, &error));
+        QVERIFY2(error.contains("refused"), qPrintable(error));
+        for (const QString& f : {m_master, r1})
+            QVERIFY(isEarlierVersion(f));
+        QCOMPARE(scalar(m_master, "SELECT TEXT08 FROM TABLE01 WHERE TEXT01 = 'Acme'").toString(), QString("Lyon"));
     }
 
     void pickListValuesMergeAndRenamesEndAsOneName()
