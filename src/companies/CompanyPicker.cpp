@@ -39,7 +39,7 @@ void CompanyPicker::followReloading(RecordScreen* screen, QComboBox* selector, Q
     connect(picker, &CompanyPicker::picked, screen, [screen] {
         QString error;
         if (!screen->Load(&error))
-            MessageBox::critical(screen, error);
+            screen->loadFailed(error);
     });
 }
 

@@ -108,8 +108,6 @@ bool FormSalesFigures::Load(QString* error)
         if (error)
             *error = why;
         m_ui->FrameChart->hide();
-        // The company screen takes over once the message has been read.
-        QTimer::singleShot(0, this, [] { ScreenRegistry::instance().run(QStringLiteral("ShowCompanies")); });
         return false;
     };
     if (!m_figures)

@@ -34,6 +34,7 @@ public:
     // Lists the company's rows; false with "Your sales figures have not been
     // imported correctly." when the table or a named column is missing.
     bool Load(QString* error) override;
+    bool leavesWhenLoadFails() const override { return true; }
     // Sends the company's rows to a new workbook.
     void PrintSales();
 

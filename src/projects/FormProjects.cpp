@@ -7,6 +7,7 @@
 #include "CompanyPicker.h"
 #include "Database.h"
 #include "Databases.h"
+#include "DateDelegate.h"
 #include "DateText.h"
 #include "FieldBinder.h"
 #include "FormCompanies.h"
@@ -149,6 +150,7 @@ void FormProjects::bindFields()
     m_ui->DBComboProjectName->setCurrentIndex(-1);
     m_stepModel = new ActionStepModel(m_steps, m_ui->DBGrid1);
     m_ui->DBGrid1->setModel(m_stepModel);
+    m_ui->DBGrid1->setItemDelegate(new DateDelegate(m_ui->DBGrid1));
     m_ui->DBGrid1->installEventFilter(this);
 }
 

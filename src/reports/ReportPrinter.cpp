@@ -1,6 +1,7 @@
 #include "ReportPrinter.h"
 
 #include "DateText.h"
+#include "ModalScope.h"
 #include "ReportRunner.h"
 
 #include <QDate>
@@ -119,6 +120,7 @@ bool ReportPrinter::print(const ReportDescription& report, QWidget* parent, QStr
         printer.setOutputFileName(nextPdf);
         nextPdf.clear();
     } else {
+        const ModalScope modal;
         QPrintDialog dialog(&printer, parent);
         if (dialog.exec() != QDialog::Accepted) {
             error->clear();

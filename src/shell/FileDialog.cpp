@@ -1,5 +1,7 @@
 #include "FileDialog.h"
 
+#include "ModalScope.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -23,6 +25,7 @@ QString FileDialog::getOpenFileName(QWidget* parent, const QString& caption, con
         scripted().pop_front();
         return next;
     }
+    const ModalScope modal;
     const QString chosen = QFileDialog::getOpenFileName(parent, caption, folder, filter);
     return chosen.isEmpty() ? QString() : QFileInfo(chosen).absoluteFilePath();
 }

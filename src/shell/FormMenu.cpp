@@ -7,6 +7,7 @@
 #include "HintFrame.h"
 #include "HomeFolder.h"
 #include "MessageBox.h"
+#include "ModuleButtons.h"
 #include "PasswordHash.h"
 #include "ProgramEnd.h"
 #include "ProgramInfo.h"
@@ -15,9 +16,11 @@
 #include "TavrelLogo.h"
 #include "Version.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QDir>
 #include <QKeyEvent>
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace tavrel {
@@ -180,6 +183,12 @@ void FormMenu::runEntry(const Entry& entry)
     } else if (action == QLatin1String("MenuOutlook")) {
         if (screens.run(QStringLiteral("OpenCompanies")))
             screens.run(QStringLiteral("ShowOutlook"));
+    } else if (!action.isEmpty() && !screens.hasAction(action)) {
+        // Entries of screens this version does not have yet say so.
+        const auto* button = findChild<QAbstractButton*>(QString::fromLatin1(entry.name));
+        QString what = button ? button->text().remove(QLatin1Char('&')) : QString::fromLatin1(entry.name);
+        what.remove(QRegularExpression(QStringLiteral("^\\d+\\.\\s*")));
+        MessageBox::information(this, ModuleButtons::notAvailable(QStringLiteral("\"%1\"").arg(what.trimmed())));
     } else if (screens.run(action) && action == QLatin1String("ShowAllContacts")) {
         hide();
     }

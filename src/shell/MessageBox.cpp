@@ -1,5 +1,7 @@
 #include "MessageBox.h"
 
+#include "ModalScope.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -36,6 +38,7 @@ MessageBox::Answer show(QWidget* parent, QMessageBox::Icon icon, const QString& 
         s.answers.pop_front();
         return a;
     }
+    const ModalScope modal;
     QMessageBox box(icon, title, text, askYesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
     // A busy pointer must not stay over a question waiting for the user.
     const bool busy = QApplication::overrideCursor() != nullptr;

@@ -13,12 +13,19 @@ struct Procedure
 {
     const char* name;
     const char* screen;
+    const char* title; // what the user knows the screen by
 };
 
 const Procedure kProcedures[] = {
-    {"ShowCompanies", "FormCompanies"}, {"ShowContacts", "FormContacts"},       {"ShowActivities", "FormActivities"},
-    {"ShowProjects", "FormProjects"},   {"ShowCompetitors", "FormCompetitors"}, {"ShowAttachments", "FormAttachments"},
-    {"ShowSales", "FormSalesFigures"},  {"ShowCallReports", "FormCallReports"}, {"ShowOutlook", "FormOutlook"},
+    {"ShowCompanies", "FormCompanies", "Companies"},
+    {"ShowContacts", "FormContacts", "Contacts"},
+    {"ShowActivities", "FormActivities", "Activities"},
+    {"ShowProjects", "FormProjects", "Projects"},
+    {"ShowCompetitors", "FormCompetitors", "Competition"},
+    {"ShowAttachments", "FormAttachments", "Attachments"},
+    {"ShowSales", "FormSalesFigures", "Sales"},
+    {"ShowCallReports", "FormCallReports", "Reports"},
+    {"ShowOutlook", "FormOutlook", "MS-Outlook"},
 };
 
 const QString kCompanies = QStringLiteral("FormCompanies");
@@ -47,6 +54,25 @@ QStringList ModuleButtons::unloadOrder(const QString& procedure)
     return order;
 }
 
+QString ModuleButtons::notAvailable(const QString& what)
+{
+    return QStringLiteral("%1 is not available in this version of Tavrel.").arg(what);
+}
+
+QString ModuleButtons::titleOf(const QString& procedure)
+{
+    for (const Procedure& p : kProcedures)
+        if (procedure == QLatin1String(p.name))
+            return QString::fromLatin1(p.title);
+    return {};
+}
+
+bool ModuleButtons::isAvailable(const QString& procedure)
+{
+    const QString target = screenOf(procedure);
+    return !target.isEmpty() && ScreenRegistry::instance().isRegistered(target);
+}
+
 bool ModuleButtons::show(const QString& procedure, const QStringList& keep)
 {
     ScreenRegistry& screens = ScreenRegistry::instance();
@@ -56,16 +82,20 @@ bool ModuleButtons::show(const QString& procedure, const QStringList& keep)
     BusyPointer busy;
     if (!leavingScreensStore(procedure, keep))
         return false;
+    // The key of the screen already shown only brings it forward: reading
+    // its rows again would lose the user's place and search.
+    const bool alreadyShown = screens.isVisible(target);
     QWidget* screen = screens.screen(target);
     if (!screen) {
         MessageBox::critical(nullptr, QStringLiteral("The screen %1 could not be opened.").arg(target));
         return false;
     }
     screens.show(target);
-    if (auto* record = qobject_cast<RecordScreen*>(screen)) {
+    auto* record = qobject_cast<RecordScreen*>(screen);
+    if (record && !alreadyShown) {
         QString error;
         if (!record->Load(&error)) {
-            MessageBox::critical(screen, error);
+            record->loadFailed(error);
             return false;
         }
     }

@@ -21,6 +21,13 @@ public:
     // stay loaded (hidden) when the procedure unloads the other siblings.
     static bool show(const QString& procedure, const QStringList& keep = {});
 
+    // The message for a screen or command this version does not have yet.
+    static QString notAvailable(const QString& what);
+    // Whether the procedure's screen is part of this version, and what the
+    // user knows that screen by.
+    static bool isAvailable(const QString& procedure);
+    static QString titleOf(const QString& procedure);
+
     // The screens in the order the procedures unload them.
     static QStringList unloadOrder(const QString& procedure);
     static QString screenOf(const QString& procedure);

@@ -2,6 +2,8 @@
 
 #include "EditToolbar.h"
 #include "HintFrame.h"
+#include "MessageBox.h"
+#include "ModuleButtons.h"
 #include "ProgramEnd.h"
 #include "ScreenRegistry.h"
 
@@ -104,8 +106,23 @@ QString RecordScreen::actionForKey(int key) const
 void RecordScreen::runKey(int key)
 {
     const QString action = actionForKey(key);
-    if (!action.isEmpty())
-        ScreenRegistry::instance().run(action);
+    if (action.isEmpty())
+        return;
+    // A key of a screen this version does not have says so, rather than
+    // seeming to do nothing.
+    if (!ModuleButtons::screenOf(action).isEmpty() && !ModuleButtons::isAvailable(action)) {
+        MessageBox::information(this, ModuleButtons::notAvailable(ModuleButtons::titleOf(action)));
+        return;
+    }
+    ScreenRegistry::instance().run(action);
+}
+
+void RecordScreen::loadFailed(const QString& error)
+{
+    if (!error.isEmpty())
+        MessageBox::critical(this, error);
+    if (leavesWhenLoadFails() && objectName() != QLatin1String("FormCompanies"))
+        ModuleButtons::show(QStringLiteral("ShowCompanies"));
 }
 
 bool RecordScreen::commitAllEdits()

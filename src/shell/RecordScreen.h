@@ -36,6 +36,14 @@ public:
         return true;
     }
 
+    // Tells the user why Load failed, then, for a screen that cannot be
+    // shown without its rows, goes back to the company screen: one step in
+    // this order, after the box is closed. The screen is unloaded then, so
+    // callers touch nothing of it afterwards.
+    void loadFailed(const QString& error);
+    // Whether a failed Load sends the user back to the company screen.
+    virtual bool leavesWhenLoadFails() const { return false; }
+
     // Makes the edits the user is typing ready to be stored (a half-typed
     // value is checked and refused with a message); false keeps the program,
     // and the screen, where they are.

@@ -1,5 +1,7 @@
 #include "ScreenPrinter.h"
 
+#include "ModalScope.h"
+
 #include <QPainter>
 #include <QPixmap>
 #include <QPrintDialog>
@@ -51,6 +53,7 @@ bool ScreenPrinter::print(QWidget* screen)
     }
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(QPageLayout::Landscape);
+    const ModalScope modal;
     QPrintDialog dialog(&printer, screen);
     if (dialog.exec() != QDialog::Accepted)
         return false;

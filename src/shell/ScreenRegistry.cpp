@@ -1,5 +1,6 @@
 #include "ScreenRegistry.h"
 
+#include "ModalScope.h"
 #include "RecordScreen.h"
 #include "RecordSet.h"
 
@@ -95,7 +96,7 @@ bool ScreenRegistry::unload(const QString& name, QString* error)
         return false;
     // Still registered while it closes: its companions find it to hand over
     // their text.
-    if (!w->close())
+    if (!closeKeeping(w))
         return false;
     forget(name, w);
     return true;
@@ -109,20 +110,33 @@ bool ScreenRegistry::storeEdits(QWidget* screen, QString* error)
     return RecordSet::storePendingIn(screen, error);
 }
 
+bool ScreenRegistry::closeKeeping(QWidget* w)
+{
+    // Closing would delete the screen at the next event, which may be one a
+    // message box lets through while it waits on the stack: the registry
+    // deletes it itself, when that is safe.
+    const bool deleteOnClose = w->testAttribute(Qt::WA_DeleteOnClose);
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    if (w->close())
+        return true;
+    w->setAttribute(Qt::WA_DeleteOnClose, deleteOnClose);
+    return false;
+}
+
 void ScreenRegistry::forget(const QString& name, const QPointer<QWidget>& w)
 {
     m_screens.remove(name);
-    // Deleted once the event that asked for it has been handled: a screen may
-    // unload itself from its own handler.
-    if (w)
-        w->deleteLater();
+    // Deleted once the event that asked for it has been handled (a screen may
+    // unload itself from its own handler) and no message box or dialog waits
+    // on the stack, whose owner or caller it may be.
+    ModalScope::deleteWhenSafe(w);
 }
 
 void ScreenRegistry::unloadAnyway(const QString& name)
 {
     QPointer<QWidget> w = loaded(name);
     if (w)
-        w->close();
+        closeKeeping(w);
     forget(name, w);
 }
 
@@ -153,7 +167,7 @@ bool ScreenRegistry::unloadCompanions()
     bool all = true;
     for (const QString& name : loadedIn(UnloadOrder::Companion)) {
         QPointer<QWidget> w = loaded(name);
-        if (w && !w->close()) {
+        if (w && !closeKeeping(w)) {
             all = false;
             continue;
         }

@@ -81,6 +81,7 @@ private:
     // with its edits.
     void unloadAnyway(const QString& name);
     void forget(const QString& name, const QPointer<QWidget>& w);
+    static bool closeKeeping(QWidget* w);
 
     QHash<QString, Factory> m_factories;
     QHash<QString, UnloadOrder> m_orders;

@@ -37,6 +37,10 @@ QDate DateText::fromDisplay(const QString& text)
     QDate date = QLocale::system().toDate(trimmed, shortFormat());
     if (!date.isValid())
         date = QDate::fromString(trimmed, Qt::ISODate);
+    // A year of fewer than four digits ("1/15/27") would be read as one of
+    // the first centuries: refused rather than guessed.
+    if (date.isValid() && date.year() < 1000)
+        return {};
     return date;
 }
 

@@ -14,7 +14,8 @@ public:
     static QDate fromStored(const QString& text);
     static QString shortFormat();
     static QString toDisplay(const QDate& date);
-    // Accepts the short date format and ISO; an invalid date when neither fits.
+    // Accepts the short date format and ISO, both with a four-digit year; an
+    // invalid date when neither fits.
     static QDate fromDisplay(const QString& text);
 };
 

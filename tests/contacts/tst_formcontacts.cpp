@@ -67,6 +67,24 @@ private slots:
         QVERIFY(MessageBox::shownTexts().isEmpty());
     }
 
+    // The key of the screen already shown leaves it as it is: no reload to
+    // the first contact.
+    void f3OnTheContactsKeepsTheContactShown()
+    {
+        const qint64 acme = addCompany("Acme Ltd");
+        addContact(acme, "Anna", "Smith");
+        addContact(acme, "bob", "Marsh");
+        open();
+        clickContact(1);
+        QCOMPARE(screen()->firstName(), QString("bob"));
+        QWidget* before = screen();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : screen(), Qt::Key_F3);
+        QCOMPARE(screen(), before);
+        QVERIFY(screen()->isVisible());
+        QCOMPARE(screen()->firstName(), QString("bob"));
+        QCOMPARE(control<QListView>("DBListSelect")->currentIndex().row(), 1);
+    }
+
     void companyWithoutContacts()
     {
         const qint64 acme = addCompany("Acme Ltd");

@@ -13,6 +13,7 @@
 #include "FormSalesFigures.h"
 #include "MessageBox.h"
 #include "PricesModule.h"
+#include "RealMessageBoxes.h"
 #include "RecordSet.h"
 #include "ScreenRegistry.h"
 #include "SheetXml.h"
@@ -266,6 +267,23 @@ private slots:
         openFigures();
         QCOMPARE(MessageBox::lastText(), QString("Your sales figures have not been imported correctly."));
         QTRY_VERIFY(ScreenRegistry::instance().isVisible("FormCompanies"));
+    }
+
+    // A new user has imported nothing: the box runs its own loop while the
+    // screen it belongs to is being left, which once deleted the box under
+    // itself and ended the program.
+    void f8WithoutFiguresTellsTheUserThenShowsTheCompanies()
+    {
+        addCompany("Acme", "1001");
+        QVERIFY(ScreenRegistry::instance().run("OpenCompanies"));
+        QVERIFY(QTest::qWaitForWindowExposed(companies()));
+        RealMessageBoxes boxes;
+        QTest::keyClick(companies()->findChild<QComboBox*>("DBComboSelect"), Qt::Key_F8);
+        QCOMPARE(boxes.texts(), QStringList{"Your sales figures have not been imported correctly."});
+        QVERIFY(ScreenRegistry::instance().isVisible("FormCompanies"));
+        QVERIFY(!ScreenRegistry::instance().isLoaded("FormSalesFigures"));
+        QTest::qWait(50);
+        QVERIFY(companies()->isVisible());
     }
 
     void chartIsHiddenWithoutANumericColumn()

@@ -4,6 +4,7 @@
 #include "CompaniesModule.h"
 #include "Database.h"
 #include "Databases.h"
+#include "DateDelegate.h"
 #include "DateText.h"
 #include "Desktop.h"
 #include "FormCompanies.h"
@@ -420,6 +421,50 @@ private slots:
         QCOMPARE(stepsOf(a), 1);
         QCOMPARE(grid->model()->rowCount(), 1);
         QCOMPARE(shared().scalar("SELECT MEMO01 FROM TABLE07").toString(), QString("Met the buyer"));
+    }
+
+    // The date cell takes the four-digit year the grid shows; what reads as
+    // no date is refused with a message and the step keeps its date.
+    void typedStepDatesAreTakenAsShownOrRefused_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("short format") << DateText::toDisplay(QDate(2027, 1, 15)) << "2027-01-15";
+        QTest::newRow("end of year") << DateText::toDisplay(QDate(2026, 12, 1)) << "2026-12-01";
+        QTest::newRow("ISO") << "2027-03-04"
+                             << "2027-03-04";
+        QTest::newRow("two-digit year") << DateText::toDisplay(QDate(2027, 1, 15)).replace("2027", "27")
+                                        << "2026-01-01";
+        QTest::newRow("no date") << "soon"
+                                 << "2026-01-01";
+    }
+
+    void typedStepDatesAreTakenAsShownOrRefused()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        const qint64 acme = addCompany("Acme Ltd");
+        const qint64 a = addProject(acme, "Retail", "A");
+        addStep(a, acme, "2026-01-01", "first");
+        open();
+        clickRow("DBListProjects", 0);
+        click("CommandEdit");
+        auto* grid = control<QTableView>("DBGrid1");
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+        // Typing over the cell replaces its date.
+        QTest::keyClicks(grid, typed.left(1));
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor);
+        QCOMPARE(editor->objectName(), QString("DateEditor"));
+        QTest::keyClicks(editor, typed.mid(1));
+        QCOMPARE(editor->text(), typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(shared().scalar("SELECT DATE01 FROM TABLE07 WHERE NUMBER01 = ?", {a}).toString(), stored);
+        if (stored == "2026-01-01")
+            QTRY_COMPARE(MessageBox::shownTexts(), QStringList{DateDelegate::refusedText(typed)});
+        else
+            QVERIFY(MessageBox::shownTexts().isEmpty());
     }
 
     void deleteRemovesThatProjectWithItsStepsOnly()

@@ -170,11 +170,11 @@ private slots:
         QTest::mouseClick(control<QPushButton>("CommandManual"), Qt::LeftButton);
         QTest::mouseClick(control<QPushButton>("CommandSupport"), Qt::LeftButton);
         QCOMPARE(m_actions, QStringList({"ShowFields", "ShowHelp", "ShowSupport"}));
-        // An entry whose screen has not joined does nothing visible.
+        // An entry whose screen this version does not have says so.
         ScreenRegistry::instance().reset();
         StartUp::registerShellScreens();
-        QTest::mouseClick(control<QPushButton>("CommandReports"), Qt::LeftButton);
-        QVERIFY(MessageBox::shownTexts().isEmpty());
+        QTest::mouseClick(control<QPushButton>("CommandAllContacts"), Qt::LeftButton);
+        QCOMPARE(MessageBox::shownTexts(), QStringList{"\"All Contacts\" is not available in this version of Tavrel."});
     }
 
     void webPagesOpenInTheBrowser()

@@ -7,6 +7,7 @@
 #include "ModuleButtons.h"
 #include "ModuleProgress.h"
 #include "ProgramEnd.h"
+#include "RealMessageBoxes.h"
 #include "RecordScreen.h"
 #include "RecordSet.h"
 #include "ScreenRegistry.h"
@@ -88,6 +89,7 @@ private slots:
     {
         m_home = std::make_unique<TestHome>();
         MessageBox::setScripted(true);
+        MessageBox::clearShown();
         ScreenRegistry::instance().reset();
         settle();
         StartUp::registerShellScreens();
@@ -165,7 +167,7 @@ private slots:
         QTest::keyClick(projects->m_field, Qt::Key_F5);
         settle();
         QCOMPARE(screen("FormProjects"), projects);
-        QCOMPARE(projects->loads, 2); // it reads the current company again
+        QCOMPARE(projects->loads, 1); // shown as it is: no reload to its first row
         QCOMPARE(unloaded(), QStringList{"FormAttachments"});
     }
 
@@ -179,7 +181,7 @@ private slots:
         QVERIFY(!ScreenRegistry::instance().isLoaded("FormContacts"));
     }
 
-    void aScreenThatHasNotJoinedDoesNothing()
+    void aScreenThatHasNotJoinedSaysSo()
     {
         ScreenRegistry::instance().reset();
         StartUp::registerShellScreens();
@@ -187,6 +189,30 @@ private slots:
         QVERIFY(!ModuleButtons::show("ShowSales"));
         QVERIFY(ScreenRegistry::instance().isVisible("FormMenu"));
         QVERIFY(MessageBox::shownTexts().isEmpty());
+        // Its key on a screen says so.
+        ScreenRegistry::instance().registerScreen("FormContacts", [] { return new StandIn("FormContacts"); });
+        QVERIFY(ScreenRegistry::instance().show("FormContacts"));
+        QTest::keyClick(screen("FormContacts")->m_field, Qt::Key_F8);
+        QCOMPARE(MessageBox::shownTexts(), QStringList{"Sales is not available in this version of Tavrel."});
+        QVERIFY(ScreenRegistry::instance().isVisible("FormContacts"));
+    }
+
+    // A screen unloaded while a real box of its own waits on the stack is
+    // deleted only once the box has been closed.
+    void aScreenIsNotDeletedUnderItsOpenBox()
+    {
+        QVERIFY(ModuleButtons::show("ShowContacts"));
+        QPointer<QWidget> contacts = screen("FormContacts");
+        RealMessageBoxes boxes;
+        bool stillThereAfterTheBox = false;
+        QTimer::singleShot(0, contacts, [] { ModuleButtons::show("ShowProjects"); });
+        MessageBox::information(contacts, "Waiting");
+        stillThereAfterTheBox = !contacts.isNull();
+        QCOMPARE(boxes.texts(), QStringList{"Waiting"});
+        QVERIFY(stillThereAfterTheBox);
+        QVERIFY(!ScreenRegistry::instance().isLoaded("FormContacts"));
+        QCOMPARE(boxes.texts(), QStringList{"Waiting"});
+        QTRY_VERIFY(contacts.isNull());
     }
 
     void buttonsAndCaptions()
@@ -233,7 +259,7 @@ private slots:
 
         QVERIFY(screens.run("ShowActivities"));
         settle();
-        QCOMPARE(MessageBox::shownTexts().size(), 1);
+        QVERIFY2(MessageBox::shownTexts().size() == 1, qPrintable(MessageBox::shownTexts().join("|")));
         QVERIFY(MessageBox::lastText().contains("held by another program"));
         QVERIFY(screens.isVisible("FormContacts"));
         QVERIFY(!screens.isVisible("FormActivities"));
