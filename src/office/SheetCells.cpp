@@ -84,6 +84,9 @@ int columnOf(QStringView reference)
         if (!c.isLetter())
             break;
         column = column * 26 + (c.toUpper().unicode() - 'A' + 1);
+        // Far past the last column (XFD): no need to count further, nor to overflow.
+        if (column > (1 << 20))
+            return 1 << 20;
     }
     return column - 1;
 }

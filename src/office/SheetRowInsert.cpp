@@ -38,13 +38,25 @@ QString key(const QString& part)
     return part.toLower();
 }
 
-// The package's parts are read whole, up to the limit every Office reader keeps.
-bool inflateCurrent(unzFile zip, QByteArray* data)
+// The package's parts are read whole, up to the limit every Office reader
+// keeps; *why says what failed, the limit first, since a part that would
+// unpack past it is no damage but a file made to exhaust memory.
+bool inflateCurrent(unzFile zip, const QString& path, QByteArray* data, QString* why)
 {
+    char name[1024];
     unz_file_info64 info;
-    if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
-        info.uncompressed_size > static_cast<ZPOS64_T>(ZipArchive::maxEntrySize) || unzOpenCurrentFile(zip) != UNZ_OK)
+    if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK) {
+        *why = damaged(path);
         return false;
+    }
+    if (info.uncompressed_size > static_cast<ZPOS64_T>(ZipArchive::maxEntrySize)) {
+        *why = ZipArchive::tooLarge(path, QString::fromUtf8(name));
+        return false;
+    }
+    if (unzOpenCurrentFile(zip) != UNZ_OK) {
+        *why = damaged(path);
+        return false;
+    }
     data->resize(static_cast<qsizetype>(info.uncompressed_size));
     qsizetype done = 0;
     int n = 0;
@@ -53,12 +65,19 @@ bool inflateCurrent(unzFile zip, QByteArray* data)
         done += n;
     char extra = 0;
     const bool atEnd = unzReadCurrentFile(zip, &extra, 1) == 0;
-    return unzCloseCurrentFile(zip) == UNZ_OK && done == data->size() && atEnd;
+    if (unzCloseCurrentFile(zip) == UNZ_OK && done == data->size() && atEnd)
+        return true;
+    *why = damaged(path);
+    return false;
 }
 
-bool readPart(unzFile zip, const QString& part, QByteArray* data)
+bool readPart(unzFile zip, const QString& path, const QString& part, QByteArray* data, QString* why)
 {
-    return unzLocateFile(zip, part.toUtf8().constData(), 2) == UNZ_OK && inflateCurrent(zip, data);
+    if (unzLocateFile(zip, part.toUtf8().constData(), 2) != UNZ_OK) {
+        *why = damaged(path);
+        return false;
+    }
+    return inflateCurrent(zip, path, data, why);
 }
 
 // A relationship's target as a part name, from the part that holds the relationship.
@@ -86,7 +105,8 @@ QHash<QString, Relationship> readRelationships(unzFile zip, const QString& part)
 {
     QHash<QString, Relationship> found;
     QByteArray data;
-    if (!readPart(zip, relsOf(part), &data))
+    QString why;
+    if (!readPart(zip, QString(), relsOf(part), &data, &why))
         return found;
     QXmlStreamReader r(data);
     while (!r.atEnd()) {
@@ -187,10 +207,12 @@ bool planOf(unzFile zip, const QString& path, Plan* plan, QString* error)
         if (rel.type == u"officeDocument")
             plan->workbook = rel.target;
     QByteArray workbook;
-    if (plan->workbook.isEmpty() || !readPart(zip, plan->workbook, &workbook)) {
+    if (plan->workbook.isEmpty()) {
         *error = damaged(path);
         return false;
     }
+    if (!readPart(zip, path, plan->workbook, &workbook, error))
+        return false;
     const QHash<QString, Relationship> rels = readRelationships(zip, plan->workbook);
     QList<QPair<QString, QString>> sheets; // name, part
     int active = 0;
@@ -270,10 +292,9 @@ bool SheetRowInsert::insertFirstRow(const QString& path, const QVariantList& cel
     if (!planOf(in, path, &plan, error))
         return false;
     QByteArray sheet, stylesPart;
-    if (!readPart(in, plan.sheet, &sheet) || (!plan.styles.isEmpty() && !readPart(in, plan.styles, &stylesPart))) {
-        *error = damaged(path);
+    if (!readPart(in, path, plan.sheet, &sheet, error) ||
+        (!plan.styles.isEmpty() && !readPart(in, path, plan.styles, &stylesPart, error)))
         return false;
-    }
 
     // The new cells look like the row they push down, as a spreadsheet's
     // inserted row does; the date and time takes that row's style when it
@@ -366,8 +387,7 @@ bool SheetRowInsert::insertFirstRow(const QString& path, const QVariantList& cel
         } else if (rewrite) {
             QByteArray data, changed;
             QString why;
-            if (!inflateCurrent(in, &data)) {
-                failure = damaged(path);
+            if (!inflateCurrent(in, path, &data, &failure)) {
                 ok = false;
                 break;
             }

@@ -23,6 +23,12 @@ QString shownName(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
+// The largest sheet any spreadsheet program makes: columns A to XFD, rows
+// 1 to 1,048,576. A cell beyond them is damage (or a file made to make the
+// reader pad a row to millions of cells).
+constexpr int kLastColumn = 16383;
+constexpr int kLastRow = 1048576;
+
 bool sameName(const QString& a, const QString& b)
 {
     return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
@@ -176,9 +182,13 @@ bool WorkbookReader::Private::openXlsx(QString* error)
 bool WorkbookReader::Private::readSharedStrings(QString* error)
 {
     ZipEntryDevice device;
-    QString missing;
-    if (!device.openEntry(path, QStringLiteral("xl/sharedStrings.xml"), &missing))
-        return true; // a workbook without text has none
+    QString why;
+    if (!device.openEntry(path, QStringLiteral("xl/sharedStrings.xml"), &why)) {
+        if (device.missing())
+            return true; // a workbook without text has none
+        *error = why;
+        return false;
+    }
     QXmlStreamReader s(&device);
     QString current;
     bool inItem = false;
@@ -199,7 +209,8 @@ bool WorkbookReader::Private::readSharedStrings(QString* error)
         return false;
     }
     if (s.hasError()) {
-        *error = QStringLiteral("The workbook %1 is damaged: %2").arg(shownName(path), s.errorString());
+        *error = QStringLiteral("The workbook %1 is damaged: its part xl/sharedStrings.xml cannot be read (%2).")
+                     .arg(shownName(path), s.errorString());
         return false;
     }
     return device.finish(error);
@@ -306,11 +317,21 @@ bool WorkbookReader::Private::forEachXlsxRow(const QString& part, const RowFunct
     int rowNumber = 0;
     int nextColumn = 0;
     bool stopped = false;
+    QString damage;
+    auto damaged = [&](const QString& why) {
+        damage = QStringLiteral("The workbook %1 is damaged: its part %2 %3.").arg(shownName(path), part, why);
+        stopped = true;
+    };
     while (!stopped && !r.atEnd()) {
         r.readNext();
         if (r.isStartElement() && r.name() == QLatin1String("row")) {
-            const int number = r.attributes().value(QStringLiteral("r")).toInt();
-            rowNumber = number > 0 ? number : rowNumber + 1;
+            const QStringView given = r.attributes().value(QStringLiteral("r"));
+            const qint64 number = given.toLongLong();
+            rowNumber = number > 0 ? static_cast<int>(qMin<qint64>(number, kLastRow + 1)) : rowNumber + 1;
+            if (rowNumber > kLastRow) {
+                damaged(QStringLiteral("has a row numbered %1, past the last row (1,048,576)").arg(given));
+                break;
+            }
             nextColumn = 0;
             row.clear();
         } else if (r.isEndElement() && r.name() == QLatin1String("row")) {
@@ -320,6 +341,10 @@ bool WorkbookReader::Private::forEachXlsxRow(const QString& part, const RowFunct
             const QXmlStreamAttributes a = r.attributes();
             const QStringView reference = a.value(QStringLiteral("r"));
             const int column = reference.isEmpty() ? nextColumn : columnOf(reference);
+            if (column > kLastColumn) {
+                damaged(QStringLiteral("has a cell %1 past the last column (XFD)").arg(reference));
+                break;
+            }
             nextColumn = column + 1;
             const QString type = a.value(QStringLiteral("t")).toString();
             const int style = a.value(QStringLiteral("s")).toInt();
@@ -333,9 +358,16 @@ bool WorkbookReader::Private::forEachXlsxRow(const QString& part, const RowFunct
                     inlineText += r.readElementText();
             }
             QVariant cell;
-            if (type == QLatin1String("s"))
-                cell = sharedStrings.value(value.toInt());
-            else if (type == QLatin1String("inlineStr"))
+            if (type == QLatin1String("s")) {
+                bool isIndex = false;
+                const int index = value.toInt(&isIndex);
+                if (!isIndex || index < 0 || index >= sharedStrings.size()) {
+                    damaged(QStringLiteral("refers to text number %1, which xl/sharedStrings.xml does not hold")
+                                .arg(value.isEmpty() ? QStringLiteral("(none)") : value));
+                    break;
+                }
+                cell = sharedStrings.at(index);
+            } else if (type == QLatin1String("inlineStr"))
                 cell = inlineText;
             else if (type == QLatin1String("str"))
                 cell = value;
@@ -352,6 +384,10 @@ bool WorkbookReader::Private::forEachXlsxRow(const QString& part, const RowFunct
             }
             place(row, column, cell);
         }
+    }
+    if (!damage.isEmpty()) {
+        *error = damage;
+        return false;
     }
     if (stopped)
         return true;

@@ -20,12 +20,23 @@ QString damaged(const QString& path)
     return QStringLiteral("The file %1 is damaged or not an Office document.").arg(QDir::toNativeSeparators(path));
 }
 
-QString tooLarge(const QString& path, const QString& part)
+QString damagedPart(const QString& path, const QString& part)
 {
-    return QStringLiteral("The file %1 is damaged or not an Office document: its part %2 would be larger than %3 MiB.")
-        .arg(QDir::toNativeSeparators(path), part)
+    return QStringLiteral("The part %1 of the file %2 cannot be read: the file is damaged or not an Office document.")
+        .arg(part, QDir::toNativeSeparators(path));
+}
+
+} // namespace
+
+QString ZipArchive::tooLarge(const QString& path, const QString& part)
+{
+    return QStringLiteral("The part %1 of the file %2 would unpack to more than %3 MiB, which no Office document "
+                          "needs: the file is damaged or was made to exhaust memory.")
+        .arg(part, QDir::toNativeSeparators(path))
         .arg(ZipArchive::maxEntrySize / (1024 * 1024));
 }
+
+namespace {
 
 // The sizes in a package's directory are only claims: the buffer grows with
 // the data actually inflated, and no part may exceed the limit, so a crafted
@@ -40,7 +51,7 @@ bool readCurrent(unzFile zip, const QString& path, QByteArray* data, QString* er
     }
     const QString part = QString::fromUtf8(name);
     if (info.uncompressed_size > static_cast<uLong>(ZipArchive::maxEntrySize)) {
-        *error = tooLarge(path, part);
+        *error = ZipArchive::tooLarge(path, part);
         return false;
     }
     if (unzOpenCurrentFile(zip) != UNZ_OK) {
@@ -55,7 +66,7 @@ bool readCurrent(unzFile zip, const QString& path, QByteArray* data, QString* er
         if (data->size() + n > ZipArchive::maxEntrySize) {
             unzCloseCurrentFile(zip);
             data->clear();
-            *error = tooLarge(path, part);
+            *error = ZipArchive::tooLarge(path, part);
             return false;
         }
         data->append(chunk, n);
@@ -174,6 +185,7 @@ bool ZipEntryDevice::openEntry(const QString& path, const QString& name, QString
     m_part = name;
     m_read = 0;
     m_ended = false;
+    m_missing = false;
     m_failure.clear();
     unzFile zip = openPackage(path, error);
     if (!zip)
@@ -184,16 +196,18 @@ bool ZipEntryDevice::openEntry(const QString& path, const QString& name, QString
         close();
         return false;
     };
-    if (unzLocateFile(zip, name.toUtf8().constData(), 0) != UNZ_OK)
+    if (unzLocateFile(zip, name.toUtf8().constData(), 0) != UNZ_OK) {
+        m_missing = true;
         return fail(QStringLiteral("The file %1 has no part %2.").arg(QDir::toNativeSeparators(path), name));
+    }
     unz_file_info info;
     if (unzGetCurrentFileInfo(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
-        return fail(damaged(path));
+        return fail(damagedPart(path, name));
     if (info.uncompressed_size > static_cast<uLong>(ZipArchive::maxEntrySize))
-        return fail(tooLarge(path, name));
+        return fail(ZipArchive::tooLarge(path, name));
     m_claimed = static_cast<qint64>(info.uncompressed_size);
     if (unzOpenCurrentFile(zip) != UNZ_OK)
-        return fail(damaged(path));
+        return fail(damagedPart(path, name));
     // Unbuffered: the reader of the device keeps its own buffer.
     QIODevice::open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     return true;
@@ -205,7 +219,7 @@ qint64 ZipEntryDevice::readData(char* data, qint64 maxSize)
         return m_failure.isEmpty() ? 0 : -1;
     const int n = unzReadCurrentFile(m_zip, data, static_cast<unsigned>(qMin<qint64>(maxSize, 1 << 30)));
     if (n < 0) {
-        m_failure = damaged(m_path);
+        m_failure = damagedPart(m_path, m_part);
         return -1;
     }
     if (n == 0) {
@@ -214,7 +228,7 @@ qint64 ZipEntryDevice::readData(char* data, qint64 maxSize)
     }
     m_read += n;
     if (m_read > ZipArchive::maxEntrySize) {
-        m_failure = tooLarge(m_path, m_part);
+        m_failure = ZipArchive::tooLarge(m_path, m_part);
         return -1;
     }
     return n;
@@ -226,7 +240,7 @@ bool ZipEntryDevice::finish(QString* error)
     while (m_failure.isEmpty() && !m_ended)
         readData(rest, sizeof rest);
     if (m_failure.isEmpty() && (unzCloseCurrentFile(m_zip) != UNZ_OK || m_read != m_claimed))
-        m_failure = damaged(m_path);
+        m_failure = damagedPart(m_path, m_part);
     unzClose(m_zip);
     m_zip = nullptr;
     QIODevice::close();

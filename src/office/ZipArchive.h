@@ -18,6 +18,10 @@ public:
     // header claims.
     static constexpr qsizetype maxEntrySize = qsizetype(256) * 1024 * 1024;
 
+    // Why a part is refused that would unpack past the limit; the cause
+    // comes first (most often a file made to exhaust memory).
+    static QString tooLarge(const QString& path, const QString& part);
+
     // Every entry of the package in its stored order; false with a reason
     // when the file is missing or not a zip package.
     static bool read(const QString& path, QList<Entry>* entries, QString* error);
@@ -40,6 +44,9 @@ public:
     ~ZipEntryDevice() override;
 
     bool openEntry(const QString& path, const QString& name, QString* error);
+    // Whether the last openEntry() failed because the package has no such
+    // part (rather than a part that cannot be read).
+    bool missing() const { return m_missing; }
     // The reason a read failed; empty while the part reads well.
     QString failure() const { return m_failure; }
     // Reads whatever is left and checks the part's size and checksum;
@@ -61,6 +68,7 @@ private:
     qint64 m_claimed = 0;
     qint64 m_read = 0;
     bool m_ended = false;
+    bool m_missing = false;
     QString m_failure;
 };
 

@@ -380,6 +380,59 @@ private slots:
         QCOMPARE(table.column("cost"), -1);
     }
 
+    // A package that cannot be read whole is refused, naming its part,
+    // rather than read with cells left empty or padded out to millions.
+    void damagedPartsAreRefusedByName_data()
+    {
+        QTest::addColumn<QByteArray>("rows");
+        QTest::addColumn<QByteArray>("strings");
+        QTest::addColumn<quint32>("declaredStrings"); // 0: as written
+        QTest::addColumn<QString>("message");
+        const QByteArray heading = R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)";
+        QTest::newRow("a cell past XFD") << heading + R"(<row r="2"><c r="XFE2"><v>1</v></c></row>)"
+                                         << QByteArray("<si><t>NAME</t></si>") << 0u
+                                         << "part xl/worksheets/sheet1.xml has a cell XFE2 past the last column";
+        QTest::newRow("a cell far past XFD")
+            << heading + R"(<row r="2"><c r="ZZZZZZZZZZZZ2"><v>1</v></c></row>)" << QByteArray("<si><t>NAME</t></si>")
+            << 0u << "past the last column (XFD)";
+        QTest::newRow("a row past 1,048,576")
+            << heading + R"(<row r="1048577"><c><v>1</v></c></row>)" << QByteArray("<si><t>NAME</t></si>") << 0u
+            << "has a row numbered 1048577, past the last row";
+        QTest::newRow("a text number that does not exist")
+            << heading + R"(<row r="2"><c r="A2" t="s"><v>7</v></c></row>)" << QByteArray("<si><t>NAME</t></si>") << 0u
+            << "refers to text number 7, which xl/sharedStrings.xml does not hold";
+        QTest::newRow("texts too large to read")
+            << heading << QByteArray("<si><t>NAME</t></si>") << quint32(300u * 1024 * 1024)
+            << "The part xl/sharedStrings.xml of the file";
+        QTest::newRow("texts cut short") << heading << QByteArray("<si><t>NAME</t></si>") << 100000u
+                                         << "The part xl/sharedStrings.xml of the file";
+    }
+
+    void damagedPartsAreRefusedByName()
+    {
+        QFETCH(QByteArray, rows);
+        QFETCH(QByteArray, strings);
+        QFETCH(quint32, declaredStrings);
+        QFETCH(QString, message);
+        const QString file = path("damaged.xlsx");
+        QString error;
+        QVERIFY(writeXlsx(file, {{"Sheet1", rows}}, &error, strings));
+        if (declaredStrings) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QByteArray zip = f.readAll();
+            f.close();
+            QVERIFY(declareSize(&zip, "xl/sharedStrings.xml", declaredStrings));
+            QVERIFY(TestHome::writeFile(file, zip));
+        }
+        WorkbookReader reader;
+        QList<QVariantList> read;
+        QList<int> numbers;
+        const bool ok = reader.open(file, &error) && reader.readRows("Sheet1", &read, &numbers, &error);
+        QVERIFY2(!ok, qPrintable(QString::number(read.size())));
+        QVERIFY2(error.contains(message) && error.contains("damaged.xlsx"), qPrintable(error));
+    }
+
     // The sizes in a zip's directory are claims: a part that claims more than
     // the limit is refused without reading, and one whose data ends short of
     // its claim is damaged.
@@ -387,9 +440,9 @@ private slots:
     {
         QTest::addColumn<quint32>("declared");
         QTest::addColumn<QString>("message");
-        QTest::newRow("4 GiB claimed") << quint32(0xFFFFFFF0) << "larger than 256 MiB";
-        QTest::newRow("257 MiB claimed") << quint32(257u * 1024 * 1024) << "larger than 256 MiB";
-        QTest::newRow("more claimed than there is") << quint32(100000) << "is damaged";
+        QTest::newRow("4 GiB claimed") << quint32(0xFFFFFFF0) << "unpack to more than 256 MiB";
+        QTest::newRow("257 MiB claimed") << quint32(257u * 1024 * 1024) << "unpack to more than 256 MiB";
+        QTest::newRow("more claimed than there is") << quint32(100000) << "sheet1.xml of the file";
     }
 
     void declaredSizesAreNotTrusted()
