@@ -26,18 +26,24 @@ QString CompetitionTexts::importFailed(const QString& workbookPath, const QStrin
     const bool xls = QFileInfo(workbookPath).suffix().compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0;
     const QString format =
         xls ? QStringLiteral("MS-Excel 97-2003 (.xls)") : QStringLiteral("MS-Excel Workbook (.xlsx)");
-    return QStringLiteral("There was an error importing competitor's information.\n"
+    // The real cause first; the usual causes after it, for the reader who
+    // does not recognise it.
+    return QStringLiteral("There was an error importing competitor's information.\n%2\n\n"
                           "This error could have been caused by the following:\n\n"
                           "You changed the headers in the MS-Excel spreadsheet.\n"
                           "You did not save the spreadsheet in %1 format.\n"
-                          "You moved the speadsheet from its original location.\n\n%2")
+                          "You moved the speadsheet from its original location.")
         .arg(format, reason);
 }
 
-QString CompetitionTexts::imported()
+QString CompetitionTexts::imported(const QString& workbookPath)
 {
+    // Which file was read matters when the home folder holds both an .xlsx
+    // and an .xls of that name.
     return QStringLiteral("Competitor's information has been imported successfully.\n"
-                          "The information will now be updated and saved.");
+                          "The information will now be updated and saved.\n"
+                          "The rows were read from %1.")
+        .arg(QDir::toNativeSeparators(workbookPath));
 }
 
 QString CompetitionTexts::importedNotEmptied(const QString& workbookPath, const QString& reason)

@@ -16,7 +16,7 @@ public:
     // The refused import: what usually causes it, with the workbook's own
     // format named, and the reason found on a line of its own.
     static QString importFailed(const QString& workbookPath, const QString& reason);
-    static QString imported();
+    static QString imported(const QString& workbookPath);
     // The rows were stored, but the workbook still holds them.
     static QString importedNotEmptied(const QString& workbookPath, const QString& reason);
     static QString workbookOpenElsewhere(const QString& workbookPath);

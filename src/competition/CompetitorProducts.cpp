@@ -46,7 +46,7 @@ QString CompetitorProducts::workbookPath()
 {
     const QString xlsx = HomeFolder::filePath(QStringLiteral("Competition.xlsx"));
     const QString xls = HomeFolder::filePath(QStringLiteral("Competition.xls"));
-    return !QFileInfo::exists(xlsx) && QFileInfo::exists(xls) ? xls : xlsx;
+    return SheetImport::preferredWorkbook(xlsx, xls, sheetName());
 }
 
 QStringList CompetitorProducts::headings()

@@ -269,7 +269,7 @@ void FormCompetition::Import()
         // Emptied only once the rows are committed, so a failure here loses
         // nothing; a sheet that held only its headings is left as it is.
         if (imported && (!rows.rows.isEmpty() || rows.emptyRows > 0 || rows.duplicateRows > 0))
-            emptied = SheetImport::emptySheet(path, rows.sheetName, rows.headings, &emptyError);
+            emptied = SheetImport::emptySheet(path, rows, &emptyError);
         QString listError;
         if (!reset(&listError) && imported)
             error = listError;
@@ -279,7 +279,7 @@ void FormCompetition::Import()
     else if (!emptied)
         MessageBox::information(this, CompetitionTexts::importedNotEmptied(path, emptyError));
     else
-        MessageBox::information(this, CompetitionTexts::imported());
+        MessageBox::information(this, CompetitionTexts::imported(path));
     if (imported && !error.isEmpty())
         MessageBox::critical(this, error);
 }

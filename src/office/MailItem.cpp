@@ -13,24 +13,92 @@ namespace tavrel {
 
 namespace {
 
-// A header value that is not plain ASCII travels as an RFC 2047 encoded word.
+bool isAscii(const QString& text);
+
+// A header text that is not plain ASCII travels as RFC 2047 encoded words,
+// each at most 64 characters long and never splitting a character.
 QByteArray headerText(const QString& text)
 {
-    bool ascii = true;
-    for (QChar c : text)
-        ascii = ascii && c.unicode() >= 32 && c.unicode() < 127;
-    if (ascii)
+    if (isAscii(text))
         return text.toLatin1();
-    return "=?UTF-8?B?" + text.toUtf8().toBase64() + "?=";
+    QByteArrayList words;
+    QByteArray chunk;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype step = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QByteArray next = text.mid(i, step).toUtf8();
+        // 39 bytes make 52 characters of base64, 64 with the markers: a
+        // line stays within 78 characters after the longest header name.
+        if (chunk.size() + next.size() > 39) {
+            words << "=?UTF-8?B?" + chunk.toBase64() + "?=";
+            chunk.clear();
+        }
+        chunk += next;
+        i += step;
+    }
+    words << "=?UTF-8?B?" + chunk.toBase64() + "?=";
+    return words.join("\r\n ");
+}
+
+bool isAscii(const QString& text)
+{
+    for (QChar c : text)
+        if (c.unicode() < 32 || c.unicode() >= 127)
+            return false;
+    return true;
+}
+
+// One mailbox as mail readers parse it: only the display name is encoded
+// (RFC 2047), or quoted when it holds specials; the address itself stays
+// as it is, an internationalised one as UTF-8 (RFC 6532), since an encoded
+// word is never an address.
+QByteArray mailbox(const QString& entry)
+{
+    QString name;
+    QString address = entry;
+    const qsizetype open = entry.lastIndexOf(QLatin1Char('<'));
+    if (open >= 0 && entry.endsWith(QLatin1Char('>'))) {
+        name = entry.left(open).trimmed();
+        address = entry.mid(open + 1, entry.size() - open - 2).trimmed();
+        if (name.size() >= 2 && name.startsWith(QLatin1Char('"')) && name.endsWith(QLatin1Char('"'))) {
+            // A quoted name as typed: its quoted pairs (\" and \\) stand for the character.
+            const QString quoted = name.mid(1, name.size() - 2);
+            name.clear();
+            for (qsizetype i = 0; i < quoted.size(); ++i) {
+                if (quoted.at(i) == QLatin1Char('\\') && i + 1 < quoted.size())
+                    ++i;
+                name += quoted.at(i);
+            }
+        }
+    }
+    if (name.isEmpty())
+        return address.toUtf8();
+    QByteArray shownName;
+    if (!isAscii(name)) {
+        shownName = headerText(name);
+    } else {
+        static const QString specials = QStringLiteral("()<>[]:;@\\,.\"");
+        bool plain = true;
+        for (QChar c : name)
+            plain = plain && !specials.contains(c);
+        if (plain) {
+            shownName = name.toLatin1();
+        } else {
+            QString quoted = name;
+            quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+            shownName = '"' + quoted.toLatin1() + '"';
+        }
+    }
+    return shownName + " <" + address.toUtf8() + ">";
 }
 
 QByteArray addresses(const QStringList& list)
 {
-    QStringList parts;
+    QByteArrayList parts;
     for (const QString& a : list)
         if (!a.trimmed().isEmpty())
-            parts << QString::fromLatin1(headerText(a.trimmed()));
-    return parts.join(QStringLiteral(", ")).toLatin1();
+            parts << mailbox(a.trimmed());
+    // One mailbox a line keeps every header line short.
+    return parts.join(",\r\n ");
 }
 
 } // namespace

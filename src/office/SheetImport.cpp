@@ -1,7 +1,9 @@
 #include "SheetImport.h"
 
+#include "AtomicFile.h"
 #include "Database.h"
 #include "DateText.h"
+#include "SheetRowsClear.h"
 #include "SqliteStatement.h"
 #include "Transaction.h"
 #include "WorkbookReader.h"
@@ -246,6 +248,7 @@ bool SheetImport::read(ImportRows* out, QString* error) const
             if (!heading)
                 return takeRow(rowNumber, cells, &refused);
             heading = false;
+            out->headingRow = rowNumber;
             return takeHeadings(cells, &refused);
         },
         error);
@@ -337,8 +340,41 @@ QString SheetImport::lockFileOf(const QString& workbookPath)
     return {};
 }
 
-bool SheetImport::emptySheet(const QString& workbookPath, const QString& sheetName, const QStringList& headings,
-                             QString* error)
+namespace {
+
+// Whether the sheet has a row below its headings; a workbook that cannot be
+// read counts as one with rows, so that the import says what is wrong with it.
+bool holdsRows(const QString& path, const QString& sheet)
+{
+    WorkbookReader reader;
+    QString error;
+    if (!reader.open(path, &error))
+        return true;
+    int rows = 0;
+    if (!reader.forEachRow(
+            sheet, [&rows](int, const QVariantList&) { return ++rows < 2; }, &error))
+        return true;
+    return rows >= 2;
+}
+
+} // namespace
+
+QString SheetImport::preferredWorkbook(const QString& xlsxPath, const QString& xlsPath, const QString& sheet)
+{
+    const QFileInfo xlsx(xlsxPath);
+    const QFileInfo xls(xlsPath);
+    if (!xls.exists())
+        return xlsxPath;
+    if (!xlsx.exists())
+        return xlsPath;
+    const bool xlsxRows = holdsRows(xlsxPath, sheet);
+    const bool xlsRows = holdsRows(xlsPath, sheet);
+    if (xlsxRows != xlsRows)
+        return xlsRows ? xlsPath : xlsxPath;
+    return xls.lastModified() > xlsx.lastModified() ? xlsPath : xlsxPath;
+}
+
+bool SheetImport::emptySheet(const QString& workbookPath, const ImportRows& rows, QString* error)
 {
     const QFileInfo info(workbookPath);
     if (info.suffix().compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0) {
@@ -349,7 +385,7 @@ bool SheetImport::emptySheet(const QString& workbookPath, const QString& sheetNa
     }
     // The owner's write permission is the file's read-only mark, also for a
     // user the system would let write anyway.
-    if (info.exists() && (!info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner))) {
+    if (AtomicFile::markedReadOnly(workbookPath)) {
         *error = QStringLiteral("The workbook %1 is read-only.").arg(shown(workbookPath));
         return false;
     }
@@ -357,11 +393,7 @@ bool SheetImport::emptySheet(const QString& workbookPath, const QString& sheetNa
         *error = QStringLiteral("The workbook %1 is open in another program.").arg(shown(workbookPath));
         return false;
     }
-    SheetLayout layout;
-    layout.sheetName = sheetName;
-    layout.autoFilter = false;
-    return WorkbookWriter::writeTable(workbookPath, headings.join(QLatin1Char('\t')) + QStringLiteral("\r\n"), layout,
-                                      sheetName, error);
+    return SheetRowsClear::clearBelow(workbookPath, rows.sheetName, rows.headingRow, error);
 }
 
 } // namespace tavrel

@@ -38,6 +38,7 @@ struct ImportRows
     QList<ImportColumn> columns; // the columns imported, in the order of the values
     QStringList headings;        // the sheet's own headings, in its column order
     QString sheetName;           // the sheet's own name
+    int headingRow = 0;          // the heading row's number in the sheet (from 1); 0 for an empty sheet
     QList<QVariantList> rows;
     QList<int> rowNumbers;
     int emptyRows = 0;     // lines left out because their imported cells were empty
@@ -95,17 +96,23 @@ public:
     // Both phases.
     bool run(Database& db, Stored* stored, QString* error) const;
 
+    // Which of two workbooks of one name an import reads, the .xlsx the
+    // program delivers or an .xls the user keeps: the only one there; of
+    // two, the only one with rows below the headings of the sheet; else the
+    // one changed last (the .xlsx when both were changed together).
+    static QString preferredWorkbook(const QString& xlsxPath, const QString& xlsPath, const QString& sheet);
+
     // The lock file another program keeps beside a workbook it has open
     // (".~lock.NAME#" of the office suites, "~$NAME" of Excel); empty when
     // there is none.
     static QString lockFileOf(const QString& workbookPath);
 
-    // Leaves only the heading row in the sheet, so that the workbook is ready
-    // for the next batch. The workbook is written anew as .xlsx with that
-    // one sheet; an .xls workbook, a read-only one or one open in another
-    // program is refused with the reason.
-    static bool emptySheet(const QString& workbookPath, const QString& sheetName, const QStringList& headings,
-                           QString* error);
+    // Empties the rows below the heading row in place, so that the workbook
+    // is ready for the next batch; everything else of the workbook stays (its
+    // other sheets, formatting, widths and formulas). An .xls workbook, a
+    // read-only one or one open in another program is refused with the
+    // reason.
+    static bool emptySheet(const QString& workbookPath, const ImportRows& rows, QString* error);
 
     // Converts one cell for a column; false with the reason (no row or
     // column named) when it cannot be taken.

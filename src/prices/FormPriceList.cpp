@@ -315,10 +315,10 @@ void FormPriceList::Import()
             error = listError;
     }
     if (!imported) {
-        MessageBox::critical(this, QStringLiteral("There was an error importing the price list.\n"
+        MessageBox::critical(this, QStringLiteral("There was an error importing the price list.\n%1\n\n"
                                                   "This error could have been caused by the following:\n\n"
                                                   "You changed the headers in the MS-Excel spreadsheet.\n"
-                                                  "You moved the speadsheet from its original location.\n\n%1")
+                                                  "You moved the speadsheet from its original location.")
                                        .arg(error));
     } else if (!error.isEmpty()) {
         MessageBox::critical(this, error);

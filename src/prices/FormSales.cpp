@@ -25,10 +25,10 @@ namespace {
 
 QString importFailed(const QString& reason)
 {
-    return QStringLiteral("There was an error importing the sales figures.\n"
+    return QStringLiteral("There was an error importing the sales figures.\n%1\n\n"
                           "This error could have the following causes:\n\n"
                           "You entered incorrect information in the mandatory fields.\n"
-                          "The workbook is not an MS-Excel workbook (.xlsx or .xls).\n\n%1")
+                          "The workbook is not an MS-Excel workbook (.xlsx or .xls).")
         .arg(reason);
 }
 

@@ -64,7 +64,7 @@ QString PriceList::workbookPath()
 {
     const QString xlsx = HomeFolder::filePath(QStringLiteral("Prices.xlsx"));
     const QString xls = HomeFolder::filePath(QStringLiteral("Prices.xls"));
-    return !QFileInfo::exists(xlsx) && QFileInfo::exists(xls) ? xls : xlsx;
+    return SheetImport::preferredWorkbook(xlsx, xls, sheetName());
 }
 
 QStringList PriceList::headings()

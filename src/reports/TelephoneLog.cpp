@@ -1,5 +1,6 @@
 #include "TelephoneLog.h"
 
+#include "AtomicFile.h"
 #include "Clock.h"
 #include "HomeFolder.h"
 #include "SheetRowInsert.h"
@@ -78,6 +79,12 @@ bool TelephoneLog::log(const QString& path, const TelephoneCall& call, QString* 
         QFileInfo::exists(info.dir().filePath(QStringLiteral("~$") + info.fileName()))) {
         *error = QStringLiteral("%1 is open in another program. Close it there, then log the call again; "
                                 "the call was not logged.")
+                     .arg(shown);
+        return false;
+    }
+    if (AtomicFile::markedReadOnly(path)) {
+        *error = QStringLiteral("%1 is read-only. Remove the mark in its properties, then log the call again; the call "
+                                "was not logged.")
                      .arg(shown);
         return false;
     }

@@ -159,4 +159,10 @@ bool AtomicFile::copy(const QString& source, const QString& target, QString* err
     return out.commit(error);
 }
 
+bool AtomicFile::markedReadOnly(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() && (!info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner));
+}
+
 } // namespace tavrel

@@ -44,6 +44,11 @@ public:
     // A copy of the file source, streamed.
     static bool copy(const QString& source, const QString& target, QString* error);
 
+    // Whether the user marked an existing file read-only (its owner may not
+    // write it), also where the system would let this user replace it: a
+    // file so marked is never rewritten.
+    static bool markedReadOnly(const QString& path);
+
 private:
     bool fail(QString* error, const QString& what, int code);
 

@@ -174,9 +174,40 @@ private slots:
                                         "Shine 2000|Brillo Ltd|Floor Care|Shine 2000 From: Brillo Ltd"}));
         // An .xls workbook is never written.
         const QByteArray before = digest(CompetitorProducts::workbookPath());
-        QVERIFY(!SheetImport::emptySheet(CompetitorProducts::workbookPath(), rows.sheetName, rows.headings, &error));
+        QVERIFY(!SheetImport::emptySheet(CompetitorProducts::workbookPath(), rows, &error));
         QVERIFY2(error.contains("(.xls)"), qPrintable(error));
         QCOMPARE(digest(CompetitorProducts::workbookPath()), before);
+    }
+
+    // The blank .xlsx delivered at every start never hides the user's .xls.
+    void theWorkbookWithRowsOrChangedLastIsRead_data()
+    {
+        QTest::addColumn<bool>("xlsxRows");
+        QTest::addColumn<bool>("xlsNewer");
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("blank xlsx, newer xls") << false << true << "Competition.xls";
+        QTest::newRow("blank xlsx, older xls") << false << false << "Competition.xls";
+        QTest::newRow("both with rows, xls newer") << true << true << "Competition.xls";
+        QTest::newRow("both with rows, xlsx newer") << true << false << "Competition.xlsx";
+    }
+
+    void theWorkbookWithRowsOrChangedLastIsRead()
+    {
+        QFETCH(bool, xlsxRows);
+        QFETCH(bool, xlsNewer);
+        QFETCH(QString, chosen);
+        const QString xls = m_home->file("Competition.xls");
+        QVERIFY(QFile::copy(TestHome::dataFile("competition.xls"), xls));
+        if (xlsxRows)
+            QVERIFY(writeSheet(workbook(), standard(), {{"Shine 2000", "Brillo Ltd", "Floor Care"}}));
+        const QDateTime now = QDateTime::currentDateTime();
+        for (const auto& [path, age] :
+             {std::pair{xls, xlsNewer ? 10 : 100}, std::pair{workbook(), xlsNewer ? 100 : 10}}) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(now.addSecs(-age), QFileDevice::FileModificationTime));
+        }
+        QCOMPARE(CompetitorProducts::workbookPath(), m_home->file(chosen));
     }
 
     void emptyingKeepsTheHeadingsAndRefusesWhatItMustNotWrite()
@@ -192,22 +223,75 @@ private slots:
         QVERIFY(TestHome::writeFile(lock, "user"));
         QCOMPARE(SheetImport::lockFileOf(workbook()), lock);
         const QByteArray before = digest(workbook());
-        QVERIFY(!SheetImport::emptySheet(workbook(), rows.sheetName, rows.headings, &error));
+        QVERIFY(!SheetImport::emptySheet(workbook(), rows, &error));
         QVERIFY2(error.contains("open in another program"), qPrintable(error));
         QVERIFY(QFile::remove(lock));
 
         // Read-only: refused, unchanged, although its folder is writable.
         QVERIFY(QFile::setPermissions(workbook(), QFile::ReadOwner | QFile::ReadUser));
-        QVERIFY(!SheetImport::emptySheet(workbook(), rows.sheetName, rows.headings, &error));
+        QVERIFY(!SheetImport::emptySheet(workbook(), rows, &error));
         QVERIFY2(error.contains("read-only"), qPrintable(error));
         QCOMPARE(digest(workbook()), before);
         QVERIFY(QFile::setPermissions(workbook(), QFile::ReadOwner | QFile::WriteOwner));
 
-        QVERIFY2(SheetImport::emptySheet(workbook(), rows.sheetName, rows.headings, &error), qPrintable(error));
+        QVERIFY2(SheetImport::emptySheet(workbook(), rows, &error), qPrintable(error));
         SheetTable table;
         QVERIFY2(WorkbookReader::readTable(workbook(), "COMPETITION", standard(), &table, &error), qPrintable(error));
         QCOMPARE(table.headings, QStringList({"Equivalent", "COMPETITOR'S NAME", "COMPETITOR'S PRODUCT", "Remarks"}));
         QVERIFY(table.rows.isEmpty());
+    }
+
+    // Emptying after an import clears the imported rows and keeps the rest of
+    // the user's workbook: other sheets, formulas, the headings' formatting
+    // and the column widths.
+    void emptyingKeepsEverythingElseOfTheWorkbook()
+    {
+        const QString make = QStringLiteral(R"py(
+import openpyxl, sys
+from openpyxl.styles import Font
+book = openpyxl.Workbook()
+notes = book.active
+notes.title = "Notes"
+notes["A1"] = "Trade fair prices"
+notes["B1"] = "=COUNTA(COMPETITION!A:A)"
+sheet = book.create_sheet("COMPETITION")
+sheet.append(["COMPETITOR'S PRODUCT", "COMPETITOR'S NAME", "EQUIVALENT", "LENGTH"])
+for cell in sheet[1]:
+    cell.font = Font(bold=True, color="FF0000")
+sheet.column_dimensions["A"].width = 41
+sheet.append(["Shine 2000", "Brillo Ltd", "Floor Care", "=LEN(A2)"])
+sheet.append(["Seife Extra", "Müller AG", "Hand Soap", "=LEN(A3)"])
+book.save(sys.argv[1])
+)py");
+        const QString check = QStringLiteral(R"py(
+import openpyxl, sys
+book = openpyxl.load_workbook(sys.argv[1])
+print(",".join(book.sheetnames))
+print(book["Notes"]["A1"].value, book["Notes"]["B1"].value)
+sheet = book["COMPETITION"]
+print([c.value for c in sheet[1]], sheet["A1"].font.b, sheet["A1"].font.color.rgb, sheet.column_dimensions["A"].width)
+print([[c.value for c in row] for row in sheet.iter_rows(min_row=2)])
+)py");
+        auto python = [](const QString& script, const QString& path) {
+            QProcess p;
+            p.start("/usr/bin/python3", {"-c", script, path});
+            p.waitForFinished(60000);
+            return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()).trimmed();
+        };
+        QCOMPARE(python(make, workbook()), QString());
+        QString error;
+        ImportRows rows;
+        QVERIFY2(importWorkbook(workbook(), &error, &rows), qPrintable(error));
+        QCOMPARE(rows.headingRow, 1);
+        QVERIFY2(SheetImport::emptySheet(workbook(), rows, &error), qPrintable(error));
+        QCOMPARE(python(check, workbook()).split('\n'),
+                 QStringList({"Notes,COMPETITION", "Trade fair prices =COUNTA(COMPETITION!A:A)",
+                              "[\"COMPETITOR'S PRODUCT\", \"COMPETITOR'S NAME\", 'EQUIVALENT', 'LENGTH'] True "
+                              "00FF0000 41.0",
+                              "[[None, None, None, None], [None, None, None, None]]"}));
+        // The next import finds nothing left to import.
+        QVERIFY2(importWorkbook(workbook(), &error, &rows), qPrintable(error));
+        QVERIFY(rows.rows.isEmpty());
     }
 
     void displayTextsRebuiltWhereTheyChangeOnly()

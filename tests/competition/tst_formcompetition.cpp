@@ -212,7 +212,7 @@ private slots:
                                {"Shine 2000", "Brillo Ltd", "Floor Care"}}));
         open();
         runImport();
-        QCOMPARE(MessageBox::shownTexts(), QStringList{CompetitionTexts::imported()});
+        QCOMPARE(MessageBox::shownTexts(), QStringList{CompetitionTexts::imported(workbook())});
         QCOMPARE(stored(), QStringList({"Shine 2000|Brillo Ltd|Floor Care|Shine 2000 From: Brillo Ltd",
                                         "Seife Extra|Müller AG|Hand Soap 500|Seife Extra From: Müller AG"}));
         QCOMPARE(grid(), QStringList({"Brillo Ltd|Shine 2000|Floor Care", "Müller AG|Seife Extra|Hand Soap 500"}));
@@ -234,7 +234,7 @@ private slots:
         open();
         const QByteArray before = digest(workbook());
         runImport();
-        QCOMPARE(MessageBox::shownTexts(), QStringList{CompetitionTexts::imported()});
+        QCOMPARE(MessageBox::shownTexts(), QStringList{CompetitionTexts::imported(workbook())});
         QVERIFY(stored().isEmpty());
         QCOMPARE(digest(workbook()), before);
     }
@@ -251,6 +251,9 @@ private slots:
                  QStringList{CompetitionTexts::importFailed(
                      workbook(), "Row 17, column EQUIVALENT: the cell holds the spreadsheet error #N/A")});
         QVERIFY(MessageBox::lastText().contains("MS-Excel Workbook (.xlsx) format"));
+        // The real cause comes right after the headline.
+        QCOMPARE(MessageBox::lastText().split('\n').value(1),
+                 QString("Row 17, column EQUIVALENT: the cell holds the spreadsheet error #N/A"));
         QVERIFY(stored().isEmpty());
         QCOMPARE(digest(workbook()), before);
     }

@@ -175,6 +175,19 @@ private slots:
                  m_home->file(QStringLiteral(".~lock.BCTelephone.xlsx#")));
     }
 
+    void aLogMarkedReadOnlyIsLeftAlone()
+    {
+        QString error;
+        QVERIFY2(TelephoneLog::log(m_first, &error), qPrintable(error));
+        const QByteArray before = contentOf(TelephoneLog::path());
+        QVERIFY(QFile::setPermissions(TelephoneLog::path(), QFile::ReadOwner | QFile::ReadUser));
+        QVERIFY(!TelephoneLog::log(m_second, &error));
+        QVERIFY(QFile::setPermissions(TelephoneLog::path(), QFile::ReadOwner | QFile::WriteOwner));
+        QVERIFY2(error.startsWith("BCTelephone.xlsx is read-only.") && error.contains("the call was not logged"),
+                 qPrintable(error));
+        QCOMPARE(contentOf(TelephoneLog::path()), before);
+    }
+
     void aDamagedLogIsNotReplaced()
     {
         QVERIFY(TestHome::writeFile(TelephoneLog::path(), "not a workbook"));
