@@ -7,6 +7,7 @@
 #include "MailItem.h"
 #include "TestHome.h"
 
+#include <QProcess>
 #include <QtTest>
 
 #include <libical/ical.h>
@@ -26,6 +27,28 @@ QMap<QString, QString> parseEml(const QByteArray& eml, QString* body)
     }
     *body = QString::fromUtf8(QByteArray::fromBase64(eml.mid(split + 4).replace("\r\n", "")));
     return headers;
+}
+
+// The mailboxes of one header as a strict mail parser reads them: display
+// name, local part and domain of each, and the defects it found, if any.
+QStringList parsedMailboxes(const QString& path, const QString& header)
+{
+    const QString script = QStringLiteral(R"(
+import email, email.policy, sys
+raw = open(sys.argv[1], 'rb').read().decode('utf-8')
+message = email.message_from_string(raw, policy=email.policy.strict)
+value = message[sys.argv[2]]
+for a in value.addresses:
+    print(a.display_name + '|' + a.username + '|' + a.domain)
+for d in value.defects:
+    if type(d).__name__ != 'NonASCIILocalPartDefect':
+        print('defect: ' + str(d))
+)");
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, path, header});
+    if (!python.waitForFinished(30000) || python.exitCode() != 0)
+        return {QStringLiteral("python failed: ") + QString::fromUtf8(python.readAllStandardError())};
+    return QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 QString decodeWord(const QString& header)
@@ -79,13 +102,36 @@ private slots:
         QString body;
         const QMap<QString, QString> headers = parseEml(file.readAll(), &body);
         QCOMPARE(headers.value("To"), QString("buyer@acme.example"));
-        QCOMPARE(decodeWord(headers.value("Cc")), QString("Jürgen Müller <jm@acme.example>"));
+        QCOMPARE(parsedMailboxes(saved, "Cc"), QStringList{"Jürgen Müller|jm|acme.example"});
         QCOMPARE(headers.value("Bcc"), QString("files@tavrel.example"));
         QCOMPARE(decodeWord(headers.value("Subject")), mail.subject);
         QCOMPARE(headers.value("Date"), QString("Sun, 13 Dec 2026 09:20:00 +0000"));
         QCOMPARE(headers.value("Content-Type"), QString("text/plain; charset=UTF-8"));
         QCOMPARE(headers.value("X-Unsent"), QString("1"));
         QCOMPARE(body, QString("Guten Tag Herr Müller,\r\nanbei unser Angebot.\r\n\r\n€ 1.250,00"));
+    }
+
+    // Only display names are encoded: an encoded word is never an address,
+    // and an internationalised address travels as UTF-8.
+    void recipientsReadBackWithAStrictParser()
+    {
+        MailItem mail;
+        mail.to = {"Jürgen Müller <jm@acme.example>", "\"Smith, John\" <js@acme.example>", "Ann Lee <ann@lee.example>",
+                   "jörg@müller.example", "plain@acme.example"};
+        mail.cc = {"\"Grüße \\\"Süd\\\"\" <sued@acme.example>"};
+        mail.subject =
+            QString("Ein sehr langer Betreff für Müller & Søn, der über mehrere Wörter geht: ") + QChar(0x1F600);
+        QString error, saved;
+        QVERIFY2(mail.compose(&error, &saved), qPrintable(error));
+        QCOMPARE(parsedMailboxes(saved, "To"),
+                 QStringList({"Jürgen Müller|jm|acme.example", "Smith, John|js|acme.example", "Ann Lee|ann|lee.example",
+                              "|jörg|müller.example", "|plain|acme.example"}));
+        QCOMPARE(parsedMailboxes(saved, "Cc"), QStringList{"Grüße \"Süd\"|sued|acme.example"});
+        QFile file(saved);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray eml = file.readAll();
+        for (const QByteArray& line : eml.left(eml.indexOf("\r\n\r\n")).split('\n'))
+            QVERIFY2(line.size() <= 78, line.constData());
     }
 
     void taskParsesBack()
