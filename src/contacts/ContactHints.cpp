@@ -37,11 +37,26 @@ void installContactHints(QWidget* screen, HintFrame* hints, std::function<Contac
     });
     hint("CommandFax", person("Write a fax to ", "."));
     hint("CommandLetter", person("Write a letter to ", "."));
-    hint("OptionDial1", [](const ContactHintNames& n) {
-        return QStringLiteral("Dial ") + n.cellphone + QStringLiteral(", using your modem.");
+    // A dial option that cannot dial (no dialling in this version, or no
+    // modem) says so instead of offering to dial.
+    auto dial = [screen](const char* option, QString ContactHintNames::*number) {
+        auto* w = screen->findChild<QWidget*>(QString::fromLatin1(option));
+        return [w, number](const ContactHintNames& n) {
+            if (w && !w->isEnabled())
+                return QStringLiteral("Dialling %1 with a modem is not available in this version of Tavrel.")
+                    .arg(n.*number);
+            return QStringLiteral("Dial ") + n.*number + QStringLiteral(", using your modem.");
+        };
+    };
+    hint("OptionDial1", dial("OptionDial1", &ContactHintNames::cellphone));
+    hint("OptionDial2", dial("OptionDial2", &ContactHintNames::directTelephone));
+    hint("CommandCel", [](const ContactHintNames& n) {
+        return QStringLiteral("Log a call to %1 %2's cellphone (%3) in the telephone log.")
+            .arg(n.first, n.last, n.cellphone);
     });
-    hint("OptionDial2", [](const ContactHintNames& n) {
-        return QStringLiteral("Dial ") + n.directTelephone + QStringLiteral(", using your modem.");
+    hint("CommandTel", [](const ContactHintNames& n) {
+        return QStringLiteral("Log a call to %1 %2's direct line (%3) in the telephone log.")
+            .arg(n.first, n.last, n.directTelephone);
     });
     hint("TEXT02", plain("Enter a name."));
     hint("TEXT03", plain("Enter a name."));

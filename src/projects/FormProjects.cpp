@@ -25,6 +25,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTimer>
 #include <QToolBar>
 
@@ -148,6 +149,7 @@ void FormProjects::bindFields()
     m_ui->DBComboProjectName->setModel(
         new PickListModel(m_projectTypes, QStringLiteral("TEXT01"), m_ui->DBComboProjectName));
     m_ui->DBComboProjectName->setCurrentIndex(-1);
+    m_ui->DBComboProjectName->lineEdit()->setPlaceholderText(QStringLiteral("Select Project Name..."));
     m_stepModel = new ActionStepModel(m_steps, m_ui->DBGrid1);
     m_ui->DBGrid1->setModel(m_stepModel);
     m_ui->DBGrid1->setItemDelegate(new DateDelegate(m_ui->DBGrid1));
@@ -264,7 +266,11 @@ void FormProjects::clearPick()
     setEditingSteps(false);
     m_ui->FrameAction->hide();
     m_ui->CommandEdit->hide();
+    m_ui->CommandNewAction->hide();
     m_ui->DBListProjects->clearSelection();
+    // The status shown is the picked project's: with none picked, none.
+    const QSignalBlocker blocker(m_ui->ComboStatus);
+    m_ui->ComboStatus->setCurrentIndex(-1);
 }
 
 void FormProjects::showBrowsing()

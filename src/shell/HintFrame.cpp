@@ -57,17 +57,31 @@ void HintFrame::watch()
 
 void HintFrame::showHint(QWidget* control)
 {
+    m_shown = control;
     m_label->setText(hintOf(control));
     m_frame->show();
 }
 
 void HintFrame::hide()
 {
+    m_shown = nullptr;
     m_frame->hide();
+}
+
+void HintFrame::refresh()
+{
+    if (m_shown && m_frame->isVisible())
+        m_label->setText(hintOf(m_shown));
 }
 
 bool HintFrame::eventFilter(QObject* watched, QEvent* event)
 {
+    // A click or key may change what the control under the mouse does (Edit
+    // becomes Lock): its hint is read again once the control has acted.
+    if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::KeyRelease) {
+        QMetaObject::invokeMethod(this, &HintFrame::refresh, Qt::QueuedConnection);
+        return false;
+    }
     if (event->type() != QEvent::Enter && event->type() != QEvent::MouseMove)
         return false;
     auto* widget = qobject_cast<QWidget*>(watched);

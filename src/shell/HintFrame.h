@@ -36,6 +36,9 @@ public:
 
     void showHint(QWidget* control);
     void hide();
+    // Reads the hint shown again, for a hint that changed with what its
+    // control does now.
+    void refresh();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -45,6 +48,7 @@ private:
     QGroupBox* m_frame;
     QLabel* m_label;
     QHash<QWidget*, std::function<QString()>> m_hints;
+    QPointer<QWidget> m_shown;
 };
 
 } // namespace tavrel

@@ -73,6 +73,11 @@ private slots:
         QVERIFY(ScreenRegistry::instance().run("ShowCallReportFilter"));
         QCOMPARE(part<QCalendarWidget>(filter(), "MonthView1")->selectedDate(), QDate(2026, 10, 14));
         QCOMPARE(filter()->windowTitle(), QString("Filter Call Reports..."));
+        // Each pick list says what it picks.
+        QCOMPARE(part<QLabel>(filter(), "LabelSalesPerson")->buddy(), part<QWidget>(filter(), "DBCombo1"));
+        QCOMPARE(part<QLabel>(filter(), "LabelCompany")->buddy(), part<QWidget>(filter(), "DBCombo2"));
+        QVERIFY(part<QLabel>(filter(), "LabelSalesPerson")->text().startsWith("Sales Person"));
+        QVERIFY(part<QLabel>(filter(), "LabelCompany")->text().startsWith("Company"));
     }
 
     // Both ends count; with no names, reports without a stored company are

@@ -116,7 +116,13 @@ private slots:
         QVERIFY(cell->isVisible());
         QCOMPARE(cell->text(), QString("07700 900123"));
         QVERIFY(!direct->isVisible());
+        // Dialling is not in this version: the option says so instead of offering it.
+        QVERIFY(!cell->isEnabled());
+        QCOMPARE(hint("OptionDial1"),
+                 QString("Dialling 07700 900123 with a modem is not available in this version of Tavrel."));
+        cell->setEnabled(true);
         QCOMPARE(hint("OptionDial1"), QString("Dial 07700 900123, using your modem."));
+        cell->setEnabled(false);
         clickContact(1);
         QVERIFY(!cell->isVisible());
         QVERIFY(direct->isVisible());

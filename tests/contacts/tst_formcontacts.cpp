@@ -281,6 +281,21 @@ private slots:
         QVERIFY(changes() > before);
     }
 
+    // Each log button says which number it logs; a dial option that cannot
+    // dial does not offer to.
+    void logButtonsAndDialOptionsSayWhatTheyDo()
+    {
+        const qint64 acme = addCompany("Acme Ltd");
+        addContact(acme, "Anna", "Smith", {}, "082 555 0101", "011 555 0102");
+        open();
+        QCOMPARE(control<QPushButton>("CommandCel")->text(), QString("Log Cell"));
+        QCOMPARE(control<QPushButton>("CommandTel")->text(), QString("Log Direct"));
+        QCOMPARE(hint("CommandCel"),
+                 QString("Log a call to Anna Smith's cellphone (082 555 0101) in the telephone log."));
+        QCOMPARE(hint("CommandTel"),
+                 QString("Log a call to Anna Smith's direct line (011 555 0102) in the telephone log."));
+    }
+
     void editLockAndPickLists()
     {
         const qint64 acme = addCompany("Acme Ltd");
@@ -291,7 +306,12 @@ private slots:
         const QColor locked = frame->palette().color(QPalette::Window);
         QVERIFY(!control("DBCombo05")->isVisible());
         QCOMPARE(hint("CommandEdit"), QString("Edit information."));
+        // The hint shown follows the click while the mouse stays on Edit.
+        auto* label = control<QLabel>("LabelHelp");
+        QTest::mouseMove(control<QPushButton>("CommandEdit"));
+        QTRY_COMPARE(label->text(), QString("Edit information."));
         QTest::mouseClick(control<QPushButton>("CommandEdit"), Qt::LeftButton);
+        QTRY_COMPARE(label->text(), QString("Lock the controls when finished editing."));
         QVERIFY(frame->palette().color(QPalette::Window) != locked);
         QVERIFY(control<QToolBar>("Toolbar1")->isVisible());
         QVERIFY(control("DBCombo05")->isVisible());

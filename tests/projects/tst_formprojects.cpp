@@ -141,6 +141,8 @@ class TestFormProjects : public QObject
         clickRow("DBListIndustryGroup", row);
         auto* combo = control<QComboBox>("DBComboProjectName");
         QVERIFY(combo->isVisible());
+        QCOMPARE(combo->currentText(), QString());
+        QCOMPARE(combo->lineEdit()->placeholderText(), QString("Select Project Name..."));
         combo->setFocus();
         QTest::keyClicks(combo, name);
         click("CommandDone");
@@ -247,8 +249,8 @@ private slots:
         chooseStatus("Cancelled Project");
         QCOMPARE(shared().scalar("SELECT TEXT03 FROM TABLE06 WHERE AUTONUMBER = ?", {done}).toString(),
                  QString("Completed Project"));
-        click("CommandNewAction");
-        QCOMPARE(MessageBox::shownTexts(), QStringList({"You must select your Project before adding Action Steps."}));
+        // Nor is a step offered for it.
+        QVERIFY(!control("CommandNewAction")->isVisible());
         QCOMPARE(stepsOf(done), 0);
         QCOMPARE(stepsOf(a), 0);
     }
@@ -263,6 +265,9 @@ private slots:
         QCOMPARE(screen()->pickedProject(), b);
         chooseStatus("Completed Project");
         QCOMPARE(listed(), QStringList({"A"}));
+        // B has left the list; no project is picked, so no status is shown.
+        QCOMPARE(control<QComboBox>("ComboStatus")->currentText(), QString());
+        QVERIFY(!control("CommandNewAction")->isVisible());
         QCOMPARE(shared().scalar("SELECT TEXT03 FROM TABLE06 WHERE AUTONUMBER = ?", {b}).toString(),
                  QString("Completed Project"));
         click("OptionCompletedProjects");
@@ -333,7 +338,8 @@ private slots:
                      .scalar("SELECT DATE01 || '/' || MEMO01 || '/' || NUMBER02 FROM TABLE07 WHERE NUMBER01 = ?", {b})
                      .toString(),
                  QString("2026-12-02/Called buyer line one line two/%1").arg(acme));
-        // Back to browsing the active projects.
+        // Back to browsing the active projects, with no project picked.
+        QVERIFY(!control("CommandNewAction")->isVisible());
         QVERIFY(control("DBListProjects")->isEnabled());
         QVERIFY(control("FrameProjects")->isVisible());
         QVERIFY(!control("FrameNew")->isVisible());

@@ -130,10 +130,24 @@ private slots:
         QVERIFY(calendar->isVisible());
         QCOMPARE(calendar->selectedDate(), QDate(2026, 8, 17));
         QCOMPARE(control<QLabel>("TextDueDate")->text(), DateText::toDisplay(QDate(2026, 8, 17)));
-        // The user takes another day.
-        calendar->setSelectedDate(QDate(2026, 8, 19));
-        QWidget* view = calendar->findChild<QTableView*>();
+        auto hintFor = [](const QDate& date) {
+            return "Your reminder will be set at " + DateText::toDisplay(date) +
+                   ", which is 2 days before a meeting is due. You can however choose a different date, using the "
+                   "calendar.";
+        };
+        auto* view = calendar->findChild<QTableView*>();
+        auto* label = control<QLabel>("LabelHelp");
+        // Beside the company screen: the offscreen platform finds the window
+        // under the mouse by position, whatever is on top.
+        reminder()->move(companies()->frameGeometry().right() + 20, companies()->y());
+        QTest::mouseMove(control("CommandGo"));
+        QTest::mouseMove(view->viewport());
+        QTRY_COMPARE(label->text(), hintFor(QDate(2026, 8, 17)));
+        // The user takes another day; the hint shown follows at once.
         view->setFocus();
+        QTest::keyClick(view, Qt::Key_Right);
+        QTest::keyClick(view, Qt::Key_Right);
+        QTRY_COMPARE(label->text(), hintFor(QDate(2026, 8, 19)));
         QTest::keyClick(view, Qt::Key_Return);
         QCOMPARE(reminder()->dueDate(), QDate(2026, 8, 19));
         QTest::mouseClick(control<QPushButton>("CommandGo"), Qt::LeftButton);
