@@ -178,6 +178,7 @@ bool CompanyReportScreen::Load(QString* error)
         m_picker->showCurrent();
     QString why;
     const bool ok = m_viewer->showRows(listQuery(), &why);
+    refreshDerived();
     if (!ok) {
         // The rows shown are still the earlier company's: the next
         // activation tries again.
@@ -203,6 +204,7 @@ bool CompanyReportScreen::find()
 {
     QString error;
     const bool ok = m_viewer->search(searchQuery(part<QLineEdit>("TextFind")->text()), &error);
+    refreshDerived();
     if (!ok)
         MessageBox::critical(this, error);
     return ok;
@@ -216,6 +218,7 @@ bool CompanyReportScreen::reset()
     text->setFocus();
     QString error;
     const bool ok = m_viewer->showRows(listQuery(), &error);
+    refreshDerived();
     if (!ok)
         MessageBox::critical(this, error);
     return ok;
@@ -233,6 +236,7 @@ bool CompanyReportScreen::deleteReport()
     }
     const bool listed = m_records->refresh();
     m_viewer->showCurrent();
+    refreshDerived();
     if (!listed)
         MessageBox::critical(this, m_records->lastError());
     return true;
@@ -269,7 +273,19 @@ void CompanyReportScreen::colourFor(bool editing)
 void CompanyReportScreen::refreshDerived()
 {
     const FormCompanies* list = companies();
-    setWindowTitle(m_texts.caption + QStringLiteral(" - ") + (list ? list->companyName() : QString()));
+    const QString name = list ? list->companyName() : QString();
+    setWindowTitle(name.isEmpty() ? m_texts.caption : m_texts.caption + QStringLiteral(" - ") + name);
+    // Without a company there is nothing to search or delete; without a
+    // report on view, nothing to edit or hand on.
+    const bool hasCompany = list && (list->companyKey() != 0 || !name.isEmpty());
+    const bool hasReport = m_records && m_records->hasCurrent();
+    for (const char* command : {"CommandSearch", "CommandDelete"})
+        part<QWidget>(command)->setEnabled(hasCompany);
+    for (const char* command : {"CommandEdit", "CommandWord", "CommandOutlook"})
+        part<QWidget>(command)->setEnabled(hasReport);
+    // Edit mode ends with the last report it could act on.
+    if (isEditing() && !hasReport)
+        setEditing(false);
 }
 
 void CompanyReportScreen::changeEvent(QEvent* event)

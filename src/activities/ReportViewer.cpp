@@ -150,7 +150,8 @@ QString ReportViewer::highlighted() const
 void ReportViewer::setEditing(bool editing)
 {
     m_editing = editing;
-    m_c.view->setReadOnly(!editing);
+    // Typing needs a report to keep it in: an empty list takes none.
+    m_c.view->setReadOnly(!(editing && m_records->hasCurrent()));
 }
 
 bool ReportViewer::currentIsPlain() const
@@ -176,6 +177,7 @@ void ReportViewer::showCurrent()
     m_searchPosition = 0;
     if (m_c.position)
         m_c.position->setText(positionText());
+    m_c.view->setReadOnly(!(m_editing && m_records->hasCurrent()));
     m_showing = false;
 }
 

@@ -77,6 +77,55 @@ private slots:
         QCOMPARE(MessageBox::shownTexts(), QStringList{"Are you sure you want to delete this call report?"});
     }
 
+    // An empty list offers nothing to edit, delete or hand on, and takes no
+    // typing; edit mode ends with the last report it could act on.
+    void anEmptyListTakesNoEdits()
+    {
+        ReportFixture::addReport("TABLE08", m_birch, "Birch Foods", "2026-01-01", "<p>birch report</p>");
+        QVERIFY(ReportFixture::openFor("Acme Ltd", "ShowCallReports"));
+        for (const char* name : {"CommandEdit", "CommandWord", "CommandOutlook"})
+            QVERIFY2(!control(name)->isEnabled(), name);
+        QVERIFY(control("CommandSearch")->isEnabled());
+        auto* view = control<QTextEdit>("RichTextBox1");
+        view->setFocus();
+        QTest::keyClicks(view, "abc");
+        QCOMPARE(shown(), QString());
+
+        // Edit on Birch's report, then a search without hits and back.
+        QVERIFY(ReportFixture::companies()->makeCurrent("Birch Foods"));
+        QVERIFY(screen()->Load(nullptr));
+        click("CommandEdit");
+        QVERIFY(screen()->isEditing());
+        click("CommandSearch");
+        QTest::keyClicks(control<QLineEdit>("TextFind"), "nowhere");
+        click("CommandFind");
+        QCOMPARE(position(), QString("REPORT 0 OF 0 REPORTS"));
+        QVERIFY(!screen()->isEditing());
+        QVERIFY(view->isReadOnly());
+        QVERIFY(!control("Toolbar1")->isVisible());
+        click("CommandReset");
+        QCOMPARE(shown(), QString("birch report"));
+        QVERIFY(!screen()->isEditing());
+        QVERIFY(control("CommandEdit")->isEnabled());
+        click("CommandEdit");
+        QVERIFY(!view->isReadOnly());
+        QCOMPARE(ReportFixture::shared().scalar("SELECT count(*) FROM TABLE08").toInt(), 1);
+    }
+
+    // With no company at all there is nothing to search either, and the
+    // caption names none.
+    void noCompanyAtAll()
+    {
+        QVERIFY(ReportFixture::shared().exec("DELETE FROM TABLE01"));
+        QVERIFY(ScreenRegistry::instance().run("OpenCompanies"));
+        QVERIFY(ScreenRegistry::instance().run("ShowCallReports"));
+        QVERIFY(screen());
+        screen()->refreshDerived();
+        QCOMPARE(screen()->windowTitle(), QString("Call Reports"));
+        for (const char* name : {"CommandSearch", "CommandEdit", "CommandDelete", "CommandWord", "CommandOutlook"})
+            QVERIFY2(!control(name)->isEnabled(), name);
+    }
+
     void deleteAsksFirst()
     {
         const qint64 keep = ReportFixture::addReport("TABLE08", m_acme, "Acme Ltd", "2026-01-01", "<p>keep</p>");
@@ -346,6 +395,7 @@ private slots:
 
     void hintsFollowTheMode()
     {
+        ReportFixture::addReport("TABLE08", m_acme, "Acme Ltd", "2026-01-01", "<p>report</p>");
         QVERIFY(ReportFixture::openFor("Acme Ltd", "ShowCallReports"));
         HintFrame* hints = screen()->hints();
         QCOMPARE(hints->hintOf(control("CommandEdit")), QString("Edit information."));
