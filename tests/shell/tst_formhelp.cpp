@@ -149,6 +149,53 @@ private slots:
             QVERIFY(!manual.getAllText(page - 2).text().simplified().startsWith(title));
     }
 
+    // F1 on each screen opens the manual at that screen's own chapter. The
+    // screens still to come get their chapters with them.
+    void everyScreensPageOpensItsChapter_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("title");
+        const QHash<QString, QString> titles = {
+            {"FormMenu", "The Main Menu"},
+            {"FormReplica", "The First Start"},
+            {"FormCompetition", "Competitor Products"},
+            {"FormCompanies", "Companies"},
+            {"FormContacts", "Contacts"},
+            {"FormActivities", "Call Reports and Correspondence"},
+            {"FormCallReports", "Call Reports and Correspondence"},
+            {"FormProjects", "Projects"},
+            {"FormCompetitors", "Competitor Activity"},
+            {"FormSalesFigures", "Sales Figures"},
+            {"FormSales", "Importing Sales Figures"},
+            {"FormReports", "Reports"},
+            {"FormWrite", "Writing letters, faxes and e-mails"},
+            {"FormCreateCallReport", "Writing a call report"},
+        };
+        const QStringList toCome = {"FormExport", "FormAttachments", "FormMastertables", "FormImport",
+                                    "FormContactsAll"};
+        for (const auto& [screen, page] : FormHelp::pageTable()) {
+            if (toCome.contains(screen))
+                continue;
+            QVERIFY2(titles.contains(screen), qPrintable(screen + " has no chapter named in this test"));
+            QTest::newRow(qPrintable(screen)) << screen << titles.value(screen);
+        }
+    }
+
+    void everyScreensPageOpensItsChapter()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QString, title);
+        int page = 0;
+        for (const auto& [name, number] : FormHelp::pageTable())
+            if (name == screen)
+                page = number;
+        QPdfDocument manual;
+        QCOMPARE(manual.load(HomeFolder::filePath("Help.pdf")), QPdfDocument::Error::None);
+        QVERIFY(page >= 1 && page <= manual.pageCount());
+        const QString text = manual.getAllText(page - 1).text().simplified();
+        QVERIFY2(text.startsWith(title), qPrintable(text.left(80)));
+    }
+
     void aChapterMayNotRunIntoTheNext()
     {
         QTemporaryDir dir;
