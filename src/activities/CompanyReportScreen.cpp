@@ -104,6 +104,15 @@ void CompanyReportScreen::placeSharedControls()
     QSizePolicy keep = editToolbar()->sizePolicy();
     keep.setRetainSizeWhenHidden(true);
     editToolbar()->setSizePolicy(keep);
+    // Buttons of one sign need no room for a word: the row of commands then
+    // fits the company screen's width on a small display.
+    for (const char* narrow :
+         {"CommandFirst", "CommandPrevious", "CommandNext", "CommandLast", "CommandZoomIn", "CommandZoomOut"})
+        part<QWidget>(narrow)->setMaximumWidth(44);
+    for (QWidget* word : {part<QWidget>("CommandEdit"), part<QWidget>("CommandDelete"),
+                          static_cast<QWidget*>(helpButton()), static_cast<QWidget*>(exitButton())})
+        word->setMaximumWidth(64);
+    commands->setSpacing(3);
 }
 
 void CompanyReportScreen::bindHiddenFields()

@@ -61,7 +61,7 @@ CompanyPicker::CompanyPicker(QComboBox* combo, FormCompanies* companies, QObject
     // Long lists: no completer or size pass that would read every company.
     m_combo->setCompleter(nullptr);
     m_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    m_combo->setMinimumContentsLength(34);
+    m_combo->setMinimumContentsLength(28);
     m_combo->setMaxVisibleItems(20);
     auto* view = new QListView(m_combo);
     view->setUniformItemSizes(true);

@@ -120,7 +120,7 @@ void FormCompanies::placeSharedControls()
     m_ui->CommandUnarchive->hide();
     m_ui->LabelName->hide();
     m_ui->DBComboName->hide();
-    m_ui->DBComboName->setMinimumContentsLength(16);
+    m_ui->DBComboName->setMinimumContentsLength(12);
     m_ui->DBComboName->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }

@@ -55,10 +55,34 @@ void HintFrame::watch()
             w->installEventFilter(this);
 }
 
+namespace {
+
+// A hint wraps between words; a name longer than a line (a company name
+// typed without blanks) gets places to break as well, so that it never
+// widens the screen.
+QString breakable(const QString& text)
+{
+    constexpr int kLongest = 30;
+    QString out;
+    out.reserve(text.size() + text.size() / kLongest);
+    int run = 0;
+    for (QChar c : text) {
+        out += c;
+        run = c.isSpace() ? 0 : run + 1;
+        if (run >= kLongest) {
+            out += QChar(0x200B); // zero-width space
+            run = 0;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 void HintFrame::showHint(QWidget* control)
 {
     m_shown = control;
-    m_label->setText(hintOf(control));
+    m_label->setText(breakable(hintOf(control)));
     m_frame->show();
 }
 
@@ -71,7 +95,7 @@ void HintFrame::hide()
 void HintFrame::refresh()
 {
     if (m_shown && m_frame->isVisible())
-        m_label->setText(hintOf(m_shown));
+        m_label->setText(breakable(hintOf(m_shown)));
 }
 
 bool HintFrame::eventFilter(QObject* watched, QEvent* event)

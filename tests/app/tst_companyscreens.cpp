@@ -1,0 +1,114 @@
+// The screens of one company side by side, as the program registers them:
+// each takes the company screen's place and size, and long names shorten or
+// wrap instead of widening the window.
+#include "ActivitiesModule.h"
+#include "Clock.h"
+#include "CompaniesModule.h"
+#include "CompetitionModule.h"
+#include "ComposeModule.h"
+#include "ContactsModule.h"
+#include "Database.h"
+#include "Databases.h"
+#include "MessageBox.h"
+#include "ModuleButtons.h"
+#include "PricesModule.h"
+#include "ProjectsModule.h"
+#include "ReportsModule.h"
+#include "ScreenRegistry.h"
+#include "StartUp.h"
+#include "TestHome.h"
+
+#include <QtTest>
+
+using namespace tavrel;
+using namespace tavrel::test;
+
+class TestCompanyScreens : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestHome> m_home;
+    std::optional<ScopedClock> m_clock;
+
+    Database& shared() { return *Databases::shared(); }
+    QWidget* companies() { return ScreenRegistry::instance().loaded("FormCompanies"); }
+
+private slots:
+    void init()
+    {
+        m_home = std::make_unique<TestHome>();
+        QVERIFY2(m_home->isValid(), qPrintable(m_home->error()));
+        m_clock.emplace(QDateTime(QDate(2026, 12, 13), QTime(9, 30)));
+        MessageBox::setScripted(true);
+        MessageBox::clearShown();
+        ScreenRegistry::instance().reset();
+        StartUp::registerShellScreens();
+        registerCompanyScreens();
+        registerContactScreens();
+        registerActivityScreens();
+        registerComposeScreens();
+        registerProjectScreens();
+        registerReportScreens();
+        registerCompetitionScreens();
+        registerPriceScreens();
+        QVERIFY(Databases::user()->exec("UPDATE TABLE02 SET TEXT03 = 'All Companies'"));
+    }
+    void cleanup()
+    {
+        ScreenRegistry::instance().reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Databases::closeAll();
+        m_clock.reset();
+        m_home.reset();
+    }
+
+    void eachScreenTakesTheCompanyScreensSize_data()
+    {
+        QTest::addColumn<QString>("procedure");
+        for (const char* p : {"ShowContacts", "ShowActivities", "ShowProjects", "ShowCompetitors", "ShowCallReports"})
+            QTest::newRow(p) << QString(p);
+    }
+
+    void eachScreenTakesTheCompanyScreensSize()
+    {
+        QFETCH(QString, procedure);
+        // Names far longer than any screen: a company's and a contact's.
+        const QString company = QString("Very Long Company Name ").repeated(10).trimmed() + " Ltd";
+        QVERIFY(shared().exec("INSERT INTO TABLE01 (TEXT01, TEXT20, TEXT02) VALUES (?, 'Company', '1001')", {company}));
+        const qint64 key = shared().scalar("SELECT max(AUTONUMBER) FROM TABLE01").toLongLong();
+        QVERIFY(shared().exec("INSERT INTO TABLE03 (NUMBER01, TEXT02, TEXT03, TEXT11, DATE03) VALUES (?, 'Anna', ?, "
+                              "?, '2025-03-04')",
+                              {key, QString("Lastname").repeated(37), "Anna " + QString("Lastname").repeated(37)}));
+        QVERIFY(
+            shared().exec("INSERT INTO TABLE09 (NUMBER01, TEXT01, TEXT07, DATE01, MEMO01) VALUES (?, ?, 'EMAIL', "
+                          "'2026-12-01', ?)",
+                          {key, company, "To: " + QString("someone.with.a.long.address@example.com; ").repeated(20)}));
+        QVERIFY(ScreenRegistry::instance().run("OpenCompanies"));
+        QWidget* list = companies();
+        QVERIFY(QTest::qWaitForWindowExposed(list));
+        const QSize size = list->size();
+        // The company screen keeps its size whatever its names; a display of
+        // 1024 by 768 shows it whole.
+        QVERIFY2(size.width() <= 1000 && size.height() <= 720,
+                 qPrintable(QString("%1x%2").arg(size.width()).arg(size.height())));
+        QVERIFY(ScreenRegistry::instance().run(procedure));
+        QWidget* screen = ScreenRegistry::instance().loaded(ModuleButtons::screenOf(procedure));
+        QVERIFY(screen && screen->isVisible());
+        for (int tick = 0; tick < 3; ++tick)
+            QTest::qWait(120); // the screens' timers fill their captions and labels
+        QCOMPARE(screen->size(), size);
+        // A hint naming the company or the contact wraps.
+        for (const char* hinted : {"DBComboSelect", "TEXT04", "CommandExcel", "CommandSummary", "CommandSearch"})
+            if (QWidget* control = screen->findChild<QWidget*>(hinted); control && control->isVisible())
+                QTest::mouseMove(control);
+        QTest::qWait(50);
+        // Nothing on it asks for more room than that.
+        QVERIFY2(screen->minimumSizeHint().width() <= size.width(),
+                 qPrintable(QString::number(screen->minimumSizeHint().width())));
+        QVERIFY2(screen->minimumSizeHint().height() <= size.height(),
+                 qPrintable(QString::number(screen->minimumSizeHint().height())));
+    }
+};
+
+QTEST_MAIN(TestCompanyScreens)
+#include "tst_companyscreens.moc"
