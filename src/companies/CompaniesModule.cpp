@@ -43,6 +43,11 @@ void registerCompanyScreens()
     // The company screen's F3 opens the correspondence and at once the
     // contacts; a contact screen made ahead of time is kept for the second.
     screens.registerAction(QStringLiteral("CompanyContacts"), [] {
+        // Checked once for both moves: a half-typed value is told about once.
+        auto* companies =
+            qobject_cast<FormCompanies*>(ScreenRegistry::instance().loaded(QStringLiteral("FormCompanies")));
+        if (companies && companies->isVisible() && !companies->commitEdits())
+            return;
         ModuleButtons::show(QStringLiteral("ShowActivities"), {QStringLiteral("FormContacts")});
         ModuleButtons::show(QStringLiteral("ShowContacts"));
     });

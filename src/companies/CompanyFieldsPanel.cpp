@@ -3,13 +3,16 @@
 #include "Database.h"
 #include "FieldBinder.h"
 #include "MessageBox.h"
+#include "ModuleButtons.h"
 #include "PickListModel.h"
 #include "RecordSet.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QToolBar>
 
 namespace tavrel {
@@ -151,7 +154,17 @@ bool CompanyFieldsPanel::checkFrequency()
         return true;
     // The message takes the focus, which would end the editing once more.
     m_checking = true;
-    MessageBox::information(m_screen, QStringLiteral("Please enter a number"));
+    if (m_screen->isVisible()) {
+        MessageBox::information(m_screen, QStringLiteral("Please enter a number"));
+    } else {
+        // Asked from another screen: say where the field is, and go there.
+        const QString name = m_companies ? m_companies->value(QStringLiteral("TEXT01")).toString() : QString();
+        MessageBox::information(QApplication::activeWindow(),
+                                QStringLiteral("The visit frequency of %1 on the company screen is not a number. "
+                                               "Please enter a number there.")
+                                    .arg(name));
+        QTimer::singleShot(0, m_screen, [] { ModuleButtons::show(QStringLiteral("ShowCompanies")); });
+    }
     field->setFocus();
     field->selectAll();
     m_checking = false;

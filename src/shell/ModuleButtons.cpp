@@ -80,6 +80,11 @@ bool ModuleButtons::show(const QString& procedure, const QStringList& keep)
     if (target.isEmpty() || !screens.isRegistered(target))
         return false;
     BusyPointer busy;
+    // The company screen stays loaded behind the others, but what is
+    // half-typed on it is checked while the user can still see it.
+    auto* companies = qobject_cast<RecordScreen*>(screens.loaded(kCompanies));
+    if (target != kCompanies && companies && companies->isVisible() && !companies->commitEdits())
+        return false;
     if (!leavingScreensStore(procedure, keep))
         return false;
     // The key of the screen already shown only brings it forward: reading

@@ -18,6 +18,9 @@
 #include "StartUp.h"
 #include "TestHome.h"
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 using namespace tavrel;
@@ -107,6 +110,61 @@ private slots:
                  qPrintable(QString::number(screen->minimumSizeHint().width())));
         QVERIFY2(screen->minimumSizeHint().height() <= size.height(),
                  qPrintable(QString::number(screen->minimumSizeHint().height())));
+    }
+
+    // A half-typed visit frequency is checked before a function key leaves
+    // the company screen, while the user still sees the field.
+    void aHalfTypedVisitFrequencyKeepsTheCompanyScreen_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("F3") << int(Qt::Key_F3);
+        QTest::newRow("F5") << int(Qt::Key_F5);
+    }
+
+    void aHalfTypedVisitFrequencyKeepsTheCompanyScreen()
+    {
+        QFETCH(int, key);
+        QVERIFY(shared().exec("INSERT INTO TABLE01 (TEXT01, TEXT20, NUMBER01) VALUES ('Acme Ltd', 'Company', 30)"));
+        QVERIFY(ScreenRegistry::instance().run("OpenCompanies"));
+        QWidget* list = companies();
+        QVERIFY(QTest::qWaitForWindowExposed(list));
+        QTest::mouseClick(list->findChild<QPushButton*>("CommandEdit"), Qt::LeftButton);
+        auto* frequency = list->findChild<QLineEdit*>("NUMBER01");
+        frequency->setFocus();
+        frequency->selectAll();
+        QTest::keyClicks(frequency, "7.");
+        QTest::keyClick(frequency, Qt::Key(key));
+        QCOMPARE(MessageBox::shownTexts(), QStringList{"Please enter a number"});
+        QVERIFY(list->isVisible());
+        QVERIFY(!ScreenRegistry::instance().isVisible("FormContacts"));
+        QVERIFY(!ScreenRegistry::instance().isVisible("FormProjects"));
+        QCOMPARE(frequency->text(), QString("7."));
+    }
+
+    // Should the company screen be behind another with such a value, the
+    // message says where the field is, and the company screen comes forward.
+    void aHalfTypedVisitFrequencyBehindAnotherScreenIsNamed()
+    {
+        QVERIFY(shared().exec("INSERT INTO TABLE01 (TEXT01, TEXT20, NUMBER01) VALUES ('Acme Ltd', 'Company', 30), "
+                              "('Birch Foods', 'Company', 30)"));
+        QVERIFY(ScreenRegistry::instance().run("OpenCompanies"));
+        QWidget* list = companies();
+        QVERIFY(QTest::qWaitForWindowExposed(list));
+        QTest::mouseClick(list->findChild<QPushButton*>("CommandEdit"), Qt::LeftButton);
+        QVERIFY(ScreenRegistry::instance().run("ShowProjects"));
+        QWidget* projects = ScreenRegistry::instance().loaded("FormProjects");
+        QVERIFY(projects && projects->isVisible() && !list->isVisible());
+        list->findChild<QLineEdit*>("NUMBER01")->setText("7.");
+        auto* picker = projects->findChild<QComboBox*>("DBComboSelect");
+        picker->setFocus();
+        picker->lineEdit()->selectAll();
+        QTest::keyClicks(picker, "Birch");
+        QTest::keyClick(picker, Qt::Key_Return);
+        QCOMPARE(MessageBox::shownTexts(),
+                 QStringList{"The visit frequency of Acme Ltd on the company screen is not a number. Please enter a "
+                             "number there."});
+        QTRY_VERIFY(list->isVisible());
+        QTRY_VERIFY(!ScreenRegistry::instance().isLoaded("FormProjects"));
     }
 };
 
