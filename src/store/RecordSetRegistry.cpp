@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QSet>
+#include <QSignalBlocker>
 
 // Every record set of the program, for what concerns them all: storing their
 // edits when the program ends, and letting go of a database.
@@ -35,6 +36,10 @@ RecordSet::RecordSet(Database* db, QObject* parent) : QObject(parent), m_db(db)
 
 RecordSet::~RecordSet()
 {
+    // Its owner is being destroyed with it: the screen's controls and the
+    // handlers that follow the record set may be gone already, so closing
+    // tells no one.
+    const QSignalBlocker quiet(this);
     close();
     openRecordSets().remove(this);
 }

@@ -108,6 +108,26 @@ private slots:
         QCOMPARE(rs.columnNames().size(), 27);
     }
 
+    // Destroyed with its owner, a record set still stores its edit, but tells
+    // no one it closed: the handlers that follow it belong to an owner that
+    // is half gone (a screen whose grid was deleted first).
+    void destroyedWithItsOwnerItTellsNoOne()
+    {
+        addCompanies({"Acme"});
+        auto* owner = new QObject;
+        auto* rs = new RecordSet(m_db.get(), owner);
+        openActive(*rs);
+        QVERIFY(rs->setValue("TEXT01", "Acme Ltd"));
+        int told = 0;
+        QObject listener;
+        connect(rs, &RecordSet::aboutToReset, &listener, [&told] { ++told; });
+        connect(rs, &RecordSet::rowsReset, &listener, [&told] { ++told; });
+        connect(rs, &RecordSet::currentChanged, &listener, [&told] { ++told; });
+        delete owner;
+        QCOMPARE(told, 0);
+        QCOMPARE(m_db->scalar("SELECT TEXT01 FROM TABLE01").toString(), QString("Acme Ltd"));
+    }
+
     void editsStoredAtMoveRefreshCloseNotBefore_data()
     {
         QTest::addColumn<QString>("how");
