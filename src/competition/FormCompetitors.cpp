@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QLocale>
 #include <QTimer>
 #include <QToolBar>
 
@@ -146,7 +147,12 @@ void FormCompetitors::bindFields()
     m_binder = new FieldBinder(m_rows, this);
     m_binder->bind(m_ui->NUMBER01, QStringLiteral("NUMBER01"));
     m_binder->bind(m_ui->DATE01, kDate);
-    m_binder->bind(m_ui->NUMBER02, kUnits, {}, [this](const QVariant& value) { return acceptUnits(value); });
+    // A number still being typed ("1," of "1,500") is kept back without a
+    // word; Finish and every move check it.
+    m_binder->bind(m_ui->NUMBER02, kUnits, {}, [](const QVariant& value) {
+        QString plain;
+        return readUnits(value.toString(), &plain) && plain == value.toString().trimmed();
+    });
     m_binder->bind(m_ui->TEXT04, kCost);
     m_ui->DBGrid1->setModel(new GridModel(m_rows, m_ui->DBGrid1));
     // The pick lists are not bound through their current text: a list that
@@ -372,9 +378,12 @@ bool FormCompetitors::commitEdits()
     // A number of units still being typed is checked as Finish leaves it.
     const QString units = m_ui->NUMBER02->text().trimmed();
     const QVariant stored = m_rows->value(kUnits);
-    if (units != (stored.isNull() ? QString() : stored.toString()))
-        return acceptUnits(units) && m_rows->setValue(kUnits, units.isEmpty() ? QVariant() : QVariant(units));
-    return true;
+    if (units == (stored.isNull() ? QString() : stored.toString()))
+        return true;
+    QString plain;
+    if (!readUnits(units, &plain))
+        return refuseUnits();
+    return m_rows->setValue(kUnits, plain.isEmpty() ? QVariant() : QVariant(plain));
 }
 
 void FormCompetitors::deleteRow()
@@ -424,21 +433,33 @@ void FormCompetitors::completePick(QComboBox* combo, const QString& typed)
     m_completing = false;
 }
 
-bool FormCompetitors::acceptUnits(const QVariant& value)
+bool FormCompetitors::readUnits(const QString& typed, QString* plain)
 {
-    const QString text = value.toString().trimmed();
-    bool number = text.isEmpty();
-    if (!number)
-        text.toLongLong(&number);
-    if (number)
+    const QString text = typed.trimmed();
+    plain->clear();
+    if (text.isEmpty())
         return true;
+    // Whole numbers, also as the user's locale groups them ("1,500").
+    bool number = false;
+    qlonglong units = text.toLongLong(&number);
+    if (!number)
+        units = QLocale::system().toLongLong(text, &number);
+    if (!number)
+        units = QLocale(QLocale::English).toLongLong(text, &number);
+    if (number)
+        *plain = QString::number(units);
+    return number;
+}
+
+bool FormCompetitors::refuseUnits()
+{
     if (m_refusing)
         return false;
     m_refusing = true;
     MessageBox::information(this, CompetitionTexts::enterNumber());
-    const QVariant stored = m_rows->value(kUnits);
-    m_ui->NUMBER02->setText(stored.isNull() ? QString() : stored.toString());
+    // What was typed stays, selected, for the user to put right.
     m_ui->NUMBER02->setFocus();
+    m_ui->NUMBER02->selectAll();
     m_refusing = false;
     return false;
 }

@@ -65,7 +65,10 @@ private:
     void completePick(QComboBox* combo, const QString& typed);
     void showPickedTexts();
     void fillCompanyColumns();
-    bool acceptUnits(const QVariant& value);
+    // The whole number typed, without grouping; false when it is none.
+    static bool readUnits(const QString& typed, QString* plain);
+    // Tells the user and leaves the field to be put right.
+    bool refuseUnits();
     bool requery(QString* error);
     bool discardEmptyNewRow();
 

@@ -264,19 +264,44 @@ private slots:
         QCOMPARE(stored("SELECT TEXT04 FROM TABLE10"), QStringList{cost->text()});
     }
 
-    void unitsTakeNumbersOnly()
+    // Whole numbers, grouped as the user writes them or not, checked at
+    // Finish: nothing is said, and no key is lost, while typing.
+    void unitsAreCheckedAtFinish_data()
     {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("plain") << "1500" << false << "1500|2026-12-13";
+        QTest::newRow("grouped") << "1,500" << false << "1500|2026-12-13";
+        QTest::newRow("emptied") << "" << false << "|2026-12-13";
+        QTest::newRow("a word") << "5x" << true << "40|2026-01-05";
+        QTest::newRow("a fraction") << "2.5" << true << "40|2026-01-05";
+    }
+
+    void unitsAreCheckedAtFinish()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, refused);
+        QFETCH(QString, stored);
         const qint64 acme = addCompany("Acme");
         addRow(acme, "2026-01-05", "Old", 40);
         open();
         click("CommandEdit");
         auto* units = control<QLineEdit>("NUMBER02");
         units->selectAll();
-        QTest::keyClicks(units, "5x");
-        QCOMPARE(MessageBox::shownTexts(), QStringList{"Please enter a number"});
-        QCOMPARE(units->text(), QString("5"));
+        QTest::keyClick(units, Qt::Key_Backspace);
+        QTest::keyClicks(units, typed);
+        QVERIFY(MessageBox::shownTexts().isEmpty());
+        QCOMPARE(units->text(), typed);
         click("CommandEdit");
-        QCOMPARE(stored("SELECT NUMBER02, DATE01 FROM TABLE10"), QStringList{"5|2026-12-13"});
+        QCOMPARE(MessageBox::shownTexts(), refused ? QStringList{"Please enter a number"} : QStringList());
+        // A refused number keeps the panel open with what was typed.
+        QCOMPARE(control("Frame1")->isVisible(), refused);
+        if (refused) {
+            QCOMPARE(units->text(), typed);
+            QVERIFY(units->hasFocus());
+        }
+        QCOMPARE(this->stored("SELECT NUMBER02, DATE01 FROM TABLE10"), QStringList{stored});
     }
 
     void toolbarDeleteRemovesTheRowAtOnceAndNothingOnAnEmptyGrid()
