@@ -22,6 +22,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -67,6 +68,8 @@ FormSalesFigures::FormSalesFigures(QWidget* parent)
     m_chartView->setMinimumWidth(360);
     m_chartView->chart()->legend()->hide();
     m_ui->layoutChart->addWidget(m_chartView, 1);
+    // The months named under the bars follow the chart's width.
+    m_chartView->installEventFilter(this);
     m_ui->FrameChart->hide();
 
     if (Database* user = Databases::user(&m_openError)) {
@@ -192,22 +195,52 @@ void FormSalesFigures::drawChart()
     auto* series = new QBarSeries;
     series->append(set);
     chart->addSeries(series);
-    // Twenty-four month names do not fit under narrow bars: every third
-    // month is named, under its own bar.
     auto* months = new QCategoryAxis;
     months->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     months->setRange(-0.5, m_months.size() - 0.5);
-    // Labels go in rising order, the newest month always named.
-    for (int i = (static_cast<int>(m_months.size()) - 1) % 3; i < m_months.size(); i += 3)
-        months->append(m_months.at(i).month.toString(QStringLiteral("MMM yy")), i);
     months->setGridLineVisible(false);
     chart->addAxis(months, Qt::AlignBottom);
     series->attachAxis(months);
+    nameMonths();
     auto* values = new QValueAxis;
     values->setLabelFormat(QStringLiteral("%.0f"));
     chart->addAxis(values, Qt::AlignLeft);
     series->attachAxis(values);
     values->applyNiceNumbers();
+}
+
+int FormSalesFigures::monthLabelStep(const QFont& font) const
+{
+    // As many months are named, under their own bars, as their names fit
+    // side by side at the chart's width: a name is never shortened.
+    const QFontMetrics metrics(font);
+    const int nameWidth = metrics.horizontalAdvance(QStringLiteral("Sep 2026")) + metrics.averageCharWidth() * 3;
+    const qreal plotWidth = m_chartView->chart()->plotArea().width() > 0 ? m_chartView->chart()->plotArea().width()
+                                                                         : m_chartView->width() - 80;
+    const int fit = qMax(1, static_cast<int>(plotWidth / nameWidth));
+    const int count = static_cast<int>(m_months.size());
+    return qMax(1, (count + fit - 1) / fit);
+}
+
+void FormSalesFigures::nameMonths()
+{
+    const QList<QAbstractAxis*> axes = m_chartView->chart()->axes(Qt::Horizontal);
+    auto* months = axes.isEmpty() ? nullptr : qobject_cast<QCategoryAxis*>(axes.first());
+    if (!months)
+        return;
+    for (const QString& label : months->categoriesLabels())
+        months->remove(label);
+    const int step = monthLabelStep(months->labelsFont());
+    // Labels go in rising order, the newest month always named.
+    for (int i = (static_cast<int>(m_months.size()) - 1) % step; i < m_months.size(); i += step)
+        months->append(m_months.at(i).month.toString(QStringLiteral("MMM yyyy")), i);
+}
+
+bool FormSalesFigures::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_chartView && event->type() == QEvent::Resize)
+        QTimer::singleShot(0, this, &FormSalesFigures::nameMonths);
+    return RecordScreen::eventFilter(watched, event);
 }
 
 void FormSalesFigures::PrintSales()

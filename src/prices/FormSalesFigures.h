@@ -47,12 +47,16 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void joinCompanyScreen();
     void fillChartColumns();
     void chooseChartColumn(int index);
     void drawChart();
+    // Names as many months under the bars as fit whole at the chart's width.
+    void nameMonths();
+    int monthLabelStep(const QFont& font) const;
 
     std::unique_ptr<Ui::FormSalesFigures> m_ui;
     RecordSet* m_figures = nullptr;

@@ -24,6 +24,7 @@
 #include <QAbstractItemModelTester>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
@@ -214,6 +215,25 @@ private slots:
         units[21] = 4;
         units[23] = 4;
         QCOMPARE(chartValues(), units);
+        // The months named under the bars carry their year and fit whole
+        // side by side at the screen's size, also once it is made narrower.
+        for (int width : {screen()->width(), screen()->minimumSizeHint().width()}) {
+            screen()->resize(width, screen()->height());
+            QTest::qWait(50);
+            auto* months = qobject_cast<QCategoryAxis*>(screen()->chartView()->chart()->axes(Qt::Horizontal).first());
+            QVERIFY(months);
+            const QStringList names = months->categoriesLabels();
+            QVERIFY(!names.isEmpty());
+            QCOMPARE(names.last(), QString("Mar 2026"));
+            const QFontMetrics metrics(months->labelsFont());
+            int widest = 0;
+            for (const QString& name : names) {
+                QVERIFY2(QRegularExpression("^[A-Z][a-z]{2} \\d{4}$").match(name).hasMatch(), qPrintable(name));
+                widest = qMax(widest, metrics.horizontalAdvance(name));
+            }
+            const qreal room = screen()->chartView()->chart()->plotArea().width() / names.size();
+            QVERIFY2(widest <= room, qPrintable(QString("%1 > %2 at %3").arg(widest).arg(room).arg(width)));
+        }
 
         pick(screen(), "ComboChartColumn", "Amount \"R\"");
         emit column->activated(column->currentIndex());
