@@ -74,6 +74,20 @@ FormPriceList::FormPriceList(QWidget* parent) : QWidget(parent), m_ui(std::make_
 
 FormPriceList::~FormPriceList() = default;
 
+void FormPriceList::fitColumns()
+{
+    // The four columns fit the grid's width: currency and price as wide as
+    // their headings, the product a third, the notes the rest, so that
+    // nothing is cut off behind a scroll bar.
+    QHeaderView* header = m_ui->DBGrid1->horizontalHeader();
+    if (header->count() < kShownColumns)
+        return;
+    header->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(0, QHeaderView::Interactive);
+    header->resizeSection(0, qMax(160, m_ui->DBGrid1->viewport()->width() / 3));
+}
+
 void FormPriceList::placeControls()
 {
     m_toolbar = makeEditToolbar(this);
@@ -83,7 +97,6 @@ void FormPriceList::placeControls()
     m_ui->layoutScreen->addWidget(m_hints->frame());
     m_ui->Image1->setPixmap(style()->standardIcon(QStyle::SP_FileIcon).pixmap(40, 40));
     m_ui->DBGrid1->horizontalHeader()->setStretchLastSection(true);
-    m_ui->DBGrid1->horizontalHeader()->setDefaultSectionSize(200);
     m_ui->DBGrid1->verticalHeader()->setDefaultSectionSize(22);
     m_ui->MEMO01->setTabChangesFocus(true);
     m_ui->MEMO01->installEventFilter(this);
@@ -139,6 +152,7 @@ void FormPriceList::connectCommands()
     connect(m_products, &RecordSet::rowsReset, this, [this] {
         for (int c = kShownColumns; c < m_products->columnNames().size(); ++c)
             m_ui->DBGrid1->setColumnHidden(c, true);
+        fitColumns();
         showDocumentButtons();
     });
     connect(m_products, &RecordSet::errorOccurred, this,

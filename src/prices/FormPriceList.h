@@ -51,6 +51,7 @@ protected:
 private:
     bool list(const QString& sql, const QVariantList& params, QString* error);
     void placeControls();
+    void fitColumns();
     void connectCommands();
     void installHints();
     void newProduct();

@@ -113,13 +113,22 @@ void FormOverdue::sizeColumns()
     if (!grid->model() || grid->model()->columnCount() < 7)
         return;
     const int width = grid->viewport()->width();
+    // A column is never narrower than its heading.
+    QHeaderView* header = grid->horizontalHeader();
+    auto fit = [grid, header](int column, int wanted) {
+        grid->setColumnWidth(column, qMax(wanted, header->sectionSizeHint(column)));
+    };
     for (int column : {0, 1, 2})
-        grid->setColumnWidth(column, width / 7);
+        fit(column, width / 7);
     // 1500 and 1000 twips.
-    grid->setColumnWidth(3, 100);
-    grid->setColumnWidth(4, 67);
-    grid->setColumnWidth(5, 67);
-    grid->setColumnWidth(6, width / 4);
+    fit(3, 100);
+    fit(4, 67);
+    fit(5, 67);
+    // The appointment takes a quarter, or what is left when that is more.
+    int used = 0;
+    for (int column = 0; column < 6; ++column)
+        used += grid->columnWidth(column);
+    fit(6, qMax(width / 4, width - used));
 }
 
 } // namespace tavrel

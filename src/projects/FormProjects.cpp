@@ -109,6 +109,15 @@ void FormProjects::placeSharedControls()
     // Steps are read in full; they change only once Edit allows it.
     m_ui->DBGrid1->setEnabled(true);
     m_ui->DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    // A step is shown whole, wrapped, however long: the steps take the
+    // right half of the screen down to the commands.
+    m_ui->DBGrid1->setWordWrap(true);
+    m_ui->DBGrid1->setTextElideMode(Qt::ElideNone);
+    m_ui->DBGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_ui->layoutBody->setStretch(0, 2);
+    m_ui->layoutBody->setStretch(1, 2);
+    m_ui->layoutBody->setStretch(2, 3);
+    m_ui->layoutRight->setStretchFactor(m_ui->FrameAction, 1);
     for (QListView* list : {m_ui->DBListProjects, m_ui->DBListIndustryGroup}) {
         list->setSelectionMode(QAbstractItemView::SingleSelection);
         list->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -323,6 +332,7 @@ void FormProjects::pickProject(int row)
     }
     m_ui->DBGrid1->setColumnHidden(2, true);
     m_ui->DBGrid1->setColumnHidden(3, true);
+    m_ui->DBGrid1->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     m_ui->FrameAction->show();
     m_ui->CommandNewAction->show();
     m_ui->CommandEdit->show();

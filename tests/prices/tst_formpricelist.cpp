@@ -20,11 +20,13 @@
 
 #include <QAbstractItemModelTester>
 #include <QClipboard>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTableView>
@@ -147,6 +149,10 @@ private slots:
         for (int c = 0; c < 4; ++c)
             headings << control<QTableView>("DBGrid1")->model()->headerData(c, Qt::Horizontal).toString();
         QCOMPARE(headings, QStringList({"PRODUCT", "CURRENCY", "PRICE PER UNIT", "NOTES"}));
+        // All four columns fit the grid: none is cut off behind a scroll bar.
+        auto* view = control<QTableView>("DBGrid1");
+        QTRY_VERIFY(!view->horizontalScrollBar()->isVisible());
+        QVERIFY(view->horizontalHeader()->sectionViewportPosition(3) + 80 <= view->viewport()->width());
         click("CommandNew");
         typeInto("TEXT01", "anvil");
         typeInto("TEXT03", "$");

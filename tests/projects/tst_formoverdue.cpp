@@ -186,6 +186,14 @@ private slots:
             headings << model->headerData(column, Qt::Horizontal).toString();
         QCOMPARE(headings, QStringList({"COMPANY", "DIVISION", "SALES PERSON", "DATE LAST VISITED", "VISIT FREQUENCY",
                                         "DAYS OVERDUE", "SCHEDULED APPOINTMENT"}));
+        // Every heading shows whole, and the columns fill the grid's width.
+        int total = 0;
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const int needed = grid->fontMetrics().horizontalAdvance(headings.at(column));
+            QVERIFY2(grid->columnWidth(column) >= needed, qPrintable(headings.at(column)));
+            total += grid->columnWidth(column);
+        }
+        QVERIFY(total >= grid->viewport()->width() - 1);
         QStringList names;
         for (int row = 0; row < model->rowCount(); ++row)
             names << model->index(row, 0).data().toString();

@@ -213,6 +213,31 @@ private slots:
         QVERIFY(MessageBox::shownTexts().isEmpty());
     }
 
+    // Steps are shown whole, wrapped, in a frame that takes the screen's
+    // height rather than a small box.
+    void stepsAreShownWhole()
+    {
+        const qint64 acme = addCompany("Acme Ltd");
+        const qint64 a = addProject(acme, "Retail", "A");
+        const QString longStep = QString("Presented the laundry conversion proposal to the board and agreed on a "
+                                         "trial in two wards before the end of the quarter. ")
+                                     .repeated(3)
+                                     .trimmed();
+        addStep(a, acme, "2026-01-01", longStep);
+        addStep(a, acme, "2026-01-02", "short");
+        open();
+        screen()->resize(screen()->size());
+        clickRow("DBListProjects", 0);
+        QTest::qWait(50);
+        auto* grid = control<QTableView>("DBGrid1");
+        const QRect cell = grid->visualRect(grid->model()->index(0, 1));
+        const QRect needed =
+            grid->fontMetrics().boundingRect(QRect(0, 0, cell.width() - 8, 10000), Qt::TextWordWrap, longStep);
+        QVERIFY2(cell.height() >= needed.height(),
+                 qPrintable(QString("%1 < %2").arg(cell.height()).arg(needed.height())));
+        QVERIFY(control("FrameAction")->height() >= control("FrameProjects")->height());
+    }
+
     void newProjectIsActiveAndNewStepAfterDoneAsksForAPick()
     {
         const qint64 acme = addCompany("Acme Ltd");
