@@ -118,17 +118,17 @@ void FormOverdue::sizeColumns()
     auto fit = [grid, header](int column, int wanted) {
         grid->setColumnWidth(column, qMax(wanted, header->sectionSizeHint(column)));
     };
-    for (int column : {0, 1, 2})
-        fit(column, width / 7);
     // 1500 and 1000 twips.
     fit(3, 100);
     fit(4, 67);
     fit(5, 67);
-    // The appointment takes a quarter, or what is left when that is more.
-    int used = 0;
-    for (int column = 0; column < 6; ++column)
-        used += grid->columnWidth(column);
-    fit(6, qMax(width / 4, width - used));
+    // The names take a seventh each and the appointment a quarter of what
+    // is left, in those proportions (4 : 4 : 4 : 7), so that the columns
+    // fill the grid.
+    const int left = width - grid->columnWidth(3) - grid->columnWidth(4) - grid->columnWidth(5);
+    for (int column : {0, 1, 2})
+        fit(column, left * 4 / 19);
+    fit(6, left - grid->columnWidth(0) - grid->columnWidth(1) - grid->columnWidth(2));
 }
 
 } // namespace tavrel

@@ -194,6 +194,7 @@ private slots:
             total += grid->columnWidth(column);
         }
         QVERIFY(total >= grid->viewport()->width() - 1);
+        QVERIFY(total <= grid->viewport()->width() + 1);
         QStringList names;
         for (int row = 0; row < model->rowCount(); ++row)
             names << model->index(row, 0).data().toString();
