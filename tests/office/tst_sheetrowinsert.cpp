@@ -2,6 +2,7 @@
 // file is kept, and whatever refers to the rows moves with them.
 #include "SheetRowInsert.h"
 #include "ZipArchive.h"
+#include "ZipPatch.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -381,6 +382,28 @@ private slots:
                             .arg(QDir::toNativeSeparators(log)));
         QCOMPARE(contentOf(log), before);
         QCOMPARE(QDir(m_dir.path()).entryList({"full.xlsx*"}, QDir::Files | QDir::Hidden), QStringList{"full.xlsx"});
+    }
+
+    // A part that would unpack past the limit (a zip bomb) is refused with
+    // that cause first, the log untouched.
+    void aPartTooLargeToUnpackIsNamedFirst()
+    {
+        const QString log = file("bomb.xlsx");
+        QString error;
+        QVERIFY(ZipArchive::write(log, handMade(handMadeRows), &error));
+        QFile f(log);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QByteArray zip = f.readAll();
+        f.close();
+        QVERIFY(test::declareZipEntrySize(&zip, "xl/worksheets/sheet2.xml", 300u * 1024 * 1024));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(zip);
+        f.close();
+        QVERIFY(!SheetRowInsert::insertFirstRow(log, m_call, &error));
+        QVERIFY2(error.startsWith("The part xl/worksheets/sheet2.xml of the file") &&
+                     error.contains("would unpack to more than 256 MiB"),
+                 qPrintable(error));
+        QCOMPARE(contentOf(log), zip);
     }
 
     void aDamagedPackageIsLeftAlone()

@@ -4,8 +4,8 @@
 #include "WorkbookReader.h"
 #include "WorkbookWriter.h"
 #include "ZipArchive.h"
+#include "ZipPatch.h"
 
-#include <QtEndian>
 #include <QtTest>
 
 using namespace tavrel;
@@ -49,22 +49,6 @@ bool writeXlsx(const QString& path, const QList<QPair<QString, QByteArray>>& she
     entries.prepend({"xl/_rels/workbook.xml.rels", rels + "</Relationships>"});
     entries.prepend({"xl/workbook.xml", workbook + "</sheets></workbook>"});
     return ZipArchive::write(path, entries, error);
-}
-
-// Sets the uncompressed size that the package's headers declare for one part.
-bool declareSize(QByteArray* zip, const QByteArray& part, quint32 size)
-{
-    int patched = 0;
-    for (qsizetype at = zip->indexOf("PK\x01\x02"); at >= 0; at = zip->indexOf("PK\x01\x02", at + 4)) {
-        const quint16 nameLength = qFromLittleEndian<quint16>(zip->constData() + at + 28);
-        if (zip->mid(at + 46, nameLength) != part)
-            continue;
-        qToLittleEndian<quint32>(size, zip->data() + at + 24);
-        const quint32 local = qFromLittleEndian<quint32>(zip->constData() + at + 42);
-        qToLittleEndian<quint32>(size, zip->data() + local + 22);
-        ++patched;
-    }
-    return patched == 1;
 }
 
 // What forEachRow() handed over: each row's number and cells.
@@ -422,7 +406,7 @@ private slots:
             QVERIFY(f.open(QIODevice::ReadOnly));
             QByteArray zip = f.readAll();
             f.close();
-            QVERIFY(declareSize(&zip, "xl/sharedStrings.xml", declaredStrings));
+            QVERIFY(declareZipEntrySize(&zip, "xl/sharedStrings.xml", declaredStrings));
             QVERIFY(TestHome::writeFile(file, zip));
         }
         WorkbookReader reader;
@@ -456,7 +440,7 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QByteArray zip = f.readAll();
         f.close();
-        QVERIFY(declareSize(&zip, "xl/worksheets/sheet1.xml", declared));
+        QVERIFY(declareZipEntrySize(&zip, "xl/worksheets/sheet1.xml", declared));
         QVERIFY(TestHome::writeFile(file, zip));
 
         SheetTable table;
