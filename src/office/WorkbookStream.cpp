@@ -66,8 +66,37 @@ struct WorkbookStream::Private
     QString fontName;
     double fontSize = 10;
     QHash<QString, lxw_format*> made;
-    QByteArray utf8; // reused for every text cell
+    QByteArray utf8;  // reused for every text cell
+    int rowLines = 1; // lines the wrapped cells of the row being written need
     lxw_error error = LXW_NO_ERROR;
+
+    // Widths count characters of the default 11-point font; the sheet's own
+    // font is narrower or wider in that proportion.
+    double fontScale() const { return (fontSize > 0 ? fontSize : 11) / 11.0; }
+
+    // A wrapped column of a given width shows a long text on several lines:
+    // the row gets the height they need, which spreadsheet programs do not
+    // work out themselves for a written file.
+    void noteWrapped(int column, QStringView text)
+    {
+        if (column >= columns.size() || !columns.at(column).wrap || columns.at(column).width <= 0)
+            return;
+        const int perLine = qMax(1, static_cast<int>((columns.at(column).width - 1) / fontScale()));
+        int lines = 0;
+        for (QStringView line : text.split(u'\n'))
+            lines += qMax<qsizetype>(1, (line.size() + perLine - 1) / perLine);
+        rowLines = qMax(rowLines, lines);
+    }
+
+    // Sets the height of a row whose wrapped cells need more than one line.
+    void finishRow(qint64 row)
+    {
+        if (sheet && rowLines > 1) {
+            const double points = rowLines * (fontSize > 0 ? fontSize : 11) * 1.3 + 2;
+            check(worksheet_set_row(sheet, static_cast<lxw_row_t>(row), qMin(points, 409.0), nullptr));
+        }
+        rowLines = 1;
+    }
 
     void check(lxw_error e)
     {
@@ -147,7 +176,8 @@ struct WorkbookStream::Private
         const int count = static_cast<int>(qMax(columns.size(), widest.size()));
         for (int c = 0; c < count; ++c) {
             const StreamColumn look = c < columns.size() ? columns.at(c) : StreamColumn{};
-            const double width = look.width > 0 ? look.width : qBound(6, widest.value(c) + 2, 60);
+            const double fitted = qBound(4.0, widest.value(c) * fontScale() + 1.5, 60.0);
+            const double width = look.width > 0 ? look.width : fitted;
             lxw_row_col_options options = {};
             options.hidden = look.hidden ? 1 : 0;
             check(worksheet_set_column_opt(sheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), width, nullptr,
@@ -203,6 +233,7 @@ bool WorkbookStream::open(const QString& path, const QString& title, QString* er
 bool WorkbookStream::addSheet(const QString& name, const QString& fontName, double fontSize,
                               const QList<StreamColumn>& columns, QString* error)
 {
+    d->finishRow(m_row);
     d->finishSheet();
     d->sheet = workbook_add_worksheet(d->book, name.isEmpty() ? nullptr : name.toUtf8().constData());
     if (!d->sheet) {
@@ -220,8 +251,10 @@ bool WorkbookStream::addSheet(const QString& name, const QString& fontName, doub
 
 void WorkbookStream::setRow(qint64 row)
 {
-    if (row > m_row)
-        m_row = row;
+    if (row <= m_row)
+        return;
+    d->finishRow(m_row);
+    m_row = row;
 }
 
 void WorkbookStream::writeText(int column, QStringView text, Look look)
@@ -232,8 +265,13 @@ void WorkbookStream::writeText(int column, QStringView text, Look look)
     const QStringView cut = fitted(text);
     d->utf8 = cut.toUtf8();
     d->check(worksheet_write_string(d->sheet, static_cast<lxw_row_t>(m_row), static_cast<lxw_col_t>(column),
-                                    d->utf8.constData(), look == Look::Bold ? f.bold : f.cell));
-    // A wrapped column keeps its given width; its text is not what sets it.
+                                    d->utf8.constData(), look == Look::Column ? f.cell : f.bold));
+    if (look == Look::Column)
+        d->noteWrapped(column, cut);
+    // A title runs over the empty cells beside it rather than widening its
+    // column; a wrapped column keeps its given width.
+    if (look == Look::Title)
+        return;
     if (look == Look::Column || column >= d->columns.size() || d->columns.at(column).width <= 0)
         d->widen(column, widestLine(cut));
 }
@@ -250,6 +288,8 @@ void WorkbookStream::writeUtf8(int column, const char* text, int bytes)
     const ColumnFormats& f = d->formatsOf(column);
     d->check(
         worksheet_write_string(d->sheet, static_cast<lxw_row_t>(m_row), static_cast<lxw_col_t>(column), text, f.cell));
+    if (column < d->columns.size() && d->columns.at(column).wrap)
+        d->noteWrapped(column, QString::fromUtf8(text, bytes));
     if (column < d->widest.size() && bytes > d->widest.at(column)) {
         // Characters of the widest line: bytes that do not continue a character.
         int widest = 0, current = 0;
@@ -331,6 +371,7 @@ bool WorkbookStream::close(QString* error)
         *error = QStringLiteral("No workbook is being written.");
         return false;
     }
+    d->finishRow(m_row);
     d->finishSheet();
     const lxw_error written = d->error;
     const lxw_error closed = workbook_close(d->book);

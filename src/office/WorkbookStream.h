@@ -53,7 +53,8 @@ public:
     enum class Look
     {
         Column, // the column's own look
-        Bold    // the column's alignment, bold, no number format (titles, headings)
+        Bold,   // the column's alignment, bold, no number format (headings)
+        Title   // as Bold, running over the empty cells beside it: it never widens its column
     };
     void writeText(int column, QStringView text, Look look = Look::Column);
     // Text already in UTF-8 (as the database engine hands it out), in the column's look.

@@ -9,6 +9,7 @@
 #include "ReportCatalog.h"
 #include "ReportPrinter.h"
 #include "ReportRunner.h"
+#include "WorkbookWriter.h"
 
 #include <QHeaderView>
 #include <QStandardItemModel>
@@ -108,8 +109,18 @@ void FormProjectSummary::Report()
     {
         BusyPointer busy;
         m_lastReport.clear();
-        ok = printing ? ReportPrinter::print(m_report, this, &error)
-                      : ReportRunner::run(m_report, &m_lastReport, &error);
+        if (printing) {
+            // A printed summary is kept as a workbook too, as one sent to the
+            // spreadsheet is, but not opened.
+            Database* db = ReportRunner::databaseFor(m_report, &error);
+            const QString path = WorkbookWriter::newReportPath();
+            ok = db && ReportRunner::write(m_report, *db, path, &error);
+            if (ok)
+                m_lastReport = path;
+            ok = ok && ReportPrinter::print(m_report, this, &error);
+        } else {
+            ok = ReportRunner::run(m_report, &m_lastReport, &error);
+        }
     }
     m_ui->CommandExcel->setEnabled(true);
     m_ui->CommandPrint->setEnabled(true);

@@ -33,11 +33,15 @@ QString shown(const QVariant& cell)
     }
 }
 
-QString cellHtml(const QString& text, bool bold = false)
+QString cellHtml(const QString& text, bool bold = false, bool oneLine = false)
 {
     QString escaped = text.toHtmlEscaped();
     escaped.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
-    return QStringLiteral("<td valign=\"top\">%1</td>").arg(bold ? QStringLiteral("<b>%1</b>").arg(escaped) : escaped);
+    if (bold)
+        escaped = QStringLiteral("<b>%1</b>").arg(escaped);
+    // A separator line is one line, however narrow its column.
+    return oneLine ? QStringLiteral("<td valign=\"top\" style=\"white-space: nowrap\">%1</td>").arg(escaped)
+                   : QStringLiteral("<td valign=\"top\">%1</td>").arg(escaped);
 }
 
 } // namespace
@@ -66,15 +70,15 @@ bool ReportPrinter::document(const ReportDescription& report, Database& db, QTex
         if (written.at(c).heading.compare(report.groupHeading, Qt::CaseInsensitive) == 0)
             groupColumn = c;
     }
-    auto row = [&](const std::function<QString(int)>& text, bool bold = false) {
+    auto row = [&](const std::function<QString(int)>& text, bool bold = false, bool oneLine = false) {
         QString out = QStringLiteral("<tr>");
         for (int c : visible)
-            out += cellHtml(text(c), bold);
+            out += cellHtml(text(c), bold, oneLine);
         return out + QStringLiteral("</tr>");
     };
     const bool separated = !report.groupHeading.isEmpty() && groupColumn >= 0 && report.separatorColumn >= 0;
     auto separator = [&] {
-        return row([&](int c) { return c == report.separatorColumn ? report.separatorText : QString(); });
+        return row([&](int c) { return c == report.separatorColumn ? report.separatorText : QString(); }, false, true);
     };
     QStringList headings;
     QString rows;
@@ -99,7 +103,7 @@ bool ReportPrinter::document(const ReportDescription& report, Database& db, QTex
         rows += separator();
     html += row([&](int c) { return headings.value(c); }, report.boldHeading);
     if (!report.rowBelowHeading.isEmpty())
-        html += row([&](int c) { return report.rowBelowHeading.value(c); });
+        html += row([&](int c) { return report.rowBelowHeading.value(c); }, false, true);
     html += rows + QStringLiteral("</table></body></html>");
     document->setHtml(html);
     return true;

@@ -281,7 +281,7 @@ bool ReportRunner::write(const ReportDescription& report, Database& db, const QS
         return false;
     }
     for (const QString& title : report.titleRows) {
-        out.writeText(0, title, WorkbookStream::Look::Bold);
+        out.writeText(0, title, WorkbookStream::Look::Title);
         out.nextRow();
     }
     const qint64 headingRow = out.row();

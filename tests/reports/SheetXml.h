@@ -31,6 +31,7 @@ struct SheetXml
 
     QHash<QString, Cell> cells;
     QList<Column> columns;
+    QHash<int, double> rowHeights; // rows given a height of their own, by number from 1
     int frozenRows = 0;
     QString filterRef;
     QList<QString> xfNumberFormat; // per cellXfs index
@@ -97,6 +98,8 @@ struct SheetXml
                     cell.value = x.readElementText(QXmlStreamReader::IncludeChildElements);
                     if (cell.type == QLatin1String("s"))
                         cell.value = shared.value(cell.value.toInt());
+                } else if (n == QLatin1String("row") && a.hasAttribute("ht")) {
+                    rowHeights.insert(a.value("r").toInt(), a.value("ht").toDouble());
                 } else if (n == QLatin1String("col")) {
                     columns << Column{a.value("min").toInt(), a.value("max").toInt(), a.value("width").toDouble(),
                                       a.value("hidden") == QLatin1String("1")};

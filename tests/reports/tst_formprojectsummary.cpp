@@ -138,8 +138,17 @@ private slots:
             if (ch.isSpace() || ch == QChar::LineSeparator || ch == QChar::ParagraphSeparator)
                 ch = QLatin1Char(' ');
         text = text.simplified();
-        // Below the headings, and after each of the two projects.
+        // Below the headings, and after each of the two projects, each on one line.
         QCOMPARE(text.count(QLatin1Char('_')), 3 * 20);
+        QCOMPARE(text.count(QString(20, QLatin1Char('_'))), 3);
+        QCOMPARE(document.pageCount(), 1);
+        // The printed summary is kept as a workbook as well, not opened.
+        QVERIFY(!summary()->lastReport().isEmpty());
+        SheetXml sheet;
+        QString error;
+        QVERIFY2(sheet.load(summary()->lastReport(), &error), qPrintable(error));
+        QCOMPARE(sheet.text("A1"), QString("Poject Report for Birch Foods"));
+        QVERIFY(summary()->lastReport().startsWith(m_home->file("Temp/Tavrel Report ")));
         for (const QString& expected : {QString("Poject Report for Birch Foods"), QString("ACTION TAKEN"),
                                         QString("agreed discount on account"), QString("Cold Store")})
             QVERIFY2(text.contains(expected), qPrintable(expected + " missing from: " + text));

@@ -257,9 +257,50 @@ private slots:
         }
         for (const QString& cell : empty)
             QVERIFY2(!sheet.cells.contains(cell) || sheet.text(cell).isEmpty(), qPrintable(cell));
-        // Every fitted column is at least as wide as its heading needs.
-        for (int c = 0; c < headings.size(); ++c)
-            QVERIFY(sheet.width(c + 1) >= headings.at(c).size());
+        // Every fitted column is as wide as its heading needs in the report's
+        // own font, and no wider than its longest text needs.
+        const double scale = description.fontSize / 11.0;
+        auto given = [&description](double width) {
+            for (const ReportColumn& column : description.columns)
+                if (column.width > 0 && qAbs(width - column.width - 0.71) < 0.01)
+                    return true;
+            return false;
+        };
+        for (int c = 0; c < headings.size(); ++c) {
+            QVERIFY2(sheet.width(c + 1) >= headings.at(c).size() * scale, qPrintable(headings.at(c)));
+            if (!given(sheet.width(c + 1)) && sheet.width(c + 1) > headings.at(c).size() * scale + 3) {
+                int longest = headings.at(c).size();
+                for (auto [cell, value] : sheet.cells.asKeyValueRange())
+                    if (cell.startsWith(SheetXml::letter(c + 1)) && cell.at(SheetXml::letter(c + 1).size()).isDigit() &&
+                        cell.mid(SheetXml::letter(c + 1).size()).toInt() > headingRow)
+                        longest = qMax(longest, int(value.value.size()));
+                QVERIFY2(sheet.width(c + 1) <= qMax(20.0, longest * scale + 3), qPrintable(headings.at(c)));
+            }
+        }
+    }
+
+    // Wrapped action texts get the height of their lines, and the title runs
+    // over the cells beside it instead of widening its column.
+    void wrappedTextsGetTheirHeightAndTitlesWidenNothing()
+    {
+        const ReportDescription description = describe("summary");
+        Database* db = ReportRunner::databaseFor(description, nullptr);
+        QVERIFY(db);
+        QVERIFY(db->exec("UPDATE TABLE07 SET MEMO01 = ? WHERE MEMO01 = 'country visit'",
+                         {QString("country visit with the buyer and the warehouse manager, then a tour of the new "
+                                  "cold store and lunch")}));
+        const QString path = m_home->file("Temp/summary.xlsx");
+        QString error;
+        QVERIFY2(ReportRunner::write(description, *db, path, &error), qPrintable(error));
+        SheetXml sheet;
+        QVERIFY2(sheet.load(path, &error), qPrintable(error));
+        QCOMPARE(sheet.text("A1"), QString("Poject Report for Birch Foods"));
+        QVERIFY2(sheet.width(1) < 15, qPrintable(QString::number(sheet.width(1))));
+        // 9-point text in a column 20 wide: about 23 characters a line.
+        QVERIFY(sheet.text("E9").startsWith("country visit with"));
+        QVERIFY2(sheet.rowHeights.value(9) >= 5 * 9 * 1.2, qPrintable(QString::number(sheet.rowHeights.value(9))));
+        QVERIFY(sheet.rowHeights.value(8) >= 2 * 9 * 1.2); // "agreed discount on account"
+        QVERIFY(!sheet.rowHeights.contains(6));            // "first count" fits its line
     }
 
     void emptyResultGivesTheHeadingOnly()
