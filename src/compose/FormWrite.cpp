@@ -121,7 +121,7 @@ void FormWrite::buildToolbar()
         [text] { text->toggle(RichTextEditor::Attribute::Italic); });
     add(QStringLiteral("Underline"), tr("Underline"), QStringLiteral("Underline"),
         [text] { text->toggle(RichTextEditor::Attribute::Underline); });
-    m_toolbar->addSeparator();
+    m_formatSeparator = m_toolbar->addSeparator();
     add(QStringLiteral("Spelling"), tr("Spelling"), QStringLiteral("Spell Check (F7)"), &FormWrite::checkSpelling);
     add(QStringLiteral("Signature"), tr("Signature"), QStringLiteral("Signature (F11)"), &FormWrite::openSignature);
     m_toolbar->addSeparator();
@@ -171,6 +171,9 @@ void FormWrite::activate()
     // The buttons follow the kind written now, also in a composer used again.
     for (const char* key : {"Font", "Left", "Right", "Center", "Bold", "Italic", "Underline", "Word"})
         button(QLatin1String(key))->setVisible(!eMail);
+    // Without the formatting group its closing separator would stand beside
+    // the one that opens it.
+    m_formatSeparator->setVisible(!eMail);
     button(QStringLiteral("Outlook"))->setVisible(!wordKind);
     const QString person = m_request.firstName + QLatin1Char(' ') + m_request.lastName;
     switch (kind) {

@@ -68,6 +68,7 @@ private:
 
     std::unique_ptr<Ui::FormWrite> m_ui;
     QToolBar* m_toolbar = nullptr;
+    QAction* m_formatSeparator = nullptr;
     ComposeRequest m_request;
     bool m_filled = false;
     bool m_filed = false;

@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QToolBar>
 #include <QXmlStreamReader>
 
 using namespace tavrel;
@@ -149,12 +150,26 @@ private slots:
             QVERIFY2(!composer()->button(key)->isVisible(), key);
         QVERIFY(composer()->button("Outlook")->isVisible());
         QVERIFY(composer()->findChild<QWidget*>("FrameEMail")->isVisible());
+        // No two separators stand side by side where the group between them is hidden.
+        auto separatorsAdjacent = [this] {
+            bool previousSeparator = false;
+            for (QAction* action : composer()->findChild<QToolBar*>()->actions()) {
+                if (!action->isVisible())
+                    continue;
+                if (action->isSeparator() && previousSeparator)
+                    return true;
+                previousSeparator = action->isSeparator();
+            }
+            return false;
+        };
+        QVERIFY(!separatorsAdjacent());
         // The open composer used again for a letter offers the letter's buttons.
         open(requestFor(ComposeRequest::Kind::Letter));
         QVERIFY(composer()->button("Bold")->isVisible());
         QVERIFY(composer()->button("Word")->isVisible());
         QVERIFY(!composer()->button("Outlook")->isVisible());
         QVERIFY(!composer()->findChild<QWidget*>("FrameEMail")->isVisible());
+        QVERIFY(!separatorsAdjacent());
         QCOMPARE(composer()->windowTitle(), QString("Write a Letter to Anna Smith"));
         open(requestFor(ComposeRequest::Kind::Report));
         QCOMPARE(composer()->windowTitle(), QString("Write a Call Report related to Acme Ltd"));
