@@ -23,6 +23,7 @@
 #include <QFontDialog>
 #include <QRegularExpression>
 #include <QShortcut>
+#include <QTimer>
 #include <QToolBar>
 
 namespace tavrel {
@@ -54,6 +55,14 @@ FormWrite::FormWrite(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<U
     connect(spelling, &QShortcut::activated, this, &FormWrite::checkSpelling);
     auto* signature = new QShortcut(QKeySequence(Qt::Key_F11), this);
     connect(signature, &QShortcut::activated, this, &FormWrite::openSignature);
+    // Once a composer: a paste lost what correspondence cannot keep. Told
+    // after the paste has been handled, not in the middle of it.
+    connect(m_ui->RichTextBox1, &RichTextEditor::formattingDropped, this, [this] {
+        if (m_toldFormattingDropped)
+            return;
+        m_toldFormattingDropped = true;
+        QTimer::singleShot(0, this, [this] { MessageBox::information(this, formattingDroppedText()); });
+    });
     if (QWidget* companies = ScreenRegistry::instance().loaded(QStringLiteral("FormCompanies")))
         resize(companies->size());
     else
@@ -127,6 +136,13 @@ void FormWrite::buildToolbar()
     m_toolbar->addSeparator();
     add(QStringLiteral("Word"), tr("Word"), QStringLiteral("Send to MS-Word"), [this] { Word(); });
     add(QStringLiteral("Outlook"), tr("Outlook"), QStringLiteral("Send to MS-Outlook"), [this] { Outlook(); });
+}
+
+QString FormWrite::formattingDroppedText()
+{
+    return QStringLiteral("The pasted text keeps its words, fonts, bold, italic, underline and alignment. Its colours, "
+                          "highlighting, strike-through, bullets, tables and pictures cannot be kept in "
+                          "correspondence and were left out.");
 }
 
 bool FormWrite::fill(const ComposeRequest& request)

@@ -31,6 +31,9 @@ public:
     explicit FormWrite(QWidget* parent = nullptr);
     ~FormWrite() override;
 
+    // Said once a composer when a paste loses what correspondence cannot keep.
+    static QString formattingDroppedText();
+
     // Takes the request: the kind, the company and person (kept for filing),
     // the addressee of an e-mail or the opening text. An open composer used
     // again files what it held first; false (the user is told) when that
@@ -72,6 +75,7 @@ private:
     ComposeRequest m_request;
     bool m_filled = false;
     bool m_filed = false;
+    bool m_toldFormattingDropped = false;
 };
 
 } // namespace tavrel

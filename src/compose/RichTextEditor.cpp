@@ -8,6 +8,8 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextFragment>
+#include <QTextList>
+#include <QTextTable>
 
 namespace tavrel {
 
@@ -191,6 +193,28 @@ void RichTextEditor::cleanInto(const QTextDocument& source, QTextDocument* clean
     }
 }
 
+bool RichTextEditor::losesFormatting(const QTextDocument& source)
+{
+    // A colour as plain as the text's own (black, white paper) is no loss.
+    auto coloured = [](const QBrush& brush, const QColor& plain) {
+        return brush.style() != Qt::NoBrush && brush.color().alpha() > 0 && brush.color() != plain;
+    };
+    for (QTextBlock block = source.begin(); block.isValid(); block = block.next()) {
+        if (block.textList())
+            return true;
+        QTextCursor at(block);
+        if (at.currentTable())
+            return true;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (format.isImageFormat() || format.fontStrikeOut() || coloured(format.foreground(), Qt::black) ||
+                coloured(format.background(), Qt::white))
+                return true;
+        }
+    }
+    return false;
+}
+
 bool RichTextEditor::canInsertFromMimeData(const QMimeData* source) const
 {
     return source->hasHtml() || source->hasText();
@@ -207,6 +231,7 @@ void RichTextEditor::insertFromMimeData(const QMimeData* source)
         return;
     QTextDocument clean;
     cleanInto(incoming, &clean);
+    const bool lost = losesFormatting(incoming);
     QTextCursor cursor = textCursor();
     // Pasted into an empty paragraph, the first pasted paragraph keeps its
     // alignment (a fragment's first paragraph otherwise takes the one it
@@ -216,6 +241,8 @@ void RichTextEditor::insertFromMimeData(const QMimeData* source)
     cursor.insertFragment(QTextDocumentFragment(&clean));
     setTextCursor(cursor);
     ensureCursorVisible();
+    if (lost)
+        emit formattingDropped();
 }
 
 } // namespace tavrel

@@ -49,6 +49,13 @@ public:
     // alignment, and their text with only the formats the editor makes.
     // Images and other objects go; tables and lists become plain paragraphs.
     static void cleanInto(const QTextDocument& source, QTextDocument* clean);
+    // Whether cleaning the document drops formatting a reader would miss:
+    // colours, highlighting, strike-through, lists, tables or images.
+    static bool losesFormatting(const QTextDocument& source);
+
+signals:
+    // A paste or drop that lost formatting (see losesFormatting()).
+    void formattingDropped();
 
 protected:
     bool canInsertFromMimeData(const QMimeData* source) const override;

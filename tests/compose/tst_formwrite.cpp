@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -174,6 +175,25 @@ private slots:
         open(requestFor(ComposeRequest::Kind::Report));
         QCOMPARE(composer()->windowTitle(), QString("Write a Call Report related to Acme Ltd"));
         QVERIFY(composer()->button("Word")->isVisible() && composer()->button("Outlook")->isVisible());
+    }
+
+    // A paste that loses formatting is told once in the composer.
+    void aPasteThatLosesFormattingIsToldOnce()
+    {
+        addCompany("Acme Ltd");
+        openCompanies();
+        open(requestFor(ComposeRequest::Kind::Letter));
+        auto* text = composer()->findChild<QTextEdit*>("RichTextBox1");
+        text->setFocus();
+        for (int paste = 0; paste < 2; ++paste) {
+            auto* data = new QMimeData;
+            data->setHtml("<p><span style=\"color:#cc0000\">urgent</span> <s>old price</s></p>");
+            QGuiApplication::clipboard()->setMimeData(data);
+            QTest::keyClick(text, Qt::Key_V, Qt::ControlModifier);
+            QTest::qWait(20);
+        }
+        QTRY_COMPARE(MessageBox::shownTexts(), QStringList{FormWrite::formattingDroppedText()});
+        QVERIFY(text->toPlainText().contains("urgent old price"));
     }
 
     void composerUsedAgainStartsWithoutTheFormerFormats()

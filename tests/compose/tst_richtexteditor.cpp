@@ -8,6 +8,7 @@
 #include "ZipArchive.h"
 
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -107,6 +108,38 @@ private slots:
         for (const char* gone : {"w:tbl", "w:drawing", "w:hyperlink", "w:pict"})
             QVERIFY2(!xml.contains(gone), gone);
         QVERIFY(xml.contains("our shop"));
+    }
+
+    // What the editor cannot keep is noticed, so that the user can be told;
+    // what it keeps, or what looks the same without it, is no loss.
+    void lostFormattingIsNoticed_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<bool>("lost");
+        QTest::newRow("plain") << "<p>plain words</p>" << false;
+        QTest::newRow("what the editor makes")
+            << "<p align=\"right\"><b>bold</b> <i>italic</i> <u>under</u> <span style=\"font-family:Arial; "
+               "font-size:14pt\">font</span></p>"
+            << false;
+        QTest::newRow("black on white") << "<p><span style=\"color:#000000; background-color:#ffffff\">x</span></p>"
+                                        << false;
+        QTest::newRow("a colour") << "<p><span style=\"color:#cc0000\">red</span></p>" << true;
+        QTest::newRow("highlighting") << "<p><span style=\"background-color:#ffff00\">marked</span></p>" << true;
+        QTest::newRow("strike-through") << "<p><s>gone</s></p>" << true;
+        QTest::newRow("bullets") << "<ul><li>first</li></ul>" << true;
+        QTest::newRow("a table") << "<table><tr><td>cell</td></tr></table>" << true;
+    }
+
+    void lostFormattingIsNoticed()
+    {
+        QFETCH(QString, html);
+        QFETCH(bool, lost);
+        PastingEditor editor;
+        QSignalSpy dropped(&editor, &RichTextEditor::formattingDropped);
+        QMimeData data;
+        data.setHtml(html);
+        editor.insertFromMimeData(&data);
+        QCOMPARE(dropped.count(), lost ? 1 : 0);
     }
 
     void pastedParagraphsKeepTheirAlignment_data()
