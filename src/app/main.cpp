@@ -1,23 +1,16 @@
 // The program's entry point: the shell and the subsystems join here, so the
 // shell never needs to know a subsystem.
-#include "ActivitiesModule.h"
 #include "BlankDatabase.h"
 #include "CommandLine.h"
-#include "CompaniesModule.h"
-#include "CompetitionModule.h"
-#include "ComposeModule.h"
-#include "ContactsModule.h"
 #include "Databases.h"
 #include "HomeFiles.h"
 #include "HomeFolder.h"
 #include "HomeLock.h"
 #include "IdleUpkeep.h"
 #include "MessageBox.h"
-#include "PricesModule.h"
-#include "ProjectsModule.h"
-#include "ReportsModule.h"
 #include "ScreenRegistry.h"
 #include "StartUp.h"
+#include "Subsystems.h"
 #include "Version.h"
 
 #include <QApplication>
@@ -51,21 +44,6 @@ int refuseStart(const QString& text, int code, bool withWindow)
     if (withWindow)
         MessageBox::critical(nullptr, text);
     return code;
-}
-
-void registerSubsystems()
-{
-    StartUp::registerShellScreens();
-    registerCompanyScreens();
-    registerContactScreens();
-    registerActivityScreens();
-    registerComposeScreens();
-    registerProjectScreens();
-    registerReportScreens();
-    registerCompetitionScreens();
-    registerPriceScreens();
-    registerActivityUpkeep();
-    registerContactUpkeep();
 }
 
 } // namespace

@@ -4,9 +4,41 @@
 #include "WorkbookReader.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QXmlStreamReader>
 
 namespace tavrel::sheetparts {
+
+QString relsOf(const QString& part)
+{
+    const qsizetype slash = part.lastIndexOf(u'/');
+    return part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1) + QStringLiteral(".rels");
+}
+
+QString resolvePart(const QString& from, const QString& target)
+{
+    if (target.startsWith(u'/'))
+        return QDir::cleanPath(target.mid(1));
+    const qsizetype slash = from.lastIndexOf(u'/');
+    return QDir::cleanPath(from.left(slash + 1) + target);
+}
+
+QHash<QString, Relationship> readRelationships(const QByteArray& rels, const QString& from)
+{
+    QHash<QString, Relationship> found;
+    QXmlStreamReader r(rels);
+    while (!r.atEnd()) {
+        r.readNext();
+        if (!r.isStartElement() || r.name() != u"Relationship" ||
+            r.attributes().value(QLatin1String("TargetMode")) == u"External")
+            continue;
+        const QString type = r.attributes().value(QLatin1String("Type")).toString();
+        found.insert(r.attributes().value(QLatin1String("Id")).toString(),
+                     Relationship{type.mid(type.lastIndexOf(u'/') + 1),
+                                  resolvePart(from, r.attributes().value(QLatin1String("Target")).toString())});
+    }
+    return found;
+}
 
 namespace {
 

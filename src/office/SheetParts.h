@@ -12,6 +12,22 @@
 // top of one sheet changes; SheetRowInsert puts them together.
 namespace tavrel::sheetparts {
 
+// A relationship between parts of a package: the last word of its type
+// ("worksheet", "styles", "table", "calcChain") and the part it targets.
+struct Relationship
+{
+    QString type;
+    QString target;
+};
+
+// The relationships part that belongs to a part ("xl/_rels/workbook.xml.rels";
+// "_rels/.rels" for the package itself, given an empty part).
+QString relsOf(const QString& part);
+// A relationship's target as a part name, from the part that holds the relationship.
+QString resolvePart(const QString& from, const QString& target);
+// The internal relationships of a relationships part, by their ids.
+QHash<QString, Relationship> readRelationships(const QByteArray& rels, const QString& from);
+
 // The parts that belong to the shifted sheet (tables, comments): every
 // ref and sqref is an area of that sheet, every formula is on it.
 class AreasRewrite : public XmlRewrite

@@ -80,46 +80,13 @@ bool readPart(unzFile zip, const QString& path, const QString& part, QByteArray*
     return inflateCurrent(zip, path, data, why);
 }
 
-// A relationship's target as a part name, from the part that holds the relationship.
-QString resolve(const QString& from, const QString& target)
-{
-    if (target.startsWith(u'/'))
-        return QDir::cleanPath(target.mid(1));
-    const qsizetype slash = from.lastIndexOf(u'/');
-    return QDir::cleanPath(from.left(slash + 1) + target);
-}
-
-QString relsOf(const QString& part)
-{
-    const qsizetype slash = part.lastIndexOf(u'/');
-    return part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1) + QStringLiteral(".rels");
-}
-
-struct Relationship
-{
-    QString type; // its last word: "worksheet", "styles", "table"
-    QString target;
-};
-
 QHash<QString, Relationship> readRelationships(unzFile zip, const QString& part)
 {
-    QHash<QString, Relationship> found;
     QByteArray data;
     QString why;
     if (!readPart(zip, QString(), relsOf(part), &data, &why))
-        return found;
-    QXmlStreamReader r(data);
-    while (!r.atEnd()) {
-        r.readNext();
-        if (!r.isStartElement() || r.name() != u"Relationship" ||
-            r.attributes().value(QLatin1String("TargetMode")) == u"External")
-            continue;
-        const QString type = r.attributes().value(QLatin1String("Type")).toString();
-        found.insert(r.attributes().value(QLatin1String("Id")).toString(),
-                     Relationship{type.mid(type.lastIndexOf(u'/') + 1),
-                                  resolve(part, r.attributes().value(QLatin1String("Target")).toString())});
-    }
-    return found;
+        return {};
+    return sheetparts::readRelationships(data, part);
 }
 
 // The cell styles of the sheet's row 1, by column, when it has one.

@@ -19,38 +19,6 @@ QString damaged(const QString& path)
     return QStringLiteral("The file %1 is damaged or not an Office document.").arg(QDir::toNativeSeparators(path));
 }
 
-QString relsOf(const QString& part)
-{
-    const qsizetype slash = part.lastIndexOf(u'/');
-    return part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1) + QStringLiteral(".rels");
-}
-
-QString resolve(const QString& from, const QString& target)
-{
-    if (target.startsWith(u'/'))
-        return QDir::cleanPath(target.mid(1));
-    const qsizetype slash = from.lastIndexOf(u'/');
-    return QDir::cleanPath(from.left(slash + 1) + target);
-}
-
-// Relationship ids to their type's last word and resolved target.
-QHash<QString, QPair<QString, QString>> relationships(const QByteArray& rels, const QString& from)
-{
-    QHash<QString, QPair<QString, QString>> found;
-    QXmlStreamReader r(rels);
-    while (!r.atEnd()) {
-        r.readNext();
-        if (!r.isStartElement() || r.name() != u"Relationship" ||
-            r.attributes().value(QLatin1String("TargetMode")) == u"External")
-            continue;
-        const QString type = r.attributes().value(QLatin1String("Type")).toString();
-        found.insert(r.attributes().value(QLatin1String("Id")).toString(),
-                     {type.mid(type.lastIndexOf(u'/') + 1),
-                      resolve(from, r.attributes().value(QLatin1String("Target")).toString())});
-    }
-    return found;
-}
-
 // The sheet with the rows below the heading row emptied: their cells lose
 // value, formula, inline text and type, and keep their place and style.
 class ClearRowsRewrite : public XmlRewrite
@@ -108,16 +76,16 @@ bool SheetRowsClear::clearBelow(const QString& path, const QString& sheetName, i
 
     QString workbook;
     if (const QByteArray* rootRels = part(QStringLiteral("_rels/.rels")))
-        for (const auto& rel : relationships(*rootRels, QString()))
-            if (rel.first == u"officeDocument")
-                workbook = rel.second;
+        for (const Relationship& rel : readRelationships(*rootRels, QString()))
+            if (rel.type == u"officeDocument")
+                workbook = rel.target;
     QByteArray* workbookXml = workbook.isEmpty() ? nullptr : part(workbook);
     QByteArray* workbookRels = workbook.isEmpty() ? nullptr : part(relsOf(workbook));
     if (!workbookXml || !workbookRels) {
         *error = damaged(path);
         return false;
     }
-    const auto rels = relationships(*workbookRels, workbook);
+    const QHash<QString, Relationship> rels = readRelationships(*workbookRels, workbook);
 
     // The sheet by its name, an exact match before one that differs in case.
     QString sheetPart;
@@ -134,7 +102,7 @@ bool SheetRowsClear::clearBelow(const QString& path, const QString& sheetName, i
             if (a.name() == u"id")
                 id = a.value().toString();
         if (sheetPart.isEmpty() || name == sheetName)
-            sheetPart = rels.value(id).second;
+            sheetPart = rels.value(id).target;
     }
     QByteArray* sheet = sheetPart.isEmpty() ? nullptr : part(sheetPart);
     if (!sheet) {
@@ -153,9 +121,9 @@ bool SheetRowsClear::clearBelow(const QString& path, const QString& sheetName, i
     *sheet = cleared;
 
     QString calcChain;
-    for (const auto& rel : rels)
-        if (rel.first == u"calcChain")
-            calcChain = rel.second;
+    for (const Relationship& rel : rels)
+        if (rel.type == u"calcChain")
+            calcChain = rel.target;
     if (!calcChain.isEmpty()) {
         const QString partName = QLatin1Char('/') + calcChain;
         DropRewrite contentTypes([&partName](QStringView name, const QXmlStreamAttributes& a) {

@@ -1,21 +1,14 @@
 // The screens of one company side by side, as the program registers them:
 // each takes the company screen's place and size, and long names shorten or
 // wrap instead of widening the window.
-#include "ActivitiesModule.h"
 #include "Clock.h"
-#include "CompaniesModule.h"
-#include "CompetitionModule.h"
-#include "ComposeModule.h"
-#include "ContactsModule.h"
 #include "Database.h"
 #include "Databases.h"
 #include "MessageBox.h"
 #include "ModuleButtons.h"
-#include "PricesModule.h"
-#include "ProjectsModule.h"
-#include "ReportsModule.h"
+#include "RecordScreen.h"
 #include "ScreenRegistry.h"
-#include "StartUp.h"
+#include "Subsystems.h"
 #include "TestHome.h"
 
 #include <QComboBox>
@@ -45,15 +38,7 @@ private slots:
         MessageBox::setScripted(true);
         MessageBox::clearShown();
         ScreenRegistry::instance().reset();
-        StartUp::registerShellScreens();
-        registerCompanyScreens();
-        registerContactScreens();
-        registerActivityScreens();
-        registerComposeScreens();
-        registerProjectScreens();
-        registerReportScreens();
-        registerCompetitionScreens();
-        registerPriceScreens();
+        registerSubsystems();
         QVERIFY(Databases::user()->exec("UPDATE TABLE02 SET TEXT03 = 'All Companies'"));
     }
     void cleanup()
@@ -110,6 +95,35 @@ private slots:
                  qPrintable(QString::number(screen->minimumSizeHint().width())));
         QVERIFY2(screen->minimumSizeHint().height() <= size.height(),
                  qPrintable(QString::number(screen->minimumSizeHint().height())));
+    }
+
+    // With the program's own registration, every function key of a company's
+    // screens reaches its screen or says plainly that this version has none.
+    void everyFunctionKeyReachesAScreenOrSaysSo()
+    {
+        QVERIFY(shared().exec("INSERT INTO TABLE01 (TEXT01, TEXT20) VALUES ('Acme Ltd', 'Company')"));
+        QVERIFY(ScreenRegistry::instance().run("OpenCompanies"));
+        QVERIFY(QTest::qWaitForWindowExposed(companies()));
+        for (const RecordScreen::Navigation& n : RecordScreen::navigation()) {
+            MessageBox::clearShown();
+            const QString procedure = QString::fromLatin1(n.action);
+            QWidget* from = ScreenRegistry::instance().loaded("FormCompanies");
+            QVERIFY(ScreenRegistry::instance().show("FormCompanies"));
+            ModuleButtons::show("ShowCompanies");
+            QTest::keyClick(from->findChild<QComboBox*>("DBComboSelect"), Qt::Key(n.key));
+            const QString screen = ModuleButtons::screenOf(procedure);
+            if (ModuleButtons::isAvailable(procedure)) {
+                // The sales figures of a database without them say so and go back.
+                if (screen == "FormSalesFigures")
+                    QCOMPARE(MessageBox::shownTexts(),
+                             QStringList{"Your sales figures have not been imported correctly."});
+                else
+                    QVERIFY2(ScreenRegistry::instance().isVisible(screen), qPrintable(screen));
+            } else {
+                QCOMPARE(MessageBox::shownTexts(),
+                         QStringList{ModuleButtons::notAvailable(ModuleButtons::titleOf(procedure))});
+            }
+        }
     }
 
     // A half-typed visit frequency is checked before a function key leaves
