@@ -127,6 +127,20 @@ private slots:
         QCOMPARE(fromXls.size(), 6);
     }
 
+    // Amounts the sheet works out are figures like any other: numbers that
+    // the chart can sum.
+    void xlsAmountsByFormulaAreNumbers()
+    {
+        QString error;
+        QVERIFY2(SalesFigures::import(user(), source("formulas.xls"), &error), qPrintable(error));
+        QCOMPARE(stored("SELECT type FROM pragma_table_info('SALES') WHERE name = 'Amount'"), QStringList{"REAL"});
+        QCOMPARE(stored("SELECT quote(Amount) FROM SALES ORDER BY rowid"), QStringList({"7.5", "40.0", "99.99"}));
+        QList<SalesFigures::Month> months;
+        QVERIFY2(SalesFigures::monthlyTotals(user(), "Account No", "Invoice Date", "Amount", "1001", &months, &error),
+                 qPrintable(error));
+        QCOMPARE(months.last(), (SalesFigures::Month{QDate(2026, 3, 1), 47.5}));
+    }
+
     void failedImportKeepsThePreviousFigures_data()
     {
         QTest::addColumn<QString>("sheet");
