@@ -174,6 +174,23 @@ private slots:
         QVERIFY(control<QPushButton>(importScreen(), "CommandImport")->isEnabled());
     }
 
+    // A text among the amounts leaves them numbers, and the user is told
+    // which cell was left out.
+    void cellsImportedEmptyAreReported()
+    {
+        addCompany("Acme", "1001");
+        importSales("sales_odd.xlsx");
+        QCOMPARE(MessageBox::shownTexts(),
+                 QStringList{"Sales figures have been imported successfully\n\n1 cell was imported empty: row 4, "
+                             "column Amount holds \"n/a\" in a column of numbers."});
+        openFigures();
+        QVERIFY(control(screen(), "FrameChart")->isVisible());
+        auto* column = control<QComboBox>(screen(), "ComboChartColumn");
+        pick(screen(), "ComboChartColumn", "Amount");
+        emit column->activated(column->currentIndex());
+        QCOMPARE(chartValues().last(), 30.5);
+    }
+
     void openHandsTheWorkbookToTheDesktop()
     {
         importSales("sales_figures.xlsx");

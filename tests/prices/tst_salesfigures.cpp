@@ -169,43 +169,63 @@ private slots:
         QVERIFY(!user().tableExists("SALES_LOAD"));
     }
 
-    // A column's type comes from all its values, however far apart; the
-    // values are then kept in that type, numbers in a text column written as
-    // the sheet shows them.
-    void eachColumnTypedFromAllItsValues_data()
+    // A column's type comes from all its values, however far apart: it is of
+    // numbers or dates when more than half its values are, the others then
+    // stored empty and counted from the first; otherwise every value is kept
+    // as text, numbers written as the sheet shows them.
+    void eachColumnTypedByMostOfItsValues_data()
     {
         QTest::addColumn<QVariantList>("values");
         QTest::addColumn<QString>("type");
         QTest::addColumn<QStringList>("expected"); // quote() of each stored value
+        QTest::addColumn<QString>("emptied");      // what the user is told
         const QDate day(2026, 3, 4);
-        QTest::newRow("whole numbers") << QVariantList{3.0, -4.0, 5.0} << "INTEGER" << QStringList{"3", "-4", "5"};
+        QTest::newRow("whole numbers") << QVariantList{3.0, -4.0, 5.0} << "INTEGER" << QStringList{"3", "-4", "5"}
+                                       << "";
         QTest::newRow("a fraction at the end")
-            << QVariantList{3.0, -4.0, 4.5} << "REAL" << QStringList{"3.0", "-4.0", "4.5"};
-        QTest::newRow("numbers and text")
-            << QVariantList{2.5, 0.00001, 7.0, "n/a"} << "TEXT" << QStringList{"'2.5'", "'1e-05'", "'7'", "'n/a'"};
+            << QVariantList{3.0, -4.0, 4.5} << "REAL" << QStringList{"3.0", "-4.0", "4.5"} << "";
+        QTest::newRow("numbers and one text")
+            << QVariantList{2.5, 0.00001, 7.0, "n/a"} << "REAL" << QStringList{"2.5", "1.0e-05", "7.0", "NULL"}
+            << "1 cell was imported empty: row 5, column Value holds \"n/a\" in a column of numbers.";
+        QTest::newRow("whole numbers, a date and texts")
+            << QVariantList{"-", 1.0, 2.0, day, 3.0, 4.0, "x"} << "INTEGER"
+            << QStringList{"NULL", "1", "2", "NULL", "3", "4", "NULL"}
+            << "3 cells were imported empty, the first in row 2, column Value, which holds \"-\" in a column of "
+               "numbers.";
+        QTest::newRow("text and one number")
+            << QVariantList{"a", 2.5, "b"} << "TEXT" << QStringList{"'a'", "'2.5'", "'b'"} << "";
+        QTest::newRow("as many numbers as texts")
+            << QVariantList{7.0, "x"} << "TEXT" << QStringList{"'7'", "'x'"} << "";
         QTest::newRow("dates, one with a time of day") << QVariantList{day, QDateTime(day.addDays(1), QTime(9, 30))}
-                                                       << "DATE" << QStringList{"'2026-03-04'", "'2026-03-05'"};
-        QTest::newRow("dates and text") << QVariantList{QDateTime(day, QTime(9, 30)), day, "x"} << "TEXT"
-                                        << QStringList{"'2026-03-04T09:30:00'", "'2026-03-04'", "'x'"};
+                                                       << "DATE" << QStringList{"'2026-03-04'", "'2026-03-05'"} << "";
+        QTest::newRow("dates and a text")
+            << QVariantList{day, day.addDays(1), "x"} << "DATE" << QStringList{"'2026-03-04'", "'2026-03-05'", "NULL"}
+            << "1 cell was imported empty: row 4, column Value holds \"x\" in a column of dates.";
+        QTest::newRow("dates, numbers and text, none the most")
+            << QVariantList{QDateTime(day, QTime(9, 30)), day, 5.0, "x"} << "TEXT"
+            << QStringList{"'2026-03-04T09:30:00'", "'2026-03-04'", "'5'", "'x'"} << "";
         QTest::newRow("blanks are empty")
-            << QVariantList{"  ", 3.0, QVariant()} << "INTEGER" << QStringList{"NULL", "3", "NULL"};
-        QTest::newRow("nothing at all") << QVariantList{QVariant(), QVariant()} << "TEXT"
-                                        << QStringList{"NULL", "NULL"};
+            << QVariantList{"  ", 3.0, QVariant()} << "INTEGER" << QStringList{"NULL", "3", "NULL"} << "";
+        QTest::newRow("nothing at all") << QVariantList{QVariant(), QVariant()} << "TEXT" << QStringList{"NULL", "NULL"}
+                                        << "";
     }
-    void eachColumnTypedFromAllItsValues()
+    void eachColumnTypedByMostOfItsValues()
     {
         QFETCH(QVariantList, values);
         QFETCH(QString, type);
         QFETCH(QStringList, expected);
+        QFETCH(QString, emptied);
         QList<QVariantList> rows;
         for (int r = 0; r < values.size(); ++r)
             rows << QVariantList{QString::number(1000 + r), QDate(2026, 1, 1 + r), values.at(r)};
         const QString path = writeSheet({"Account No", "Invoice Date", "Value"}, rows);
         QString error;
-        QVERIFY2(SalesFigures::import(user(), {path, "Figures", "Invoice Date", "Account No"}, &error),
+        SalesFigures::Emptied told;
+        QVERIFY2(SalesFigures::import(user(), {path, "Figures", "Invoice Date", "Account No"}, &error, &told),
                  qPrintable(error));
         QCOMPARE(stored("SELECT type FROM pragma_table_info('SALES') WHERE name = 'Value'"), QStringList{type});
         QCOMPARE(stored("SELECT quote(Value) FROM SALES ORDER BY rowid"), expected);
+        QCOMPARE(told.sentence(), emptied);
         QVERIFY(!user().tableExists("SALES_LOAD"));
     }
 
