@@ -48,10 +48,11 @@ public:
     // half of them numbers INTEGER (all whole) or REAL, more than half dates
     // DATE (stored as ISO dates, with the time of day when there is one),
     // otherwise TEXT with every value as text. The cells unlike the rest of
-    // a numeric or date column are stored empty and counted in *emptied.
-    // The account column is always text (a number without its decimals),
-    // compared ignoring case and indexed; a cell of the date column that is
-    // no date refuses the import naming its sheet row. The rows stream from
+    // a numeric or date column, and spreadsheet errors, are stored empty and
+    // counted in *emptied. The account column is always text (a number
+    // without its decimals), compared ignoring case and indexed; a cell of
+    // the date column that is no date, and an error in the account or date
+    // column, refuse the import naming its sheet row. The rows stream from
     // the workbook into the database; the new table replaces the old one
     // within one transaction, so a refused or failed import keeps the
     // previous figures.

@@ -215,14 +215,19 @@ bool SalesImport::load(int rowNumber, const QVariantList& cells, QString* error)
     m_insert.reset();
     for (int c = 0; c < m_names.size(); ++c) {
         const QVariant cell = cells.value(c);
-        if (SheetTable::isError(cell)) {
+        // Without its account or date a row cannot be shown; an error
+        // anywhere else costs only that figure.
+        const bool keyColumn = c == m_dateColumn || c == m_accountColumn;
+        if (SheetTable::isError(cell) && keyColumn) {
             *error = QStringLiteral("Row %1, column %2: the cell holds the spreadsheet error %3")
                          .arg(rowNumber)
                          .arg(m_names.at(c), SheetTable::errorText(cell));
             return false;
         }
         QVariant value;
-        if (blank(cell)) {
+        if (SheetTable::isError(cell)) {
+            noteEmptied(1, rowNumber, c, QStringLiteral("the spreadsheet error %1").arg(SheetTable::errorText(cell)));
+        } else if (blank(cell)) {
             // null
         } else if (c == m_dateColumn) {
             const QDate date = dateOf(cell);

@@ -174,15 +174,16 @@ private slots:
         QVERIFY(control<QPushButton>(importScreen(), "CommandImport")->isEnabled());
     }
 
-    // A text among the amounts leaves them numbers, and the user is told
-    // which cell was left out.
+    // A text among the amounts leaves them numbers, errors among the margins
+    // leave the rest of the sheet, and the user is told how many cells were
+    // left out and which came first.
     void cellsImportedEmptyAreReported()
     {
         addCompany("Acme", "1001");
         importSales("sales_odd.xlsx");
         QCOMPARE(MessageBox::shownTexts(),
-                 QStringList{"Sales figures have been imported successfully\n\n1 cell was imported empty: row 4, "
-                             "column Amount holds \"n/a\" in a column of numbers."});
+                 QStringList{"Sales figures have been imported successfully\n\n3 cells were imported empty, the first "
+                             "in row 3, column Margin, which holds the spreadsheet error #DIV/0!."});
         openFigures();
         QVERIFY(control(screen(), "FrameChart")->isVisible());
         auto* column = control<QComboBox>(screen(), "ComboChartColumn");

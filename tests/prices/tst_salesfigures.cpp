@@ -229,6 +229,29 @@ private slots:
         QVERIFY(!user().tableExists("SALES_LOAD"));
     }
 
+    // An error cell costs only its own figure, except in the account and
+    // date columns, without which a row cannot be shown.
+    void errorsRefuseOnlyInTheAccountAndDateColumns()
+    {
+        QString error;
+        SalesFigures::Emptied emptied;
+        QVERIFY2(SalesFigures::import(user(), source("sales_odd.xlsx"), &error, &emptied), qPrintable(error));
+        QCOMPARE(stored("SELECT Amount, Margin, Region FROM SALES ORDER BY rowid"),
+                 QStringList({"10.5|0.2|North", "20|<null>|North", "<null>|0.3|South", "12|<null>|South"}));
+        QCOMPARE(stored("SELECT name, type FROM pragma_table_info('SALES') WHERE name IN ('Amount', 'Margin')"),
+                 QStringList({"Amount|REAL", "Margin|REAL"}));
+        QCOMPARE(emptied.cells, 3);
+        QCOMPARE(emptied.row, 3);
+        QCOMPARE(emptied.column, QString("Margin"));
+        QCOMPARE(emptied.held, QString("the spreadsheet error #DIV/0!"));
+
+        QVERIFY(!SalesFigures::import(user(), source("sales_odd.xlsx", "Bad date"), &error));
+        QCOMPARE(error, QString("Row 3, column Invoice Date: the cell holds the spreadsheet error #N/A"));
+        QVERIFY(!SalesFigures::import(user(), source("sales_odd.xlsx", "Bad account"), &error));
+        QCOMPARE(error, QString("Row 2, column Account No: the cell holds the spreadsheet error #REF!"));
+        QCOMPARE(stored("SELECT count(*) FROM SALES"), QStringList{"4"});
+    }
+
     void textInTheDateColumnRefusesNamingItsRow()
     {
         const QString path =
