@@ -50,12 +50,13 @@ public:
     // otherwise TEXT with every value as text. The cells unlike the rest of
     // a numeric or date column, and spreadsheet errors, are stored empty and
     // counted in *emptied. The account column is always text (a number
-    // without its decimals), compared ignoring case and indexed; a cell of
-    // the date column that is no date, and an error in the account or date
-    // column, refuse the import naming its sheet row. The rows stream from
-    // the workbook into the database; the new table replaces the old one
-    // within one transaction, so a refused or failed import keeps the
-    // previous figures.
+    // without its decimals), compared ignoring case and indexed. The date
+    // column takes date cells and dates written as text (as
+    // DateText::fromWritten reads them); any other value there, and an error
+    // in the account or date column, refuses the import naming its sheet
+    // row. The rows stream from the workbook into the database; the new
+    // table replaces the old one within one transaction, so a refused or
+    // failed import keeps the previous figures.
     static bool import(Database& user, const Source& source, QString* error, Emptied* emptied = nullptr);
 
     // The company's rows, newest first; the account compared ignoring case

@@ -30,18 +30,17 @@ bool blank(const QVariant& cell)
     return cell.isNull() || (cell.typeId() == QMetaType::QString && cell.toString().trimmed().isEmpty());
 }
 
-QDate dateOf(const QVariant& cell)
+// A cell of the date column: a date cell, or a date written as text; with
+// its time of day, midnight when it has none.
+QDateTime dateOf(const QVariant& cell)
 {
     switch (cell.typeId()) {
     case QMetaType::QDate:
-        return cell.toDate();
+        return QDateTime(cell.toDate(), QTime(0, 0));
     case QMetaType::QDateTime:
-        return cell.toDateTime().date();
-    case QMetaType::QString: {
-        const QString text = cell.toString().trimmed();
-        const QDate shown = DateText::fromDisplay(text);
-        return shown.isValid() ? shown : QDate::fromString(text.left(10), Qt::ISODate);
-    }
+        return cell.toDateTime();
+    case QMetaType::QString:
+        return DateText::fromWritten(cell.toString());
     default:
         return {};
     }
@@ -230,14 +229,14 @@ bool SalesImport::load(int rowNumber, const QVariantList& cells, QString* error)
         } else if (blank(cell)) {
             // null
         } else if (c == m_dateColumn) {
-            const QDate date = dateOf(cell);
+            const QDateTime date = dateOf(cell);
             if (!date.isValid()) {
                 *error = QStringLiteral("Row %1, column %2: \"%3\" is not a date")
                              .arg(rowNumber)
                              .arg(m_names.at(c), cell.toString());
                 return false;
             }
-            value = loadedDate(date.toString(Qt::ISODate));
+            value = loadedDate(textOf(date));
         } else {
             const Kind kind = kindOf(cell);
             Column& column = m_columns[c];
@@ -308,8 +307,7 @@ bool SalesImport::finish(Database& user, QString* error)
             break;
         case Date:
             columns << name + QStringLiteral(" DATE");
-            values
-                << QStringLiteral("CASE WHEN typeof(%1) = 'blob' THEN substr(CAST(%1 AS TEXT), 1, 10) END").arg(name);
+            values << QStringLiteral("CASE WHEN typeof(%1) = 'blob' THEN CAST(%1 AS TEXT) END").arg(name);
             break;
         case Text:
         case Kinds:

@@ -8,6 +8,7 @@
 #include "TestHome.h"
 #include "WorkbookStream.h"
 
+#include <QApplication>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QtTest>
@@ -196,8 +197,9 @@ private slots:
             << QVariantList{"a", 2.5, "b"} << "TEXT" << QStringList{"'a'", "'2.5'", "'b'"} << "";
         QTest::newRow("as many numbers as texts")
             << QVariantList{7.0, "x"} << "TEXT" << QStringList{"'7'", "'x'"} << "";
-        QTest::newRow("dates, one with a time of day") << QVariantList{day, QDateTime(day.addDays(1), QTime(9, 30))}
-                                                       << "DATE" << QStringList{"'2026-03-04'", "'2026-03-05'"} << "";
+        QTest::newRow("dates, one with a time of day")
+            << QVariantList{day, QDateTime(day.addDays(1), QTime(9, 30))} << "DATE"
+            << QStringList{"'2026-03-04'", "'2026-03-05T09:30:00'"} << "";
         QTest::newRow("dates and a text")
             << QVariantList{day, day.addDays(1), "x"} << "DATE" << QStringList{"'2026-03-04'", "'2026-03-05'", "NULL"}
             << "1 cell was imported empty: row 4, column Value holds \"x\" in a column of dates.";
@@ -264,6 +266,47 @@ private slots:
         QCOMPARE(error, QString("Row 4, column Invoice Date: \"TOTAL\" is not a date"));
         QCOMPARE(stored("SELECT count(*) FROM SALES"), QStringList{"6"});
         QVERIFY(!user().tableExists("SALES_LOAD"));
+    }
+
+    // Dates typed as text into the date column are read in the system's
+    // short and long formats and as ISO dates; a time of day is kept.
+    void datesWrittenInTheDateColumn_data()
+    {
+        QTest::addColumn<QVariant>("cell");
+        QTest::addColumn<QString>("kept"); // empty: refused
+        QTest::newRow("short format") << QVariant("05/04/2026") << "2026-04-05";
+        QTest::newRow("short format without leading zeros") << QVariant("5/4/2026") << "2026-04-05";
+        QTest::newRow("written out") << QVariant("5 April 2026") << "2026-04-05";
+        QTest::newRow("with the day of the week") << QVariant("Sunday, 5 April 2026") << "2026-04-05";
+        QTest::newRow("month shortened") << QVariant(" 5 Apr 2026 ") << "2026-04-05";
+        QTest::newRow("ISO") << QVariant("2026-04-05") << "2026-04-05";
+        QTest::newRow("short format and a time") << QVariant("05/04/2026 14:30") << "2026-04-05T14:30:00";
+        QTest::newRow("written out and an afternoon time") << QVariant("5 April 2026 2:30 PM") << "2026-04-05T14:30:00";
+        QTest::newRow("ISO date and time") << QVariant("2026-04-05T14:30:15") << "2026-04-05T14:30:15";
+        QTest::newRow("a date cell with a time of day")
+            << QVariant(QDateTime(QDate(2026, 4, 5), QTime(9, 30))) << "2026-04-05T09:30:00";
+        QTest::newRow("a two-digit year") << QVariant("05/04/26") << "";
+        QTest::newRow("a misspelt month") << QVariant("5 Aprul 2026") << "";
+        QTest::newRow("no such hour") << QVariant("05/04/2026 25:00") << "";
+        QTest::newRow("a time alone") << QVariant("14:30") << "";
+    }
+    void datesWrittenInTheDateColumn()
+    {
+        QFETCH(QVariant, cell);
+        QFETCH(QString, kept);
+        const QString path = writeSheet({"Account No", "Invoice Date", "Value"},
+                                        {{"1001", QDate(2026, 1, 5), 10.0}, {"1001", cell, 12.0}});
+        QString error;
+        const bool imported = SalesFigures::import(user(), {path, "Figures", "Invoice Date", "Account No"}, &error);
+        if (kept.isEmpty()) {
+            QVERIFY(!imported);
+            QCOMPARE(error, QString("Row 3, column Invoice Date: \"%1\" is not a date").arg(cell.toString()));
+            return;
+        }
+        QVERIFY2(imported, qPrintable(error));
+        QCOMPARE(stored("SELECT \"Invoice Date\" FROM SALES ORDER BY rowid"), QStringList({"2026-01-05", kept}));
+        QCOMPARE(stored("SELECT type FROM pragma_table_info('SALES') WHERE name = 'Invoice Date'"),
+                 QStringList{"DATE"});
     }
 
     void sheetStyledToItsLastRowImportsQuickly()
@@ -337,5 +380,15 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSalesFigures)
+int main(int argc, char* argv[])
+{
+    // Dates written as text are read in the system's formats; these tests
+    // write them as they are written in Britain.
+    qunsetenv("LC_ALL");
+    qputenv("LC_TIME", "en_GB.UTF-8");
+    QApplication app(argc, argv);
+    TestSalesFigures test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_salesfigures.moc"
