@@ -417,7 +417,8 @@ bool WorkbookReader::Private::forEachXlsRow(int index, const RowFunction& handOv
     XlsFormulaValues own;
     if (!own.read(path, index, error))
         return false;
-    const int lastRow = qMax(static_cast<int>(rows), own.rowCount());
+    const int sheetRows = static_cast<int>(qMin<unsigned int>(rows, kLastRow));
+    const int lastRow = qMax(sheetRows, own.rowCount());
     const int lastColumn = qMax(static_cast<int>(columns), own.columnCount());
     QVariantList row;
     for (int r = 0; r < lastRow; ++r) {
@@ -439,7 +440,7 @@ bool WorkbookReader::Private::forEachXlsRow(int index, const RowFunction& handOv
                 break;
             }
             FreeXL_CellValue value;
-            if (r >= static_cast<int>(rows) || c >= columns ||
+            if (r >= sheetRows || c >= columns ||
                 freexl_get_cell_value(freexl, static_cast<unsigned int>(r), static_cast<unsigned short>(c), &value) !=
                     FREEXL_OK)
                 continue;
