@@ -72,7 +72,8 @@ QVariant fromIsoText(const QString& text)
 
 QVariant wholeOrFraction(double number)
 {
-    if (number == static_cast<double>(static_cast<qint64>(number)) && qAbs(number) < 1e15)
+    // The size first: a number past the range of qint64 cannot be converted to one.
+    if (qAbs(number) < 1e15 && number == static_cast<double>(static_cast<qint64>(number)))
         return static_cast<qint64>(number);
     return number;
 }

@@ -1,6 +1,7 @@
 #include "WorkbookReader.h"
 
 #include "SheetCells.h"
+#include "XlsFormulaValues.h"
 #include "ZipArchive.h"
 
 #include <QDate>
@@ -411,14 +412,38 @@ bool WorkbookReader::Private::forEachXlsRow(int index, const RowFunction& handOv
         *error = QStringLiteral("The workbook %1 is damaged.").arg(shownName(path));
         return false;
     }
+    // FreeXL gives formulas as empty cells and TRUE, FALSE and errors as
+    // numbers; the workbook's own records say what they hold.
+    XlsFormulaValues own;
+    if (!own.read(path, index, error))
+        return false;
+    const int sheetRows = static_cast<int>(qMin<unsigned int>(rows, kLastRow));
+    const int lastRow = qMax(sheetRows, own.rowCount());
+    const int lastColumn = qMax(static_cast<int>(columns), own.columnCount());
     QVariantList row;
-    for (unsigned int r = 0; r < rows; ++r) {
+    for (int r = 0; r < lastRow; ++r) {
         row.clear();
-        for (unsigned short c = 0; c < columns; ++c) {
-            FreeXL_CellValue value;
-            if (freexl_get_cell_value(freexl, r, c, &value) != FREEXL_OK)
-                continue;
+        for (int c = 0; c < lastColumn; ++c) {
             QVariant cell;
+            switch (own.cell(r, c, &cell)) {
+            case XlsFormulaValues::Found::Value:
+                place(row, c, cell);
+                continue;
+            case XlsFormulaValues::Found::Unknown:
+                *error = QStringLiteral("Row %1, column %2 of the sheet %3 holds a formula whose value the workbook %4 "
+                                        "does not hold. Open the workbook in the spreadsheet program and save it as "
+                                        "an Excel workbook (.xlsx), then import that.")
+                             .arg(r + 1)
+                             .arg(WorkbookReader::columnName(c), names.at(index), shownName(path));
+                return false;
+            case XlsFormulaValues::Found::None:
+                break;
+            }
+            FreeXL_CellValue value;
+            if (r >= sheetRows || c >= columns ||
+                freexl_get_cell_value(freexl, static_cast<unsigned int>(r), static_cast<unsigned short>(c), &value) !=
+                    FREEXL_OK)
+                continue;
             switch (value.type) {
             case FREEXL_CELL_INT:
                 cell = static_cast<qint64>(value.value.int_value);
@@ -442,7 +467,7 @@ bool WorkbookReader::Private::forEachXlsRow(int index, const RowFunction& handOv
             }
             place(row, c, cell);
         }
-        if (!row.isEmpty() && !handOver(static_cast<int>(r) + 1, row))
+        if (!row.isEmpty() && !handOver(r + 1, row))
             return true;
     }
     return true;

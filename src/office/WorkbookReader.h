@@ -30,12 +30,12 @@ namespace tavrel {
 // empty), then the rows below it that are not empty, as typed cells:
 //   null        an empty cell
 //   qint64      a whole number; double otherwise
-//   bool        TRUE / FALSE (.xlsx)
+//   bool        TRUE / FALSE
 //   QString     text
 //   QDate       a date without a time of day
 //   QDateTime   a date with a time of day (local time)
 //   QTime       a time of day alone (a time format on a value below one day)
-//   CellError   an error value (.xlsx; see isError())
+//   CellError   an error value (see isError())
 // Rows are padded with nulls to the number of headings.
 struct SheetTable
 {
@@ -61,8 +61,9 @@ struct SheetTable
 // as it is inflated, with only the shared strings and the date styles held,
 // so a long sheet costs no more memory than a short one with the same texts. FreeXL holds an
 // .xls workbook itself; its rows are handed over without a second copy.
-// FreeXL gives an .xls error cell as the number 1, like TRUE: in .xls
-// workbooks error cells cannot be told apart.
+// What FreeXL does not give of an .xls sheet (the stored values of
+// formulas, TRUE, FALSE and errors) comes from XlsFormulaValues; a formula
+// whose value the workbook does not hold refuses the read, naming its cell.
 class WorkbookReader
 {
 public:

@@ -187,14 +187,18 @@ void FormSales::Import()
                                 m_ui->TextSheet->currentText().trimmed(), m_ui->TextDate->currentText().trimmed(),
                                 m_ui->TextAC->currentText().trimmed()};
     QString error;
+    SalesFigures::Emptied emptied;
     bool imported = false;
     {
         BusyPointer busy;
-        imported = user && SalesFigures::import(*user, source, &error);
+        imported = user && SalesFigures::import(*user, source, &error, &emptied);
     }
-    if (imported)
-        MessageBox::information(this, QStringLiteral("Sales figures have been imported successfully"));
-    else
+    if (imported) {
+        QString done = QStringLiteral("Sales figures have been imported successfully");
+        if (emptied.cells)
+            done += QStringLiteral("\n\n") + emptied.sentence();
+        MessageBox::information(this, done);
+    } else
         MessageBox::critical(this, importFailed(error));
 }
 

@@ -35,9 +35,26 @@ QStringList SalesFigures::columnNames(const QStringList& headings)
     return names;
 }
 
-bool SalesFigures::import(Database& user, const Source& source, QString* error)
+bool SalesFigures::import(Database& user, const Source& source, QString* error, Emptied* emptied)
 {
-    return SalesImport(source).run(user, error);
+    SalesImport import(source);
+    if (!import.run(user, error))
+        return false;
+    if (emptied)
+        *emptied = import.emptied();
+    return true;
+}
+
+QString SalesFigures::Emptied::sentence() const
+{
+    if (cells == 1)
+        return QStringLiteral("1 cell was imported empty: row %1, column %2 holds %3.").arg(row).arg(column, held);
+    if (cells > 1)
+        return QStringLiteral("%1 cells were imported empty, the first in row %2, column %3, which holds %4.")
+            .arg(cells)
+            .arg(row)
+            .arg(column, held);
+    return {};
 }
 
 QString SalesFigures::figuresSql(const QString& accountColumn, const QString& dateColumn)

@@ -29,18 +29,35 @@ public:
     // repeated one (case ignored) given "_" and its column number.
     static QStringList columnNames(const QStringList& headings);
 
+    // The cells an import stored empty, as the user is told of them: how
+    // many, and the first (nearest the top, then the left) with what it
+    // held.
+    struct Emptied
+    {
+        int cells = 0;
+        int row = 0;    // the sheet's row number
+        QString column; // the column's name
+        QString held;   // "\"n/a\" in a column of numbers"
+        // One sentence for the user; empty when no cell was emptied.
+        QString sentence() const;
+    };
+
     // Replaces SALES by a copy of the sheet, one column per heading (named by
     // columnNames()) and one row per further row that holds anything. Each
-    // column's type is settled from all its values: all whole numbers
-    // INTEGER, all numbers REAL, all dates DATE (stored as ISO dates),
-    // otherwise TEXT with every value as text. The account column is always
-    // text (a number without its decimals), compared ignoring case and
-    // indexed; a cell of the date column that is no date, or any spreadsheet
-    // error, refuses the import naming its sheet row. The rows stream from
-    // the workbook into the database; the new table replaces the old one
-    // within one transaction, so a refused or failed import keeps the
-    // previous figures.
-    static bool import(Database& user, const Source& source, QString* error);
+    // column's type is settled by what most of its values are: more than
+    // half of them numbers INTEGER (all whole) or REAL, more than half dates
+    // DATE (stored as ISO dates, with the time of day when there is one),
+    // otherwise TEXT with every value as text. The cells unlike the rest of
+    // a numeric or date column, and spreadsheet errors, are stored empty and
+    // counted in *emptied. The account column is always text (a number
+    // without its decimals), compared ignoring case and indexed. The date
+    // column takes date cells and dates written as text (as
+    // DateText::fromWritten reads them); any other value there, and an error
+    // in the account or date column, refuses the import naming its sheet
+    // row. The rows stream from the workbook into the database; the new
+    // table replaces the old one within one transaction, so a refused or
+    // failed import keeps the previous figures.
+    static bool import(Database& user, const Source& source, QString* error, Emptied* emptied = nullptr);
 
     // The company's rows, newest first; the account compared ignoring case
     // through the column's index. Bound: the account.

@@ -20,14 +20,6 @@ const QString kLoadTable = QStringLiteral("SALES_LOAD");
 const QString kNewTable = QStringLiteral("SALES_NEW");
 const char* const kNumberText = "tavrel_sales_number_text";
 
-enum Seen
-{
-    Whole = 1,
-    Number = 2,
-    Date = 4,
-    Other = 8
-};
-
 QString quoted(const QString& name)
 {
     return SheetImport::quotedName(name);
@@ -38,18 +30,17 @@ bool blank(const QVariant& cell)
     return cell.isNull() || (cell.typeId() == QMetaType::QString && cell.toString().trimmed().isEmpty());
 }
 
-QDate dateOf(const QVariant& cell)
+// A cell of the date column: a date cell, or a date written as text; with
+// its time of day, midnight when it has none.
+QDateTime dateOf(const QVariant& cell)
 {
     switch (cell.typeId()) {
     case QMetaType::QDate:
-        return cell.toDate();
+        return QDateTime(cell.toDate(), QTime(0, 0));
     case QMetaType::QDateTime:
-        return cell.toDateTime().date();
-    case QMetaType::QString: {
-        const QString text = cell.toString().trimmed();
-        const QDate shown = DateText::fromDisplay(text);
-        return shown.isValid() ? shown : QDate::fromString(text.left(10), Qt::ISODate);
-    }
+        return cell.toDateTime();
+    case QMetaType::QString:
+        return DateText::fromWritten(cell.toString());
     default:
         return {};
     }
@@ -96,6 +87,35 @@ void numberText(sqlite3_context* context, int, sqlite3_value** values)
     sqlite3_result_text(context, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
+SalesImport::Kind kindOf(const QVariant& cell)
+{
+    switch (cell.typeId()) {
+    case QMetaType::LongLong:
+        return SalesImport::Whole;
+    case QMetaType::Double:
+        return SalesImport::Fraction;
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+        return SalesImport::Date;
+    default:
+        return SalesImport::Text;
+    }
+}
+
+// Dates wait in the loading table as blobs of their ISO text, so that the
+// engine can tell them from text once the column's type is known.
+QVariant loadedDate(const QString& iso)
+{
+    return iso.toUtf8();
+}
+
+// What a cell of one kind is in a column of another, for the user.
+QString heldIn(const QString& text, SalesImport::Kind columnKind)
+{
+    return QStringLiteral("\"%1\" in a column of %2")
+        .arg(text, columnKind == SalesImport::Date ? QStringLiteral("dates") : QStringLiteral("numbers"));
+}
+
 int columnOf(const QStringList& names, const QString& wanted)
 {
     const QString name = wanted.trimmed();
@@ -112,6 +132,8 @@ int columnOf(const QStringList& names, const QString& wanted)
 
 bool SalesImport::run(Database& user, QString* error)
 {
+    m_emptied = {};
+    m_emptiedColumn = -1;
     WorkbookReader reader;
     if (!reader.open(m_source.workbook, error))
         return false;
@@ -164,7 +186,7 @@ bool SalesImport::begin(Database& user, const QVariantList& headings, QString* e
             return false;
         }
     }
-    m_seen = QList<int>(m_names.size(), 0);
+    m_columns = QList<Column>(m_names.size());
     QStringList columns, marks;
     for (const QString& name : m_names) {
         columns << quoted(name); // no type: each value is kept as it is bound
@@ -185,39 +207,47 @@ bool SalesImport::begin(Database& user, const QVariantList& headings, QString* e
 }
 
 // Each value is stored so that its final form can still be derived whatever
-// type its column turns out to have: numbers as numbers, dates and any other
-// value as the text a text column would hold.
+// type its column turns out to have: numbers as numbers, dates as blobs of
+// their ISO text, any other value as the text a text column would hold.
 bool SalesImport::load(int rowNumber, const QVariantList& cells, QString* error)
 {
     m_insert.reset();
     for (int c = 0; c < m_names.size(); ++c) {
         const QVariant cell = cells.value(c);
-        if (SheetTable::isError(cell)) {
+        // Without its account or date a row cannot be shown; an error
+        // anywhere else costs only that figure.
+        const bool keyColumn = c == m_dateColumn || c == m_accountColumn;
+        if (SheetTable::isError(cell) && keyColumn) {
             *error = QStringLiteral("Row %1, column %2: the cell holds the spreadsheet error %3")
                          .arg(rowNumber)
                          .arg(m_names.at(c), SheetTable::errorText(cell));
             return false;
         }
         QVariant value;
-        if (blank(cell)) {
+        if (SheetTable::isError(cell)) {
+            noteEmptied(1, rowNumber, c, QStringLiteral("the spreadsheet error %1").arg(SheetTable::errorText(cell)));
+        } else if (blank(cell)) {
             // null
         } else if (c == m_dateColumn) {
-            const QDate date = dateOf(cell);
+            const QDateTime date = dateOf(cell);
             if (!date.isValid()) {
                 *error = QStringLiteral("Row %1, column %2: \"%3\" is not a date")
                              .arg(rowNumber)
                              .arg(m_names.at(c), cell.toString());
                 return false;
             }
-            value = date.toString(Qt::ISODate);
+            value = loadedDate(textOf(date));
         } else {
-            const int type = cell.typeId();
-            const Seen seen = type == QMetaType::LongLong                                ? Whole
-                              : type == QMetaType::Double                                ? Number
-                              : type == QMetaType::QDate || type == QMetaType::QDateTime ? Date
-                                                                                         : Other;
-            m_seen[c] |= seen;
-            value = seen == Whole || seen == Number ? cell : QVariant(textOf(cell));
+            const Kind kind = kindOf(cell);
+            Column& column = m_columns[c];
+            if (column.count[kind]++ == 0) {
+                column.firstRow[kind] = rowNumber;
+                column.firstText[kind] = textOf(cell);
+            }
+            if (kind == Date)
+                value = loadedDate(textOf(cell));
+            else
+                value = kind == Text ? QVariant(textOf(cell)) : cell;
         }
         if (!m_insert.bind(c + 1, value)) {
             *error = m_user->describe(m_insert.error());
@@ -231,6 +261,19 @@ bool SalesImport::load(int rowNumber, const QVariantList& cells, QString* error)
     return true;
 }
 
+void SalesImport::noteEmptied(int cells, int row, int column, const QString& held)
+{
+    if (cells <= 0)
+        return;
+    if (m_emptied.cells == 0 || row < m_emptied.row || (row == m_emptied.row && column < m_emptiedColumn)) {
+        m_emptied.row = row;
+        m_emptied.column = m_names.at(column);
+        m_emptied.held = held;
+        m_emptiedColumn = column;
+    }
+    m_emptied.cells += cells;
+}
+
 bool SalesImport::finish(Database& user, QString* error)
 {
     m_insert = SqliteStatement();
@@ -241,26 +284,48 @@ bool SalesImport::finish(Database& user, QString* error)
     }
     QStringList columns, names, values;
     for (int c = 0; c < m_names.size(); ++c) {
-        const int seen = m_seen.at(c);
-        QString type = QStringLiteral("TEXT");
-        if (c == m_dateColumn || seen == Date)
-            type = QStringLiteral("DATE");
-        else if (c != m_accountColumn && seen == Whole)
-            type = QStringLiteral("INTEGER");
-        else if (c != m_accountColumn && seen && !(seen & ~(Whole | Number)))
-            type = QStringLiteral("REAL");
+        const Column& seen = m_columns.at(c);
+        const int numbers = seen.count[Whole] + seen.count[Fraction];
+        const int all = numbers + seen.count[Date] + seen.count[Text];
+        // A column is of numbers or dates when more than half its values
+        // are; the others are then stored empty. Where no kind has the
+        // majority, every value is kept as text.
+        Kind kind = Text;
+        if (c == m_dateColumn)
+            kind = Date;
+        else if (c != m_accountColumn && 2 * numbers > all)
+            kind = seen.count[Fraction] ? Fraction : Whole;
+        else if (c != m_accountColumn && 2 * seen.count[Date] > all)
+            kind = Date;
         const QString name = quoted(m_names.at(c));
-        columns << name + QLatin1Char(' ') + type +
-                       (c == m_accountColumn ? QStringLiteral(" COLLATE NOCASE") : QString());
         names << name;
-        // A REAL column's affinity turns whole numbers into reals; a date
-        // with a time of day keeps only its date.
-        if (type == QLatin1String("DATE"))
-            values << QStringLiteral("substr(%1, 1, 10)").arg(name);
-        else if (type == QLatin1String("TEXT") && (seen & Number))
-            values << QStringLiteral("%1(%2)").arg(QLatin1String(kNumberText), name);
-        else
-            values << name;
+        switch (kind) {
+        case Whole:
+        case Fraction:
+            columns << name + (kind == Whole ? QStringLiteral(" INTEGER") : QStringLiteral(" REAL"));
+            values << QStringLiteral("CASE WHEN typeof(%1) IN ('integer', 'real') THEN %1 END").arg(name);
+            break;
+        case Date:
+            columns << name + QStringLiteral(" DATE");
+            values << QStringLiteral("CASE WHEN typeof(%1) = 'blob' THEN CAST(%1 AS TEXT) END").arg(name);
+            break;
+        case Text:
+        case Kinds:
+            columns << name + QStringLiteral(" TEXT") +
+                           (c == m_accountColumn ? QStringLiteral(" COLLATE NOCASE") : QString());
+            // Numbers become text as the sheet shows them, not in the
+            // engine's own notation ("5.0").
+            values << QStringLiteral("CASE WHEN typeof(%1) = 'blob' THEN CAST(%1 AS TEXT) ELSE %2(%1) END")
+                          .arg(name, QLatin1String(kNumberText));
+            break;
+        }
+        if (kind == Text || c == m_dateColumn)
+            continue;
+        for (int other = 0; other < Kinds; ++other) {
+            const bool fits = other == kind || (kind != Date && other != Date && other != Text);
+            if (!fits)
+                noteEmptied(seen.count[other], seen.firstRow[other], c, heldIn(seen.firstText[other], kind));
+        }
     }
     const QString comma = QStringLiteral(", ");
     const bool ok =

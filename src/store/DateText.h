@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 
 namespace tavrel {
@@ -17,6 +18,14 @@ public:
     // Accepts the short date format and ISO, both with a four-digit year; an
     // invalid date when neither fits.
     static QDate fromDisplay(const QString& text);
+    // A date as people write it into a sheet: as fromDisplay reads it, with
+    // or without the leading zeros of the short format, or in the long
+    // format of the system locale with or without the day of the week and
+    // with the month's name whole or shortened ("5 April 2026", "5 Apr
+    // 2026"); a time of day may follow ("14:30", "14:30:15", "2:30 PM").
+    // Midnight when no time is written; invalid when none of them reads the
+    // text or the year has fewer than four digits.
+    static QDateTime fromWritten(const QString& text);
 };
 
 } // namespace tavrel

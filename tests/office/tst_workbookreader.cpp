@@ -317,6 +317,51 @@ private slots:
         QCOMPARE(table.rowNumbers, QList<int>({2, 3, 10}));
     }
 
+    // A formula in an .xls sheet is read as the value the workbook stored
+    // with it, typed like the same value typed in; so are TRUE, FALSE and
+    // error values.
+    void xlsCellsByKind_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("number") << "fraction" << QVariant(1.0 / 3);
+        QTest::newRow("whole number") << "whole" << QVariant(qint64(6));
+        QTest::newRow("text") << "text" << QVariant(QString("n/a"));
+        QTest::newRow("text longer than a record") << "long text" << QVariant(QString(9000, 'x'));
+        QTest::newRow("TRUE") << "true" << QVariant(true);
+        QTest::newRow("error") << "error" << QVariant::fromValue(CellError{"#DIV/0!"});
+        QTest::newRow("date and time style") << "date and time" << QVariant(QDateTime(QDate(2026, 4, 5), QTime(12, 0)));
+        QTest::newRow("FALSE typed in") << "constant FALSE" << QVariant(false);
+        QTest::newRow("error typed in") << "constant error" << QVariant::fromValue(CellError{"#N/A"});
+    }
+    void xlsCellsByKind()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QVariant, value);
+        SheetTable table;
+        QString error;
+        QVERIFY2(
+            WorkbookReader::readTable(TestHome::dataFile("formulas.xls"), "Kinds", {"Kind", "Value"}, &table, &error),
+            qPrintable(error));
+        QCOMPARE(table.rows.size(), 9);
+        const auto row = std::find_if(table.rows.cbegin(), table.rows.cend(),
+                                      [&kind](const QVariantList& r) { return r.first().toString() == kind; });
+        QVERIFY(row != table.rows.cend());
+        QCOMPARE(row->at(1).metaType(), value.metaType());
+        QCOMPARE(row->at(1), value);
+    }
+
+    void xlsFormulaWithoutAStoredValueRefusesNamingItsCell()
+    {
+        SheetTable table;
+        QString error;
+        QVERIFY(!WorkbookReader::readTable(TestHome::dataFile("formulas_uncached.xls"), "prices", {"PRICE"}, &table,
+                                           &error));
+        QVERIFY2(error.startsWith("Row 3, column C of the sheet PRICES holds a formula") &&
+                     error.contains("formulas_uncached.xls") && error.contains("(.xlsx)"),
+                 qPrintable(error));
+    }
+
     void lookupsIgnoreCaseAndBlanks_data()
     {
         QTest::addColumn<QString>("sheet");

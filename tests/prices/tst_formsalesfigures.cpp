@@ -175,6 +175,24 @@ private slots:
         QVERIFY(control<QPushButton>(importScreen(), "CommandImport")->isEnabled());
     }
 
+    // A text among the amounts leaves them numbers, errors among the margins
+    // leave the rest of the sheet, and the user is told how many cells were
+    // left out and which came first.
+    void cellsImportedEmptyAreReported()
+    {
+        addCompany("Acme", "1001");
+        importSales("sales_odd.xlsx");
+        QCOMPARE(MessageBox::shownTexts(),
+                 QStringList{"Sales figures have been imported successfully\n\n3 cells were imported empty, the first "
+                             "in row 3, column Margin, which holds the spreadsheet error #DIV/0!."});
+        openFigures();
+        QVERIFY(control(screen(), "FrameChart")->isVisible());
+        auto* column = control<QComboBox>(screen(), "ComboChartColumn");
+        pick(screen(), "ComboChartColumn", "Amount");
+        emit column->activated(column->currentIndex());
+        QCOMPARE(chartValues().last(), 30.5);
+    }
+
     void openHandsTheWorkbookToTheDesktop()
     {
         importSales("sales_figures.xlsx");

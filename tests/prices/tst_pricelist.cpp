@@ -100,6 +100,20 @@ private slots:
                               "Custom|<null>|on request|text|<null>"}));
     }
 
+    // A price the sheet works out (=1/3) is imported as the sheet shows it,
+    // from an .xls workbook as from an .xlsx.
+    void xlsPricesByFormulaAreImported()
+    {
+        const QString path = m_home->file("Prices.xls");
+        QVERIFY(QFile::copy(TestHome::dataFile("formulas.xls"), path));
+        QString error;
+        int inserted = 0;
+        QVERIFY2(PriceList::import(shared(), path, &inserted, &error), qPrintable(error));
+        QCOMPARE(inserted, 2);
+        QCOMPARE(stored("SELECT TEXT01, TEXT02, MEMO01 FROM TABLE13 ORDER BY rowid"),
+                 QStringList({"Widget|0.33|a third", "Gadget|2.00|<null>"}));
+    }
+
     void importWithoutAPriceHeadingChangesNothing()
     {
         const QString path = m_home->file("Prices.xlsx");

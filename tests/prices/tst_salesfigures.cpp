@@ -8,6 +8,7 @@
 #include "TestHome.h"
 #include "WorkbookStream.h"
 
+#include <QApplication>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QtTest>
@@ -127,6 +128,20 @@ private slots:
         QCOMPARE(fromXls.size(), 6);
     }
 
+    // Amounts the sheet works out are figures like any other: numbers that
+    // the chart can sum.
+    void xlsAmountsByFormulaAreNumbers()
+    {
+        QString error;
+        QVERIFY2(SalesFigures::import(user(), source("formulas.xls"), &error), qPrintable(error));
+        QCOMPARE(stored("SELECT type FROM pragma_table_info('SALES') WHERE name = 'Amount'"), QStringList{"REAL"});
+        QCOMPARE(stored("SELECT quote(Amount) FROM SALES ORDER BY rowid"), QStringList({"7.5", "40.0", "99.99"}));
+        QList<SalesFigures::Month> months;
+        QVERIFY2(SalesFigures::monthlyTotals(user(), "Account No", "Invoice Date", "Amount", "1001", &months, &error),
+                 qPrintable(error));
+        QCOMPARE(months.last(), (SalesFigures::Month{QDate(2026, 3, 1), 47.5}));
+    }
+
     void failedImportKeepsThePreviousFigures_data()
     {
         QTest::addColumn<QString>("sheet");
@@ -155,44 +170,88 @@ private slots:
         QVERIFY(!user().tableExists("SALES_LOAD"));
     }
 
-    // A column's type comes from all its values, however far apart; the
-    // values are then kept in that type, numbers in a text column written as
-    // the sheet shows them.
-    void eachColumnTypedFromAllItsValues_data()
+    // A column's type comes from all its values, however far apart: it is of
+    // numbers or dates when more than half its values are, the others then
+    // stored empty and counted from the first; otherwise every value is kept
+    // as text, numbers written as the sheet shows them.
+    void eachColumnTypedByMostOfItsValues_data()
     {
         QTest::addColumn<QVariantList>("values");
         QTest::addColumn<QString>("type");
         QTest::addColumn<QStringList>("expected"); // quote() of each stored value
+        QTest::addColumn<QString>("emptied");      // what the user is told
         const QDate day(2026, 3, 4);
-        QTest::newRow("whole numbers") << QVariantList{3.0, -4.0, 5.0} << "INTEGER" << QStringList{"3", "-4", "5"};
+        QTest::newRow("whole numbers") << QVariantList{3.0, -4.0, 5.0} << "INTEGER" << QStringList{"3", "-4", "5"}
+                                       << "";
         QTest::newRow("a fraction at the end")
-            << QVariantList{3.0, -4.0, 4.5} << "REAL" << QStringList{"3.0", "-4.0", "4.5"};
-        QTest::newRow("numbers and text")
-            << QVariantList{2.5, 0.00001, 7.0, "n/a"} << "TEXT" << QStringList{"'2.5'", "'1e-05'", "'7'", "'n/a'"};
-        QTest::newRow("dates, one with a time of day") << QVariantList{day, QDateTime(day.addDays(1), QTime(9, 30))}
-                                                       << "DATE" << QStringList{"'2026-03-04'", "'2026-03-05'"};
-        QTest::newRow("dates and text") << QVariantList{QDateTime(day, QTime(9, 30)), day, "x"} << "TEXT"
-                                        << QStringList{"'2026-03-04T09:30:00'", "'2026-03-04'", "'x'"};
+            << QVariantList{3.0, -4.0, 4.5} << "REAL" << QStringList{"3.0", "-4.0", "4.5"} << "";
+        QTest::newRow("numbers and one text")
+            << QVariantList{2.5, 0.00001, 7.0, "n/a"} << "REAL" << QStringList{"2.5", "1.0e-05", "7.0", "NULL"}
+            << "1 cell was imported empty: row 5, column Value holds \"n/a\" in a column of numbers.";
+        QTest::newRow("whole numbers, a date and texts")
+            << QVariantList{"-", 1.0, 2.0, day, 3.0, 4.0, "x"} << "INTEGER"
+            << QStringList{"NULL", "1", "2", "NULL", "3", "4", "NULL"}
+            << "3 cells were imported empty, the first in row 2, column Value, which holds \"-\" in a column of "
+               "numbers.";
+        QTest::newRow("text and one number")
+            << QVariantList{"a", 2.5, "b"} << "TEXT" << QStringList{"'a'", "'2.5'", "'b'"} << "";
+        QTest::newRow("as many numbers as texts")
+            << QVariantList{7.0, "x"} << "TEXT" << QStringList{"'7'", "'x'"} << "";
+        QTest::newRow("dates, one with a time of day")
+            << QVariantList{day, QDateTime(day.addDays(1), QTime(9, 30))} << "DATE"
+            << QStringList{"'2026-03-04'", "'2026-03-05T09:30:00'"} << "";
+        QTest::newRow("dates and a text")
+            << QVariantList{day, day.addDays(1), "x"} << "DATE" << QStringList{"'2026-03-04'", "'2026-03-05'", "NULL"}
+            << "1 cell was imported empty: row 4, column Value holds \"x\" in a column of dates.";
+        QTest::newRow("dates, numbers and text, none the most")
+            << QVariantList{QDateTime(day, QTime(9, 30)), day, 5.0, "x"} << "TEXT"
+            << QStringList{"'2026-03-04T09:30:00'", "'2026-03-04'", "'5'", "'x'"} << "";
         QTest::newRow("blanks are empty")
-            << QVariantList{"  ", 3.0, QVariant()} << "INTEGER" << QStringList{"NULL", "3", "NULL"};
-        QTest::newRow("nothing at all") << QVariantList{QVariant(), QVariant()} << "TEXT"
-                                        << QStringList{"NULL", "NULL"};
+            << QVariantList{"  ", 3.0, QVariant()} << "INTEGER" << QStringList{"NULL", "3", "NULL"} << "";
+        QTest::newRow("nothing at all") << QVariantList{QVariant(), QVariant()} << "TEXT" << QStringList{"NULL", "NULL"}
+                                        << "";
     }
-    void eachColumnTypedFromAllItsValues()
+    void eachColumnTypedByMostOfItsValues()
     {
         QFETCH(QVariantList, values);
         QFETCH(QString, type);
         QFETCH(QStringList, expected);
+        QFETCH(QString, emptied);
         QList<QVariantList> rows;
         for (int r = 0; r < values.size(); ++r)
             rows << QVariantList{QString::number(1000 + r), QDate(2026, 1, 1 + r), values.at(r)};
         const QString path = writeSheet({"Account No", "Invoice Date", "Value"}, rows);
         QString error;
-        QVERIFY2(SalesFigures::import(user(), {path, "Figures", "Invoice Date", "Account No"}, &error),
+        SalesFigures::Emptied told;
+        QVERIFY2(SalesFigures::import(user(), {path, "Figures", "Invoice Date", "Account No"}, &error, &told),
                  qPrintable(error));
         QCOMPARE(stored("SELECT type FROM pragma_table_info('SALES') WHERE name = 'Value'"), QStringList{type});
         QCOMPARE(stored("SELECT quote(Value) FROM SALES ORDER BY rowid"), expected);
+        QCOMPARE(told.sentence(), emptied);
         QVERIFY(!user().tableExists("SALES_LOAD"));
+    }
+
+    // An error cell costs only its own figure, except in the account and
+    // date columns, without which a row cannot be shown.
+    void errorsRefuseOnlyInTheAccountAndDateColumns()
+    {
+        QString error;
+        SalesFigures::Emptied emptied;
+        QVERIFY2(SalesFigures::import(user(), source("sales_odd.xlsx"), &error, &emptied), qPrintable(error));
+        QCOMPARE(stored("SELECT Amount, Margin, Region FROM SALES ORDER BY rowid"),
+                 QStringList({"10.5|0.2|North", "20|<null>|North", "<null>|0.3|South", "12|<null>|South"}));
+        QCOMPARE(stored("SELECT name, type FROM pragma_table_info('SALES') WHERE name IN ('Amount', 'Margin')"),
+                 QStringList({"Amount|REAL", "Margin|REAL"}));
+        QCOMPARE(emptied.cells, 3);
+        QCOMPARE(emptied.row, 3);
+        QCOMPARE(emptied.column, QString("Margin"));
+        QCOMPARE(emptied.held, QString("the spreadsheet error #DIV/0!"));
+
+        QVERIFY(!SalesFigures::import(user(), source("sales_odd.xlsx", "Bad date"), &error));
+        QCOMPARE(error, QString("Row 3, column Invoice Date: the cell holds the spreadsheet error #N/A"));
+        QVERIFY(!SalesFigures::import(user(), source("sales_odd.xlsx", "Bad account"), &error));
+        QCOMPARE(error, QString("Row 2, column Account No: the cell holds the spreadsheet error #REF!"));
+        QCOMPARE(stored("SELECT count(*) FROM SALES"), QStringList{"4"});
     }
 
     void textInTheDateColumnRefusesNamingItsRow()
@@ -207,6 +266,47 @@ private slots:
         QCOMPARE(error, QString("Row 4, column Invoice Date: \"TOTAL\" is not a date"));
         QCOMPARE(stored("SELECT count(*) FROM SALES"), QStringList{"6"});
         QVERIFY(!user().tableExists("SALES_LOAD"));
+    }
+
+    // Dates typed as text into the date column are read in the system's
+    // short and long formats and as ISO dates; a time of day is kept.
+    void datesWrittenInTheDateColumn_data()
+    {
+        QTest::addColumn<QVariant>("cell");
+        QTest::addColumn<QString>("kept"); // empty: refused
+        QTest::newRow("short format") << QVariant("05/04/2026") << "2026-04-05";
+        QTest::newRow("short format without leading zeros") << QVariant("5/4/2026") << "2026-04-05";
+        QTest::newRow("written out") << QVariant("5 April 2026") << "2026-04-05";
+        QTest::newRow("with the day of the week") << QVariant("Sunday, 5 April 2026") << "2026-04-05";
+        QTest::newRow("month shortened") << QVariant(" 5 Apr 2026 ") << "2026-04-05";
+        QTest::newRow("ISO") << QVariant("2026-04-05") << "2026-04-05";
+        QTest::newRow("short format and a time") << QVariant("05/04/2026 14:30") << "2026-04-05T14:30:00";
+        QTest::newRow("written out and an afternoon time") << QVariant("5 April 2026 2:30 PM") << "2026-04-05T14:30:00";
+        QTest::newRow("ISO date and time") << QVariant("2026-04-05T14:30:15") << "2026-04-05T14:30:15";
+        QTest::newRow("a date cell with a time of day")
+            << QVariant(QDateTime(QDate(2026, 4, 5), QTime(9, 30))) << "2026-04-05T09:30:00";
+        QTest::newRow("a two-digit year") << QVariant("05/04/26") << "";
+        QTest::newRow("a misspelt month") << QVariant("5 Aprul 2026") << "";
+        QTest::newRow("no such hour") << QVariant("05/04/2026 25:00") << "";
+        QTest::newRow("a time alone") << QVariant("14:30") << "";
+    }
+    void datesWrittenInTheDateColumn()
+    {
+        QFETCH(QVariant, cell);
+        QFETCH(QString, kept);
+        const QString path = writeSheet({"Account No", "Invoice Date", "Value"},
+                                        {{"1001", QDate(2026, 1, 5), 10.0}, {"1001", cell, 12.0}});
+        QString error;
+        const bool imported = SalesFigures::import(user(), {path, "Figures", "Invoice Date", "Account No"}, &error);
+        if (kept.isEmpty()) {
+            QVERIFY(!imported);
+            QCOMPARE(error, QString("Row 3, column Invoice Date: \"%1\" is not a date").arg(cell.toString()));
+            return;
+        }
+        QVERIFY2(imported, qPrintable(error));
+        QCOMPARE(stored("SELECT \"Invoice Date\" FROM SALES ORDER BY rowid"), QStringList({"2026-01-05", kept}));
+        QCOMPARE(stored("SELECT type FROM pragma_table_info('SALES') WHERE name = 'Invoice Date'"),
+                 QStringList{"DATE"});
     }
 
     void sheetStyledToItsLastRowImportsQuickly()
@@ -280,5 +380,15 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSalesFigures)
+int main(int argc, char* argv[])
+{
+    // Dates written as text are read in the system's formats; these tests
+    // write them as they are written in Britain.
+    qunsetenv("LC_ALL");
+    qputenv("LC_TIME", "en_GB.UTF-8");
+    QApplication app(argc, argv);
+    TestSalesFigures test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_salesfigures.moc"
