@@ -2,6 +2,7 @@
 
 #include "FormCompanies.h"
 #include "MessageBox.h"
+#include "ModalScope.h"
 #include "RecordScreen.h"
 #include "RecordSet.h"
 #include "ScreenRegistry.h"
@@ -21,7 +22,16 @@ bool CompanyPicker::follow(QWidget* screen, QComboBox* selector, QPointer<FormCo
     auto* loaded = qobject_cast<FormCompanies*>(ScreenRegistry::instance().loaded(QStringLiteral("FormCompanies")));
     if (picker && loaded == companies)
         return false;
-    delete picker;
+    if (picker) {
+        // This may run from the old picker's own signal: it lets go of the
+        // list at once and is deleted once that signal is over.
+        picker->m_combo->removeEventFilter(picker);
+        picker->m_combo->lineEdit()->removeEventFilter(picker);
+        QObject::disconnect(picker->m_combo, nullptr, picker, nullptr);
+        QObject::disconnect(picker->m_combo->lineEdit(), nullptr, picker, nullptr);
+        picker->disconnect();
+        ModalScope::deleteWhenSafe(picker);
+    }
     picker = nullptr;
     companies = loaded;
     if (!loaded || !loaded->companies())
