@@ -19,7 +19,35 @@ IdleUpkeep::IdleUpkeep()
 
 void IdleUpkeep::addStep(const QString& name, Step step)
 {
+    for (Named& named : m_steps) {
+        if (named.name == name) {
+            named.step = std::move(step);
+            return;
+        }
+    }
     m_steps.push_back({name, std::move(step)});
+}
+
+void IdleUpkeep::removeStep(const QString& name)
+{
+    std::erase_if(m_steps, [&name](const Named& named) { return named.name == name; });
+}
+
+QStringList IdleUpkeep::stepNames() const
+{
+    QStringList names;
+    for (const Named& named : m_steps)
+        names << named.name;
+    return names;
+}
+
+void IdleUpkeep::reset()
+{
+    stop();
+    m_steps.clear();
+    m_quietPeriod = 3000;
+    m_busyInterval = 100;
+    m_restInterval = 30000;
 }
 
 void IdleUpkeep::start()

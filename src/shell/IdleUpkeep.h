@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <functional>
@@ -23,7 +24,13 @@ public:
 
     static IdleUpkeep& instance();
 
+    // A step of a name already given replaces that one: registering twice
+    // does not do the work twice.
     void addStep(const QString& name, Step step);
+    void removeStep(const QString& name);
+    QStringList stepNames() const;
+    // Stops and forgets every step and setting (tests).
+    void reset();
     // Starts watching the user's input and ticking.
     void start();
     void stop();

@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "Database.h"
 #include "Databases.h"
+#include "IdleUpkeep.h"
 #include "MessageBox.h"
 #include "ModuleButtons.h"
 #include "RecordScreen.h"
@@ -43,6 +44,7 @@ private slots:
     }
     void cleanup()
     {
+        IdleUpkeep::instance().reset();
         ScreenRegistry::instance().reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Databases::closeAll();

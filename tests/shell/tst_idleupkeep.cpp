@@ -12,6 +12,29 @@ class TestIdleUpkeep : public QObject
     Q_OBJECT
 
 private slots:
+    void cleanup() { IdleUpkeep::instance().reset(); }
+
+    // Registering a step again replaces it; steps can be removed.
+    void aStepOfOneNameIsKeptOnce()
+    {
+        IdleUpkeep& upkeep = IdleUpkeep::instance();
+        upkeep.reset();
+        int old = 0, replaced = 0, other = 0;
+        upkeep.addStep("index", [&] { return ++old, false; });
+        upkeep.addStep("other", [&] { return ++other, false; });
+        upkeep.addStep("index", [&] { return ++replaced, false; });
+        QCOMPARE(upkeep.stepNames(), QStringList({"index", "other"}));
+        upkeep.setQuietPeriod(0);
+        upkeep.start();
+        QTRY_VERIFY(replaced > 0);
+        QCOMPARE(old, 0);
+        upkeep.removeStep("other");
+        QCOMPARE(upkeep.stepNames(), QStringList{"index"});
+        upkeep.reset();
+        QVERIFY(upkeep.stepNames().isEmpty());
+        QVERIFY(!upkeep.isRunning());
+    }
+
     void stepsRunOnlyWhileTheUserIsAway()
     {
         IdleUpkeep& upkeep = IdleUpkeep::instance();
