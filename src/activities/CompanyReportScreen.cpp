@@ -70,12 +70,15 @@ void CompanyReportScreen::build()
     connect(part<QPushButton>("CommandEdit"), &QPushButton::clicked, this, [this] { setEditing(!isEditing()); });
     connect(part<QPushButton>("CommandDelete"), &QPushButton::clicked, this, &CompanyReportScreen::deleteReport);
     connectMoves(this, m_records);
+    // The commands follow the rows, not the caption's timer.
+    connect(m_records, &RecordSet::currentChanged, this, &CompanyReportScreen::updateCommands);
     if (FormCompanies* list = companies()) {
         m_picker = new CompanyPicker(part<QComboBox>("DBComboSelect"), list, this);
         connect(m_picker, &CompanyPicker::picked, this, [this] { Load(nullptr); });
     }
     addHints();
     setEditing(false);
+    updateCommands();
     finishBuilding();
     // The screen opens ready for another company's name, as large as the
     // company screen.
@@ -187,7 +190,7 @@ bool CompanyReportScreen::Load(QString* error)
         m_picker->showCurrent();
     QString why;
     const bool ok = m_viewer->showRows(listQuery(), &why);
-    refreshDerived();
+    updateCommands();
     if (!ok) {
         // The rows shown are still the earlier company's: the next
         // activation tries again.
@@ -213,7 +216,7 @@ bool CompanyReportScreen::find()
 {
     QString error;
     const bool ok = m_viewer->search(searchQuery(part<QLineEdit>("TextFind")->text()), &error);
-    refreshDerived();
+    updateCommands();
     if (!ok)
         MessageBox::critical(this, error);
     return ok;
@@ -227,7 +230,7 @@ bool CompanyReportScreen::reset()
     text->setFocus();
     QString error;
     const bool ok = m_viewer->showRows(listQuery(), &error);
-    refreshDerived();
+    updateCommands();
     if (!ok)
         MessageBox::critical(this, error);
     return ok;
@@ -245,7 +248,7 @@ bool CompanyReportScreen::deleteReport()
     }
     const bool listed = m_records->refresh();
     m_viewer->showCurrent();
-    refreshDerived();
+    updateCommands();
     if (!listed)
         MessageBox::critical(this, m_records->lastError());
     return true;
@@ -284,9 +287,14 @@ void CompanyReportScreen::refreshDerived()
     const FormCompanies* list = companies();
     const QString name = list ? list->companyName() : QString();
     setWindowTitle(name.isEmpty() ? m_texts.caption : m_texts.caption + QStringLiteral(" - ") + name);
+}
+
+void CompanyReportScreen::updateCommands()
+{
     // Without a company there is nothing to search or delete; without a
     // report on view, nothing to edit or hand on.
-    const bool hasCompany = list && (list->companyKey() != 0 || !name.isEmpty());
+    const FormCompanies* list = companies();
+    const bool hasCompany = list && (list->companyKey() != 0 || !list->companyName().isEmpty());
     const bool hasReport = m_records && m_records->hasCurrent();
     for (const char* command : {"CommandSearch", "CommandDelete"})
         part<QWidget>(command)->setEnabled(hasCompany);

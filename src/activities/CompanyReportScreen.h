@@ -66,6 +66,9 @@ protected:
     FormCompanies* companies() const;
     template <typename T> T* part(const char* name) const { return findChild<T*>(QLatin1String(name)); }
 
+    // Enables what the rows and the company allow.
+    virtual void updateCommands();
+
 private:
     void colourFor(bool editing);
     void placeSharedControls();

@@ -37,6 +37,7 @@ FormActivities::FormActivities(QWidget* parent)
         auto* method = new FieldBinder(records(), this);
         method->bind(m_ui->LabelMethod, QStringLiteral("TEXT07"), "text");
     }
+    updateCommands();
 }
 
 FormActivities::~FormActivities() = default;
@@ -47,10 +48,12 @@ QString FormActivities::kind() const
                                                 : QString();
 }
 
-void FormActivities::refreshDerived()
+void FormActivities::updateCommands()
 {
-    CompanyReportScreen::refreshDerived();
-    const QString method = m_ui->LabelMethod->text();
+    CompanyReportScreen::updateCommands();
+    // An e-mail goes back to the mail client only, a letter or fax to the
+    // word processor only.
+    const QString method = kind();
     if (method == QLatin1String("EMAIL")) {
         m_ui->CommandWord->setEnabled(false);
         m_ui->CommandOutlook->setEnabled(true);

@@ -23,8 +23,9 @@ public:
 
     // The kind of the current item: "EMAIL", "LETTER" or "TELEFAX".
     QString kind() const;
-    // Caption, then which hand-off the current item's kind allows.
-    void refreshDerived() override;
+    // The commands of every report list, then which hand-off the current
+    // item's kind allows.
+    void updateCommands() override;
 
 protected:
     QList<QWidget*> recoloured() const override;

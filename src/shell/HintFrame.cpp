@@ -94,6 +94,7 @@ void HintFrame::hide()
 
 void HintFrame::refresh()
 {
+    m_refreshQueued = false;
     if (m_shown && m_frame->isVisible())
         m_label->setText(breakable(hintOf(m_shown)));
 }
@@ -103,7 +104,11 @@ bool HintFrame::eventFilter(QObject* watched, QEvent* event)
     // A click or key may change what the control under the mouse does (Edit
     // becomes Lock): its hint is read again once the control has acted.
     if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::KeyRelease) {
-        QMetaObject::invokeMethod(this, &HintFrame::refresh, Qt::QueuedConnection);
+        // One re-read however many watched widgets the event passes through.
+        if (!m_refreshQueued && m_frame->isVisible()) {
+            m_refreshQueued = true;
+            QMetaObject::invokeMethod(this, &HintFrame::refresh, Qt::QueuedConnection);
+        }
         return false;
     }
     if (event->type() != QEvent::Enter && event->type() != QEvent::MouseMove)

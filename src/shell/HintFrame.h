@@ -49,6 +49,7 @@ private:
     QLabel* m_label;
     QHash<QWidget*, std::function<QString()>> m_hints;
     QPointer<QWidget> m_shown;
+    bool m_refreshQueued = false;
 };
 
 } // namespace tavrel
