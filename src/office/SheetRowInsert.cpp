@@ -28,11 +28,6 @@ QString shown(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-QString damaged(const QString& path)
-{
-    return QStringLiteral("The file %1 is damaged or not an Office document.").arg(shown(path));
-}
-
 QString key(const QString& part)
 {
     return part.toLower();
@@ -46,7 +41,7 @@ bool inflateCurrent(unzFile zip, const QString& path, QByteArray* data, QString*
     char name[1024];
     unz_file_info64 info;
     if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK) {
-        *why = damaged(path);
+        *why = ZipArchive::damaged(path);
         return false;
     }
     if (info.uncompressed_size > static_cast<ZPOS64_T>(ZipArchive::maxEntrySize)) {
@@ -54,7 +49,7 @@ bool inflateCurrent(unzFile zip, const QString& path, QByteArray* data, QString*
         return false;
     }
     if (unzOpenCurrentFile(zip) != UNZ_OK) {
-        *why = damaged(path);
+        *why = ZipArchive::damaged(path);
         return false;
     }
     data->resize(static_cast<qsizetype>(info.uncompressed_size));
@@ -67,14 +62,14 @@ bool inflateCurrent(unzFile zip, const QString& path, QByteArray* data, QString*
     const bool atEnd = unzReadCurrentFile(zip, &extra, 1) == 0;
     if (unzCloseCurrentFile(zip) == UNZ_OK && done == data->size() && atEnd)
         return true;
-    *why = damaged(path);
+    *why = ZipArchive::damaged(path);
     return false;
 }
 
 bool readPart(unzFile zip, const QString& path, const QString& part, QByteArray* data, QString* why)
 {
     if (unzLocateFile(zip, part.toUtf8().constData(), 2) != UNZ_OK) {
-        *why = damaged(path);
+        *why = ZipArchive::damaged(path);
         return false;
     }
     return inflateCurrent(zip, path, data, why);
@@ -175,7 +170,7 @@ bool planOf(unzFile zip, const QString& path, Plan* plan, QString* error)
             plan->workbook = rel.target;
     QByteArray workbook;
     if (plan->workbook.isEmpty()) {
-        *error = damaged(path);
+        *error = ZipArchive::damaged(path);
         return false;
     }
     if (!readPart(zip, path, plan->workbook, &workbook, error))
@@ -251,7 +246,7 @@ bool SheetRowInsert::insertFirstRow(const QString& path, const QVariantList& cel
 {
     unzFile in = unzOpen64(QFile::encodeName(path).constData());
     if (!in) {
-        *error = damaged(path);
+        *error = ZipArchive::damaged(path);
         return false;
     }
     const auto closeIn = qScopeGuard([in] { unzClose(in); });
@@ -291,7 +286,7 @@ bool SheetRowInsert::insertFirstRow(const QString& path, const QVariantList& cel
     if (!sheetRewrite.run(sheet, &sheetOut, error)) {
         *error = sheetRewrite.full() ? QStringLiteral("The sheet %1 of %2 is full: its last row (1,048,576) is in use.")
                                            .arg(plan.sheetName, shown(path))
-                                     : damaged(path);
+                                     : ZipArchive::damaged(path);
         return false;
     }
     sheet.clear();
@@ -365,7 +360,7 @@ bool SheetRowInsert::insertFirstRow(const QString& path, const QVariantList& cel
                 // keep their places rather than the call being lost.
                 ok = copyRaw(in, out, name, info);
             } else {
-                failure = damaged(path);
+                failure = ZipArchive::damaged(path);
                 ok = false;
                 break;
             }

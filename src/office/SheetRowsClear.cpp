@@ -14,11 +14,6 @@ using namespace sheetparts;
 
 namespace {
 
-QString damaged(const QString& path)
-{
-    return QStringLiteral("The file %1 is damaged or not an Office document.").arg(QDir::toNativeSeparators(path));
-}
-
 // The sheet with the rows below the heading row emptied: their cells lose
 // value, formula, inline text and type, and keep their place and style.
 class ClearRowsRewrite : public XmlRewrite
@@ -82,7 +77,7 @@ bool SheetRowsClear::clearBelow(const QString& path, const QString& sheetName, i
     QByteArray* workbookXml = workbook.isEmpty() ? nullptr : part(workbook);
     QByteArray* workbookRels = workbook.isEmpty() ? nullptr : part(relsOf(workbook));
     if (!workbookXml || !workbookRels) {
-        *error = damaged(path);
+        *error = ZipArchive::damaged(path);
         return false;
     }
     const QHash<QString, Relationship> rels = readRelationships(*workbookRels, workbook);
@@ -113,7 +108,7 @@ bool SheetRowsClear::clearBelow(const QString& path, const QString& sheetName, i
     ClearRowsRewrite clear(headingRow);
     QByteArray cleared;
     if (!clear.run(*sheet, &cleared, error)) {
-        *error = damaged(path);
+        *error = ZipArchive::damaged(path);
         return false;
     }
     if (!clear.changed())
@@ -136,7 +131,7 @@ bool SheetRowsClear::clearBelow(const QString& path, const QString& sheetName, i
         QByteArray* types = part(QStringLiteral("[Content_Types].xml"));
         QByteArray typesOut, relsOut;
         if ((types && !contentTypes.run(*types, &typesOut, error)) || !dropRel.run(*workbookRels, &relsOut, error)) {
-            *error = damaged(path);
+            *error = ZipArchive::damaged(path);
             return false;
         }
         if (types)

@@ -15,11 +15,6 @@ namespace tavrel {
 
 namespace {
 
-QString damaged(const QString& path)
-{
-    return QStringLiteral("The file %1 is damaged or not an Office document.").arg(QDir::toNativeSeparators(path));
-}
-
 QString damagedPart(const QString& path, const QString& part)
 {
     return QStringLiteral("The part %1 of the file %2 cannot be read: the file is damaged or not an Office document.")
@@ -27,6 +22,11 @@ QString damagedPart(const QString& path, const QString& part)
 }
 
 } // namespace
+
+QString ZipArchive::damaged(const QString& path)
+{
+    return QStringLiteral("The file %1 is damaged or not an Office document.").arg(QDir::toNativeSeparators(path));
+}
 
 QString ZipArchive::tooLarge(const QString& path, const QString& part)
 {
@@ -46,7 +46,7 @@ bool readCurrent(unzFile zip, const QString& path, QByteArray* data, QString* er
     char name[1024];
     unz_file_info info;
     if (unzGetCurrentFileInfo(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK) {
-        *error = damaged(path);
+        *error = ZipArchive::damaged(path);
         return false;
     }
     const QString part = QString::fromUtf8(name);
@@ -55,7 +55,7 @@ bool readCurrent(unzFile zip, const QString& path, QByteArray* data, QString* er
         return false;
     }
     if (unzOpenCurrentFile(zip) != UNZ_OK) {
-        *error = damaged(path);
+        *error = ZipArchive::damaged(path);
         return false;
     }
     data->clear();
@@ -76,7 +76,7 @@ bool readCurrent(unzFile zip, const QString& path, QByteArray* data, QString* er
         unzCloseCurrentFile(zip) == UNZ_OK && n == 0 && static_cast<uLong>(data->size()) == info.uncompressed_size;
     if (!ok) {
         data->clear();
-        *error = damaged(path);
+        *error = ZipArchive::damaged(path);
     }
     return ok;
 }
@@ -98,7 +98,7 @@ unzFile openPackage(const QString& path, QString* error)
     }
     unzFile zip = unzOpen(QFile::encodeName(path).constData());
     if (!zip)
-        *error = damaged(path);
+        *error = ZipArchive::damaged(path);
     return zip;
 }
 
@@ -125,7 +125,7 @@ bool ZipArchive::read(const QString& path, QList<Entry>* entries, QString* error
     }
     unzClose(zip);
     if (!ok)
-        *error = damaged(path);
+        *error = ZipArchive::damaged(path);
     return ok;
 }
 

@@ -18,6 +18,8 @@ public:
     // header claims.
     static constexpr qsizetype maxEntrySize = qsizetype(256) * 1024 * 1024;
 
+    // Why a file is refused that is no package, or a damaged one.
+    static QString damaged(const QString& path);
     // Why a part is refused that would unpack past the limit; the cause
     // comes first (most often a file made to exhaust memory).
     static QString tooLarge(const QString& path, const QString& part);

@@ -391,14 +391,8 @@ private slots:
         const QString log = file("bomb.xlsx");
         QString error;
         QVERIFY(ZipArchive::write(log, handMade(handMadeRows), &error));
-        QFile f(log);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QByteArray zip = f.readAll();
-        f.close();
-        QVERIFY(test::declareZipEntrySize(&zip, "xl/worksheets/sheet2.xml", 300u * 1024 * 1024));
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(zip);
-        f.close();
+        QVERIFY(test::declareZipEntrySize(log, "xl/worksheets/sheet2.xml", 300u * 1024 * 1024));
+        const QByteArray zip = contentOf(log);
         QVERIFY(!SheetRowInsert::insertFirstRow(log, m_call, &error));
         QVERIFY2(error.startsWith("The part xl/worksheets/sheet2.xml of the file") &&
                      error.contains("would unpack to more than 256 MiB"),

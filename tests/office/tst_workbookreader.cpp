@@ -446,14 +446,8 @@ private slots:
         const QString file = path("damaged.xlsx");
         QString error;
         QVERIFY(writeXlsx(file, {{"Sheet1", rows}}, &error, strings));
-        if (declaredStrings) {
-            QFile f(file);
-            QVERIFY(f.open(QIODevice::ReadOnly));
-            QByteArray zip = f.readAll();
-            f.close();
-            QVERIFY(declareZipEntrySize(&zip, "xl/sharedStrings.xml", declaredStrings));
-            QVERIFY(TestHome::writeFile(file, zip));
-        }
+        if (declaredStrings)
+            QVERIFY(declareZipEntrySize(file, "xl/sharedStrings.xml", declaredStrings));
         WorkbookReader reader;
         QList<QVariantList> read;
         QList<int> numbers;
@@ -481,12 +475,7 @@ private slots:
         const QString file = path("crafted.xlsx");
         QString error;
         QVERIFY(WorkbookWriter::writeTable(file, "PRODUCT\tPRICE\r\nSoap\t1.5\r\n", SheetLayout{}, "x", &error));
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QByteArray zip = f.readAll();
-        f.close();
-        QVERIFY(declareZipEntrySize(&zip, "xl/worksheets/sheet1.xml", declared));
-        QVERIFY(TestHome::writeFile(file, zip));
+        QVERIFY(declareZipEntrySize(file, "xl/worksheets/sheet1.xml", declared));
 
         SheetTable table;
         QVERIFY(!WorkbookReader::readTable(file, "Sheet1", {"PRODUCT"}, &table, &error));

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
+#include <QString>
 #include <QtEndian>
 
 namespace tavrel::test {
@@ -21,6 +23,19 @@ inline bool declareZipEntrySize(QByteArray* zip, const QByteArray& part, quint32
         ++patched;
     }
     return patched == 1;
+}
+
+// The same, on a package file in place.
+inline bool declareZipEntrySize(const QString& path, const QByteArray& part, quint32 size)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray zip = file.readAll();
+    file.close();
+    if (!declareZipEntrySize(&zip, part, size) || !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return file.write(zip) == zip.size();
 }
 
 } // namespace tavrel::test
