@@ -1,12 +1,12 @@
 #include "DataGenerator.h"
 
-#include "BlankDatabase.h"
-#include "Clock.h"
-#include "Database.h"
-#include "DateText.h"
-#include "HomeFolder.h"
-#include "SqliteStatement.h"
-#include "Transaction.h"
+#include "store/BlankDatabase.h"
+#include "store/Clock.h"
+#include "store/Database.h"
+#include "store/DateText.h"
+#include "store/HomeFolder.h"
+#include "store/SqliteStatement.h"
+#include "store/Transaction.h"
 
 #include <QFile>
 #include <QFileInfo>

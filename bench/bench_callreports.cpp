@@ -7,10 +7,10 @@
 // plain-text table; catching up after 5,000 changed reports. Where two routes
 // give rows, they are checked to be the same rows in the same order first.
 #include "DataGenerator.h"
-#include "Database.h"
-#include "DateText.h"
-#include "RecordSet.h"
-#include "ReportSearchIndex.h"
+#include "store/Database.h"
+#include "store/DateText.h"
+#include "store/RecordSet.h"
+#include "store/ReportSearchIndex.h"
 
 #include <QDate>
 #include <QElapsedTimer>

@@ -1,15 +1,15 @@
 // The company screen with 100,000 companies: opening "All Companies" with the
 // picker filled, and one tick of its 100 ms timer, which must not grow with
 // the number of companies.
-#include "CompaniesModule.h"
 #include "DataGenerator.h"
-#include "Databases.h"
-#include "FormCompanies.h"
-#include "HomeFolder.h"
-#include "MessageBox.h"
-#include "RecordSet.h"
-#include "ScreenRegistry.h"
-#include "StartUp.h"
+#include "companies/CompaniesModule.h"
+#include "companies/FormCompanies.h"
+#include "shell/MessageBox.h"
+#include "shell/ScreenRegistry.h"
+#include "shell/StartUp.h"
+#include "store/Databases.h"
+#include "store/HomeFolder.h"
+#include "store/RecordSet.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -4,18 +4,18 @@
 // rows; the rebuild of the display texts against one raw UPDATE; the product
 // pick list's completion per keystroke against the bare indexed lookup; the
 // Unicode-aware search against SQLite's ASCII LIKE.
-#include "CompetitorProducts.h"
 #include "DataGenerator.h"
-#include "Database.h"
-#include "Databases.h"
-#include "HomeFolder.h"
-#include "RecordSet.h"
-#include "ReplicationSchema.h"
-#include "SheetImport.h"
-#include "SqliteStatement.h"
-#include "Transaction.h"
-#include "WorkbookReader.h"
-#include "WorkbookWriter.h"
+#include "competition/CompetitorProducts.h"
+#include "office/SheetImport.h"
+#include "office/WorkbookReader.h"
+#include "office/WorkbookWriter.h"
+#include "store/Database.h"
+#include "store/Databases.h"
+#include "store/HomeFolder.h"
+#include "store/RecordSet.h"
+#include "store/ReplicationSchema.h"
+#include "store/SqliteStatement.h"
+#include "store/Transaction.h"
 
 #include <QDir>
 #include <QSet>

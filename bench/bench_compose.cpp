@@ -8,12 +8,12 @@
 // which no first check can skip; the first flagged word with its
 // suggestions; loading the dictionary; one step of the look-ups done while
 // the user pauses.
-#include "ReportText.h"
-#include "RichTextEditor.h"
-#include "Speller.h"
-#include "SpellingCheck.h"
-#include "SpellingUpkeep.h"
-#include "TextCheck.h"
+#include "compose/RichTextEditor.h"
+#include "compose/Speller.h"
+#include "compose/SpellingCheck.h"
+#include "compose/SpellingUpkeep.h"
+#include "compose/TextCheck.h"
+#include "office/ReportText.h"
 
 #include <QApplication>
 #include <QFile>

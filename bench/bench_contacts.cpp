@@ -4,20 +4,20 @@
 // does the same work by the shortest route in the same run: the company
 // screen's own refresh (no contact screen loaded) and the bare keyset query
 // of the contacts through the SQLite C API.
-#include "CompaniesModule.h"
-#include "ContactsModule.h"
 #include "DataGenerator.h"
-#include "Database.h"
-#include "Databases.h"
-#include "FormCompanies.h"
-#include "FormContacts.h"
-#include "HomeFolder.h"
-#include "IdleUpkeep.h"
-#include "MessageBox.h"
-#include "ModuleButtons.h"
-#include "RecordSet.h"
-#include "ScreenRegistry.h"
-#include "StartUp.h"
+#include "companies/CompaniesModule.h"
+#include "companies/FormCompanies.h"
+#include "contacts/ContactsModule.h"
+#include "contacts/FormContacts.h"
+#include "shell/IdleUpkeep.h"
+#include "shell/MessageBox.h"
+#include "shell/ModuleButtons.h"
+#include "shell/ScreenRegistry.h"
+#include "shell/StartUp.h"
+#include "store/Database.h"
+#include "store/Databases.h"
+#include "store/HomeFolder.h"
+#include "store/RecordSet.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -2,15 +2,15 @@
 // 5 s of an idle project screen against 5 s of the idle main menu, the
 // floor, in the same run. Timers that set texts only when they change keep
 // the two alike.
-#include "CompaniesModule.h"
-#include "ContactsModule.h"
 #include "DataGenerator.h"
-#include "Databases.h"
-#include "HomeFolder.h"
-#include "MessageBox.h"
-#include "ProjectsModule.h"
-#include "ScreenRegistry.h"
-#include "StartUp.h"
+#include "companies/CompaniesModule.h"
+#include "contacts/ContactsModule.h"
+#include "projects/ProjectsModule.h"
+#include "shell/MessageBox.h"
+#include "shell/ScreenRegistry.h"
+#include "shell/StartUp.h"
+#include "store/Databases.h"
+#include "store/HomeFolder.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,16 +1,16 @@
 // Overdue visits at 100,000 companies, 30,000 of them overdue: the screen's
 // update of every active company's figure and its list to the first row,
 // against its floor, one raw UPDATE in one transaction and the same list.
-#include "Clock.h"
 #include "DataGenerator.h"
-#include "Database.h"
-#include "Databases.h"
-#include "FormOverdue.h"
-#include "HomeFolder.h"
-#include "MessageBox.h"
-#include "RecordSet.h"
-#include "ScreenRegistry.h"
-#include "Transaction.h"
+#include "projects/FormOverdue.h"
+#include "shell/MessageBox.h"
+#include "shell/ScreenRegistry.h"
+#include "store/Clock.h"
+#include "store/Database.h"
+#include "store/Databases.h"
+#include "store/HomeFolder.h"
+#include "store/RecordSet.h"
+#include "store/Transaction.h"
 
 #include <QApplication>
 

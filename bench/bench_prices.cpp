@@ -7,17 +7,17 @@
 // against its peak at 20,000; one company's figures to the first row against
 // the bare indexed query.
 #include "DataGenerator.h"
-#include "Database.h"
-#include "Databases.h"
-#include "HomeFolder.h"
 #include "PeakMemory.h"
-#include "PriceList.h"
-#include "RecordSet.h"
-#include "SalesFigures.h"
-#include "SqliteStatement.h"
-#include "Transaction.h"
-#include "WorkbookReader.h"
-#include "WorkbookStream.h"
+#include "office/WorkbookReader.h"
+#include "office/WorkbookStream.h"
+#include "prices/PriceList.h"
+#include "prices/SalesFigures.h"
+#include "store/Database.h"
+#include "store/Databases.h"
+#include "store/HomeFolder.h"
+#include "store/RecordSet.h"
+#include "store/SqliteStatement.h"
+#include "store/Transaction.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -4,10 +4,10 @@
 // query (the row ids in the list's order, same WHERE, same bound value, same
 // collation) into a vector, and reading the first row. Memory is what the
 // process's resident set grows by while the list is open.
-#include "CompanyLists.h"
 #include "DataGenerator.h"
-#include "Database.h"
-#include "RecordSet.h"
+#include "companies/CompanyLists.h"
+#include "store/Database.h"
+#include "store/RecordSet.h"
 
 #include <QFile>
 

@@ -7,17 +7,17 @@
 // one call logged into a telephone log of 50,000 rows against reading that
 // sheet and writing it raw.
 #include "DataGenerator.h"
-#include "Database.h"
-#include "Databases.h"
-#include "HomeFolder.h"
 #include "PeakMemory.h"
-#include "ReportCatalog.h"
-#include "ReportRunner.h"
-#include "SqliteStatement.h"
-#include "TelephoneLog.h"
-#include "WorkbookReader.h"
-#include "WorkbookStream.h"
-#include "WorkbookWriter.h"
+#include "office/WorkbookReader.h"
+#include "office/WorkbookStream.h"
+#include "office/WorkbookWriter.h"
+#include "reports/ReportCatalog.h"
+#include "reports/ReportRunner.h"
+#include "reports/TelephoneLog.h"
+#include "store/Database.h"
+#include "store/Databases.h"
+#include "store/HomeFolder.h"
+#include "store/SqliteStatement.h"
 
 #include <QCoreApplication>
 #include <QDir>

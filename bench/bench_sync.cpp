@@ -4,9 +4,9 @@
 // show that an exchange costs what changed and not what the master holds;
 // and an exchange with nothing to do.
 #include "DataGenerator.h"
-#include "Database.h"
-#include "Replication.h"
-#include "Transaction.h"
+#include "store/Database.h"
+#include "store/Replication.h"
+#include "store/Transaction.h"
 
 #include <QCoreApplication>
 #include <QDir>

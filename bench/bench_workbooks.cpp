@@ -2,10 +2,10 @@
 // against libxlsxwriter writing the same cells directly (the floor), and
 // reading the workbook back. Reading a sheet whose whole columns were
 // formatted (a styled row 1,048,576) against scanning the same XML.
-#include "ClipboardTable.h"
-#include "WorkbookReader.h"
-#include "WorkbookWriter.h"
-#include "ZipArchive.h"
+#include "office/ClipboardTable.h"
+#include "office/WorkbookReader.h"
+#include "office/WorkbookWriter.h"
+#include "office/ZipArchive.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -1,13 +1,13 @@
 // tavrel-screenshots: pictures of the screens on generated data, for review
 // (not a test: it asserts nothing). Runs on the offscreen platform unless
 // another is set.
-#include "CompaniesModule.h"
 #include "DataGenerator.h"
-#include "Databases.h"
-#include "FormCompanies.h"
-#include "HomeFolder.h"
-#include "ScreenRegistry.h"
-#include "StartUp.h"
+#include "companies/CompaniesModule.h"
+#include "companies/FormCompanies.h"
+#include "shell/ScreenRegistry.h"
+#include "shell/StartUp.h"
+#include "store/Databases.h"
+#include "store/HomeFolder.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,13 +1,13 @@
-#include "ActivitiesModule.h"
+#include "activities/ActivitiesModule.h"
 
-#include "Databases.h"
-#include "FormActivities.h"
-#include "FormAllCallReports.h"
-#include "FormCallReports.h"
-#include "FormFilter.h"
-#include "IdleUpkeep.h"
-#include "ReportSearchIndex.h"
-#include "ScreenRegistry.h"
+#include "activities/FormActivities.h"
+#include "activities/FormAllCallReports.h"
+#include "activities/FormCallReports.h"
+#include "activities/FormFilter.h"
+#include "shell/IdleUpkeep.h"
+#include "shell/ScreenRegistry.h"
+#include "store/Databases.h"
+#include "store/ReportSearchIndex.h"
 
 namespace tavrel {
 

@@ -1,14 +1,14 @@
-#include "CompanyReportScreen.h"
+#include "activities/CompanyReportScreen.h"
 
-#include "CompanyPicker.h"
-#include "Databases.h"
-#include "FieldBinder.h"
-#include "FormCompanies.h"
-#include "HintFrame.h"
-#include "MessageBox.h"
-#include "RecordSet.h"
-#include "ReportViewer.h"
-#include "ScreenRegistry.h"
+#include "activities/ReportViewer.h"
+#include "shell/CompanyPicker.h"
+#include "shell/CurrentCompany.h"
+#include "shell/HintFrame.h"
+#include "shell/MessageBox.h"
+#include "shell/ScreenRegistry.h"
+#include "store/Databases.h"
+#include "store/FieldBinder.h"
+#include "store/RecordSet.h"
 
 #include <QBoxLayout>
 #include <QCloseEvent>
@@ -24,13 +24,8 @@
 namespace tavrel {
 
 CompanyReportScreen::CompanyReportScreen(const QString& name, const Texts& texts, QWidget* parent)
-    : RecordScreen(name, parent), m_texts(texts)
+    : CompanyScreen(name, parent), m_texts(texts)
 {
-}
-
-FormCompanies* CompanyReportScreen::companies() const
-{
-    return qobject_cast<FormCompanies*>(ScreenRegistry::instance().loaded(QStringLiteral("FormCompanies")));
 }
 
 void CompanyReportScreen::build()
@@ -56,8 +51,8 @@ void CompanyReportScreen::build()
     m_viewer = new ReportViewer(this, c, m_records);
     m_viewer->setCountWords(m_texts.one, m_texts.many);
     m_viewer->setMailSubject([this] {
-        const FormCompanies* list = companies();
-        return m_texts.subjectWithCompany && list ? QStringLiteral("Call Report - ") + list->companyName() : QString();
+        const CurrentCompany* current = company();
+        return m_texts.subjectWithCompany && current ? QStringLiteral("Call Report - ") + current->name() : QString();
     });
     bindHiddenFields();
 
@@ -72,19 +67,13 @@ void CompanyReportScreen::build()
     connectMoves(this, m_records);
     // The commands follow the rows, not the caption's timer.
     connect(m_records, &RecordSet::currentChanged, this, &CompanyReportScreen::updateCommands);
-    if (FormCompanies* list = companies()) {
-        m_picker = new CompanyPicker(part<QComboBox>("DBComboSelect"), list, this);
-        connect(m_picker, &CompanyPicker::picked, this, [this] { Load(nullptr); });
-    }
+    followCompanyScreen(part<QComboBox>("DBComboSelect"));
     addHints();
     setEditing(false);
     updateCommands();
     finishBuilding();
-    // The screen opens ready for another company's name, as large as the
-    // company screen.
+    // The screen opens ready for another company's name.
     part<QComboBox>("DBComboSelect")->setFocus();
-    if (const FormCompanies* list = companies())
-        resize(list->size().expandedTo(minimumSizeHint()));
 
     m_captionTimer = new QTimer(this);
     m_captionTimer->setObjectName(m_texts.table == QLatin1String("TABLE08") ? QStringLiteral("Timer1")
@@ -142,8 +131,8 @@ void CompanyReportScreen::addHints()
     h->setHint(part<QWidget>("CommandOutlook"), QStringLiteral("Send to MS-Outlook"));
     h->setHint(part<QWidget>("CommandWord"), QStringLiteral("Send to MS-Word"));
     h->setHint(part<QWidget>("CommandSearch"), [this] {
-        const FormCompanies* list = companies();
-        return m_texts.searchHint.arg(list ? list->companyName() : QString()) +
+        const CurrentCompany* current = company();
+        return m_texts.searchHint.arg(current ? current->name() : QString()) +
                QStringLiteral("Searches are not case sensitive.");
     });
     for (const char* move : {"CommandFirst", "CommandPrevious", "CommandNext", "CommandLast"})
@@ -156,9 +145,9 @@ void CompanyReportScreen::addHints()
 
 ReportQuery CompanyReportScreen::listQuery() const
 {
-    const FormCompanies* list = companies();
-    const QString name = list ? list->companyName() : QString();
-    const qint64 key = list ? list->companyKey() : 0;
+    const CurrentCompany* current = company();
+    const QString name = current ? current->name() : QString();
+    const qint64 key = current ? current->key() : 0;
     return {QStringLiteral("SELECT * FROM %1 WHERE TEXT01 = ? COLLATE NOCASE OR NUMBER01 = ? ORDER BY DATE01 DESC")
                 .arg(m_texts.table),
             {name, key}};
@@ -166,8 +155,8 @@ ReportQuery CompanyReportScreen::listQuery() const
 
 ReportQuery CompanyReportScreen::searchQuery(const QString& phrase) const
 {
-    const FormCompanies* list = companies();
-    const qint64 key = list ? list->companyKey() : 0;
+    const CurrentCompany* current = company();
+    const qint64 key = current ? current->key() : 0;
     return {QStringLiteral("SELECT * FROM %1 WHERE NUMBER01 = ? AND plaintext(MEMO01) LIKE ? ESCAPE '\\' "
                            "ORDER BY DATE01 DESC")
                 .arg(m_texts.table),
@@ -181,13 +170,14 @@ bool CompanyReportScreen::Load(QString* error)
             *error = m_openError;
         return false;
     }
-    const FormCompanies* list = companies();
+    followCompanyScreen(part<QComboBox>("DBComboSelect"));
+    const CurrentCompany* current = company();
     const qint64 previousKey = m_loadedKey;
     const QString previousName = m_loadedName;
-    m_loadedKey = list ? list->companyKey() : 0;
-    m_loadedName = list ? list->companyName() : QString();
-    if (m_picker)
-        m_picker->showCurrent();
+    m_loadedKey = current ? current->key() : 0;
+    m_loadedName = current ? current->name() : QString();
+    if (picker())
+        picker()->showCurrent();
     QString why;
     const bool ok = m_viewer->showRows(listQuery(), &why);
     updateCommands();
@@ -284,8 +274,8 @@ void CompanyReportScreen::colourFor(bool editing)
 
 void CompanyReportScreen::refreshDerived()
 {
-    const FormCompanies* list = companies();
-    const QString name = list ? list->companyName() : QString();
+    const CurrentCompany* current = company();
+    const QString name = current ? current->name() : QString();
     setWindowTitle(name.isEmpty() ? m_texts.caption : m_texts.caption + QStringLiteral(" - ") + name);
 }
 
@@ -293,8 +283,8 @@ void CompanyReportScreen::updateCommands()
 {
     // Without a company there is nothing to search or delete; without a
     // report on view, nothing to edit or hand on.
-    const FormCompanies* list = companies();
-    const bool hasCompany = list && (list->companyKey() != 0 || !list->companyName().isEmpty());
+    const CurrentCompany* current = company();
+    const bool hasCompany = current && (current->key() != 0 || !current->name().isEmpty());
     const bool hasReport = m_records && m_records->hasCurrent();
     for (const char* command : {"CommandSearch", "CommandDelete"})
         part<QWidget>(command)->setEnabled(hasCompany);
@@ -310,11 +300,11 @@ void CompanyReportScreen::changeEvent(QEvent* event)
     // Back in front: the list follows the company screen when its company
     // has changed meanwhile; otherwise the report on view stays.
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_records) {
-        const FormCompanies* list = companies();
-        if (list && (list->companyKey() != m_loadedKey || list->companyName() != m_loadedName))
+        const CurrentCompany* current = company();
+        if (current && (current->key() != m_loadedKey || current->name() != m_loadedName))
             Load(nullptr);
     }
-    RecordScreen::changeEvent(event);
+    CompanyScreen::changeEvent(event);
 }
 
 void CompanyReportScreen::closeEvent(QCloseEvent* event)
@@ -326,7 +316,7 @@ void CompanyReportScreen::closeEvent(QCloseEvent* event)
             return;
         }
     }
-    RecordScreen::closeEvent(event);
+    CompanyScreen::closeEvent(event);
 }
 
 } // namespace tavrel

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "RecordScreen.h"
-#include "ReportQuery.h"
-
-#include <QPointer>
+#include "activities/ReportQuery.h"
+#include "shell/CompanyScreen.h"
 
 class QLabel;
 class QLineEdit;
@@ -13,16 +11,14 @@ class QTimer;
 
 namespace tavrel {
 
-class CompanyPicker;
 class FieldBinder;
-class FormCompanies;
 class RecordSet;
 class ReportViewer;
 
 // The call reports or the correspondence of the company screen's current
 // company, newest first: the list matches the company's key or its name as
 // filed (any capitals), the search its key and the report's plain text.
-class CompanyReportScreen : public RecordScreen
+class CompanyReportScreen : public CompanyScreen
 {
     Q_OBJECT
 
@@ -63,7 +59,6 @@ protected:
     virtual QList<QWidget*> recoloured() const;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    FormCompanies* companies() const;
     template <typename T> T* part(const char* name) const { return findChild<T*>(QLatin1String(name)); }
 
     // Enables what the rows and the company allow.
@@ -79,7 +74,6 @@ private:
     RecordSet* m_records = nullptr;
     FieldBinder* m_binder = nullptr;
     ReportViewer* m_viewer = nullptr;
-    CompanyPicker* m_picker = nullptr;
     QTimer* m_captionTimer = nullptr;
     qint64 m_loadedKey = -1;
     QString m_loadedName;

@@ -1,9 +1,9 @@
-#include "FormActivities.h"
+#include "activities/FormActivities.h"
 #include "ui_FormActivities.h"
 
-#include "FieldBinder.h"
-#include "RecordSet.h"
-#include "ReportViewer.h"
+#include "activities/ReportViewer.h"
+#include "store/FieldBinder.h"
+#include "store/RecordSet.h"
 
 namespace tavrel {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CompanyReportScreen.h"
+#include "activities/CompanyReportScreen.h"
 
 #include <memory>
 

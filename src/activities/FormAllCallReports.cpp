@@ -1,16 +1,17 @@
-#include "FormAllCallReports.h"
+#include "activities/FormAllCallReports.h"
 #include "ui_FormAllCallReports.h"
 
-#include "Database.h"
-#include "Databases.h"
-#include "FieldBinder.h"
-#include "HintFrame.h"
-#include "MessageBox.h"
-#include "Pointer.h"
-#include "RecordSet.h"
-#include "ReportSearchIndex.h"
-#include "ReportViewer.h"
-#include "ScreenRegistry.h"
+#include "activities/ReportViewer.h"
+#include "shell/CurrentCompany.h"
+#include "shell/HintFrame.h"
+#include "shell/MessageBox.h"
+#include "shell/Pointer.h"
+#include "shell/ScreenRegistry.h"
+#include "store/Database.h"
+#include "store/Databases.h"
+#include "store/FieldBinder.h"
+#include "store/RecordSet.h"
+#include "store/ReportSearchIndex.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -71,8 +72,8 @@ FormAllCallReports::FormAllCallReports(QWidget* parent)
         m_hints->setHint(move, QStringLiteral("Navigate your call reports."));
     m_hints->watch();
     // As large as the company screen, when it is there.
-    if (QWidget* companies = ScreenRegistry::instance().loaded(QStringLiteral("FormCompanies")))
-        resize(companies->size().expandedTo(minimumSizeHint()));
+    if (CurrentCompany* companies = CurrentCompany::loaded())
+        resize(companies->screen()->size().expandedTo(minimumSizeHint()));
     if (!error.isEmpty())
         MessageBox::critical(this, error);
     else

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ReportQuery.h"
+#include "activities/ReportQuery.h"
 
 #include <QWidget>
 

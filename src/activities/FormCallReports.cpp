@@ -1,4 +1,4 @@
-#include "FormCallReports.h"
+#include "activities/FormCallReports.h"
 #include "ui_FormCallReports.h"
 
 namespace tavrel {

@@ -1,14 +1,14 @@
-#include "FormFilter.h"
+#include "activities/FormFilter.h"
 #include "ui_FormFilter.h"
 
-#include "ActivitiesModule.h"
-#include "Clock.h"
-#include "Databases.h"
-#include "DateText.h"
-#include "HintFrame.h"
-#include "MessageBox.h"
-#include "PickListModel.h"
-#include "RecordSet.h"
+#include "activities/ActivitiesModule.h"
+#include "shell/HintFrame.h"
+#include "shell/MessageBox.h"
+#include "store/Clock.h"
+#include "store/Databases.h"
+#include "store/DateText.h"
+#include "store/PickListModel.h"
+#include "store/RecordSet.h"
 
 #include <QGroupBox>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UnicodeLike.h"
+#include "store/UnicodeLike.h"
 
 #include <QString>
 #include <QVariantList>

@@ -1,20 +1,19 @@
-#include "ReportViewer.h"
+#include "activities/ReportViewer.h"
 
-#include "Desktop.h"
-#include "HomeFolder.h"
-#include "LetterDocument.h"
-#include "MailItem.h"
-#include "MessageBox.h"
-#include "Pointer.h"
-#include "RecordSet.h"
-#include "ReportText.h"
+#include "office/Desktop.h"
+#include "office/LetterDocument.h"
+#include "office/MailItem.h"
+#include "office/ReportText.h"
+#include "shell/MessageBox.h"
+#include "shell/Pointer.h"
+#include "store/HomeFolder.h"
+#include "store/RecordSet.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRandomGenerator>
 #include <QStyle>
 #include <QTextEdit>
 #include <QTimer>
@@ -243,19 +242,6 @@ void ReportViewer::hideLoading()
             label->hide();
 }
 
-QString ReportViewer::newDocumentPath(const QString& folder)
-{
-    for (;;) {
-        const int number = QRandomGenerator::global()->bounded(100000, 1000000);
-        const QString name = QStringLiteral("Tavrel Document %1.docx").arg(number);
-        const QDir dir(folder);
-        // A document of that name may still be open in the word processor.
-        if (!QFileInfo::exists(dir.filePath(name)) &&
-            !QFileInfo::exists(dir.filePath(QStringLiteral(".~lock.") + name + QLatin1Char('#'))))
-            return dir.filePath(name);
-    }
-}
-
 bool ReportViewer::sendToWord()
 {
     showLoading(QStringLiteral("Loading MS-Word..."), m_c.imageWord);
@@ -263,7 +249,7 @@ bool ReportViewer::sendToWord()
     content.setDefaultStyleSheet(kParagraphs);
     const QString stored = storedText();
     ReportText::fromStored(&content, stored, m_shownPlain);
-    const QString path = newDocumentPath(HomeFolder::tempFolder());
+    const QString path = LetterDocument::newDocumentPath(HomeFolder::tempFolder());
     QString error;
     const QString letterhead = HomeFolder::filePath(QStringLiteral("Letterhead.docx"));
     const bool ok = (m_shownPlain ? LetterDocument::writePlain(letterhead, stored, path, &error)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ReportQuery.h"
+#include "activities/ReportQuery.h"
 
 #include <QFont>
 #include <QObject>
@@ -83,8 +83,6 @@ public:
 
     bool sendToWord();
     bool sendToMail();
-    // A free "Tavrel Document NNNNNN.docx" in the folder.
-    static QString newDocumentPath(const QString& folder);
 
 private:
     void noteEdit();

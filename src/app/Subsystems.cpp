@@ -1,14 +1,14 @@
-#include "Subsystems.h"
+#include "app/Subsystems.h"
 
-#include "ActivitiesModule.h"
-#include "CompaniesModule.h"
-#include "CompetitionModule.h"
-#include "ComposeModule.h"
-#include "ContactsModule.h"
-#include "PricesModule.h"
-#include "ProjectsModule.h"
-#include "ReportsModule.h"
-#include "StartUp.h"
+#include "activities/ActivitiesModule.h"
+#include "companies/CompaniesModule.h"
+#include "competition/CompetitionModule.h"
+#include "compose/ComposeModule.h"
+#include "contacts/ContactsModule.h"
+#include "prices/PricesModule.h"
+#include "projects/ProjectsModule.h"
+#include "reports/ReportsModule.h"
+#include "shell/StartUp.h"
 
 namespace tavrel {
 

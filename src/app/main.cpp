@@ -1,17 +1,17 @@
 // The program's entry point: the shell and the subsystems join here, so the
 // shell never needs to know a subsystem.
-#include "BlankDatabase.h"
-#include "CommandLine.h"
-#include "Databases.h"
-#include "HomeFiles.h"
-#include "HomeFolder.h"
-#include "HomeLock.h"
-#include "IdleUpkeep.h"
-#include "MessageBox.h"
-#include "ScreenRegistry.h"
-#include "StartUp.h"
-#include "Subsystems.h"
-#include "Version.h"
+#include "app/Subsystems.h"
+#include "shell/CommandLine.h"
+#include "shell/IdleUpkeep.h"
+#include "shell/MessageBox.h"
+#include "shell/ScreenRegistry.h"
+#include "shell/StartUp.h"
+#include "store/BlankDatabase.h"
+#include "store/Databases.h"
+#include "store/HomeFiles.h"
+#include "store/HomeFolder.h"
+#include "store/HomeLock.h"
+#include "store/Version.h"
 
 #include <QApplication>
 #include <QDir>

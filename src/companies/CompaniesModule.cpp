@@ -1,10 +1,11 @@
-#include "CompaniesModule.h"
+#include "companies/CompaniesModule.h"
 
-#include "FormCompanies.h"
-#include "FormDetails.h"
-#include "FormFields.h"
-#include "ModuleButtons.h"
-#include "ScreenRegistry.h"
+#include "companies/FormCompanies.h"
+#include "companies/FormDetails.h"
+#include "companies/FormFields.h"
+#include "shell/CurrentCompany.h"
+#include "shell/ModuleButtons.h"
+#include "shell/ScreenRegistry.h"
 
 namespace tavrel {
 
@@ -34,6 +35,7 @@ void registerCompanyScreens()
 {
     ScreenRegistry& screens = ScreenRegistry::instance();
     screens.registerScreen(QStringLiteral("FormCompanies"), [] { return new FormCompanies; });
+    CurrentCompany::provideBy(QStringLiteral("FormCompanies"));
     screens.registerScreen(
         QStringLiteral("FormDetails"), [] { return new FormDetails; }, ScreenRegistry::UnloadOrder::Companion);
     screens.registerScreen(

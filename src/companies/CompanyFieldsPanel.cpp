@@ -1,11 +1,11 @@
-#include "CompanyFieldsPanel.h"
+#include "companies/CompanyFieldsPanel.h"
 
-#include "Database.h"
-#include "FieldBinder.h"
-#include "MessageBox.h"
-#include "ModuleButtons.h"
-#include "PickListModel.h"
-#include "RecordSet.h"
+#include "shell/MessageBox.h"
+#include "shell/ModuleButtons.h"
+#include "store/Database.h"
+#include "store/FieldBinder.h"
+#include "store/PickListModel.h"
+#include "store/RecordSet.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,6 +1,6 @@
-#include "CompanyHints.h"
+#include "companies/CompanyHints.h"
 
-#include "HintFrame.h"
+#include "shell/HintFrame.h"
 
 #include <QWidget>
 

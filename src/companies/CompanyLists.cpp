@@ -1,4 +1,4 @@
-#include "CompanyLists.h"
+#include "companies/CompanyLists.h"
 
 namespace tavrel {
 

@@ -1,6 +1,6 @@
-#include "CompanyTexts.h"
+#include "companies/CompanyTexts.h"
 
-#include "CompanyLists.h"
+#include "companies/CompanyLists.h"
 
 namespace tavrel::CompanyTexts {
 

@@ -1,26 +1,26 @@
-#include "FormCompanies.h"
+#include "companies/FormCompanies.h"
 #include "ui_FormCompanies.h"
 
-#include "Clock.h"
-#include "CompanyFieldsPanel.h"
-#include "CompanyHints.h"
-#include "CompanyLists.h"
-#include "CompanyPicker.h"
-#include "CompanyTexts.h"
-#include "Databases.h"
-#include "DateText.h"
-#include "Desktop.h"
-#include "FormDetails.h"
-#include "FormFields.h"
-#include "HintFrame.h"
-#include "MessageBox.h"
-#include "PickListModel.h"
-#include "ProgramInfo.h"
-#include "RecordSet.h"
-#include "ScreenPrinter.h"
-#include "ScreenRegistry.h"
-#include "UserSettings.h"
-#include "VisitSchedule.h"
+#include "companies/CompanyFieldsPanel.h"
+#include "companies/CompanyHints.h"
+#include "companies/CompanyLists.h"
+#include "companies/CompanyTexts.h"
+#include "companies/FormDetails.h"
+#include "companies/FormFields.h"
+#include "office/Desktop.h"
+#include "shell/CompanyPicker.h"
+#include "shell/HintFrame.h"
+#include "shell/MessageBox.h"
+#include "shell/ProgramInfo.h"
+#include "shell/ScreenPrinter.h"
+#include "shell/ScreenRegistry.h"
+#include "store/Clock.h"
+#include "store/Databases.h"
+#include "store/DateText.h"
+#include "store/PickListModel.h"
+#include "store/RecordSet.h"
+#include "store/UserSettings.h"
+#include "store/VisitSchedule.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -572,6 +572,76 @@ void FormCompanies::closeEvent(QCloseEvent* event)
     }
     m_timer->stop();
     RecordScreen::closeEvent(event);
+}
+
+bool FormCompanies::hasCurrent() const
+{
+    return m_companies && m_companies->hasCurrent();
+}
+
+QVariant FormCompanies::value(const QString& column) const
+{
+    return hasCurrent() ? m_companies->value(column) : QVariant();
+}
+
+int FormCompanies::findName(const QString& prefix)
+{
+    return m_companies ? m_companies->findFirst(QStringLiteral("TEXT01"), prefix, RecordSet::Order::NoCase) : -1;
+}
+
+bool FormCompanies::storePending(QString* error)
+{
+    if (!m_companies || !m_companies->isOpen() || m_companies->storePending())
+        return true;
+    if (error)
+        *error = m_companies->lastError();
+    return false;
+}
+
+bool FormCompanies::setAppointmentNote(AppointmentNote note, const QDate& date, QString* error)
+{
+    QString text;
+    if (note == AppointmentNote::Made)
+        text = QLatin1String(kAppointmentMade);
+    else if (note == AppointmentNote::Scheduled)
+        text = QLatin1String(kAppointmentScheduled) + DateText::toDisplay(date) + QLatin1Char('.');
+    if (!hasCurrent() || !m_companies->setValue(QStringLiteral("TEXT21"), text)) {
+        if (error)
+            *error = m_companies && !m_companies->lastError().isEmpty()
+                         ? m_companies->lastError()
+                         : QStringLiteral("There is no company to set a reminder for.");
+        return false;
+    }
+    // The note takes its colour at once, not at the clock's next tick.
+    refreshDerived();
+    return true;
+}
+
+bool FormCompanies::setVisited(const QDate& date, QString* error)
+{
+    if (hasCurrent() && m_companies->setValue(QStringLiteral("DATE01"), date) &&
+        m_companies->setValue(QStringLiteral("TEXT21"), QString())) {
+        refreshDerived();
+        return true;
+    }
+    if (error)
+        *error = m_companies ? m_companies->lastError() : QString();
+    return false;
+}
+
+bool FormCompanies::reread(QString* error)
+{
+    if (!m_companies || !m_companies->isOpen())
+        return true;
+    const RecordSet::Bookmark here = m_companies->bookmark();
+    if (!m_companies->refresh()) {
+        if (error)
+            *error = m_companies->lastError();
+        return false;
+    }
+    if (here.valid)
+        m_companies->moveToBookmark(here);
+    return true;
 }
 
 } // namespace tavrel

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "RecordScreen.h"
+#include "shell/CurrentCompany.h"
+#include "shell/RecordScreen.h"
 
 #include <memory>
 
@@ -22,7 +23,7 @@ class UserSettings;
 // list. Its current row is the current company of the whole program; the
 // other screens of one company read it through the accessors below and move
 // it through pickCompany() or a CompanyPicker of their own.
-class FormCompanies : public RecordScreen
+class FormCompanies : public RecordScreen, public CurrentCompany
 {
     Q_OBJECT
 
@@ -46,7 +47,7 @@ public:
     bool isArchiveList() const { return m_archiveList; }
     RecordSet* companies() const { return m_companies; }
     // The list of company names every company picker shows.
-    QAbstractItemModel* listModel() const;
+    QAbstractItemModel* listModel() const override;
 
     // The current company's key for the screens of one company; a company
     // just entered is stored first, so that rows filed under it have a key.
@@ -56,7 +57,7 @@ public:
     // Makes the company with the key current, as every company picker does.
     // Pending edits are stored first; when they cannot be, the user is told
     // and the screen stays on its company.
-    bool pickCompany(qint64 key);
+    bool pickCompany(qint64 key) override;
     // Makes the named company (or the one with the key) current without
     // telling the user. False when it is not in the list.
     bool makeCurrent(const QString& name);
@@ -71,6 +72,21 @@ public:
 
     // Checks a half-typed visit frequency.
     bool commitEdits() override;
+
+    // The current company for the other screens.
+    QWidget* screen() override { return this; }
+    qint64 key() const override { return companyKey(); }
+    QString name() const override { return companyName(); }
+    bool hasCurrent() const override;
+    QVariant value(const QString& column) const override;
+    bool storedKey(qint64* key, QString* error) override { return storedCompanyKey(key, error); }
+    bool storePending(QString* error) override;
+    bool setAppointmentNote(AppointmentNote note, const QDate& date, QString* error) override;
+    bool setVisited(const QDate& date, QString* error) override;
+    bool reread(QString* error) override;
+    const RecordSet* list() const override { return m_companies; }
+    int findName(const QString& prefix) override;
+    // listModel() and pickCompany() serve the picker too.
 
     // F3 here opens the correspondence and then the contacts.
     QString actionForKey(int key) const override;

@@ -1,9 +1,9 @@
-#include "FormDetails.h"
+#include "companies/FormDetails.h"
 #include "ui_FormDetails.h"
 
-#include "FormCompanies.h"
-#include "MessageBox.h"
-#include "ScreenRegistry.h"
+#include "companies/FormCompanies.h"
+#include "shell/MessageBox.h"
+#include "shell/ScreenRegistry.h"
 
 #include <QCloseEvent>
 

@@ -1,11 +1,11 @@
-#include "FormFields.h"
+#include "companies/FormFields.h"
 #include "ui_FormFields.h"
 
-#include "Database.h"
-#include "Databases.h"
-#include "MessageBox.h"
-#include "ScreenRegistry.h"
-#include "UserSettings.h"
+#include "shell/MessageBox.h"
+#include "shell/ScreenRegistry.h"
+#include "store/Database.h"
+#include "store/Databases.h"
+#include "store/UserSettings.h"
 
 #include <QCloseEvent>
 

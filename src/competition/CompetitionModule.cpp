@@ -1,9 +1,9 @@
-#include "CompetitionModule.h"
+#include "competition/CompetitionModule.h"
 
-#include "FormCompetition.h"
-#include "FormCompetitors.h"
-#include "MessageBox.h"
-#include "ScreenRegistry.h"
+#include "competition/FormCompetition.h"
+#include "competition/FormCompetitors.h"
+#include "shell/MessageBox.h"
+#include "shell/ScreenRegistry.h"
 
 namespace tavrel {
 

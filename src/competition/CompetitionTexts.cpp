@@ -1,4 +1,4 @@
-#include "CompetitionTexts.h"
+#include "competition/CompetitionTexts.h"
 
 #include <QDir>
 #include <QFileInfo>

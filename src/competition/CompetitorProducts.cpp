@@ -1,8 +1,8 @@
-#include "CompetitorProducts.h"
+#include "competition/CompetitorProducts.h"
 
-#include "Database.h"
-#include "HomeFolder.h"
-#include "UnicodeLike.h"
+#include "store/Database.h"
+#include "store/HomeFolder.h"
+#include "store/UnicodeLike.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ReportDescription.h"
-#include "SheetImport.h"
+#include "office/SheetImport.h"
+#include "reports/ReportDescription.h"
 
 #include <QString>
 #include <QVariantList>

@@ -1,21 +1,20 @@
-#include "FormCompetitors.h"
+#include "competition/FormCompetitors.h"
 #include "ui_FormCompetitors.h"
 
-#include "Clock.h"
-#include "CompanyPicker.h"
-#include "CompetitionTexts.h"
-#include "Database.h"
-#include "Databases.h"
-#include "DateText.h"
-#include "FieldBinder.h"
-#include "FormCompanies.h"
-#include "GridModel.h"
-#include "HintFrame.h"
-#include "MessageBox.h"
-#include "PickListModel.h"
-#include "RecordSet.h"
-#include "ScreenPrinter.h"
-#include "ScreenRegistry.h"
+#include "competition/CompetitionTexts.h"
+#include "shell/CurrentCompany.h"
+#include "shell/HintFrame.h"
+#include "shell/MessageBox.h"
+#include "shell/ScreenPrinter.h"
+#include "shell/ScreenRegistry.h"
+#include "store/Clock.h"
+#include "store/Database.h"
+#include "store/Databases.h"
+#include "store/DateText.h"
+#include "store/FieldBinder.h"
+#include "store/GridModel.h"
+#include "store/PickListModel.h"
+#include "store/RecordSet.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -57,7 +56,7 @@ void setTextIfChanged(QLabel* label, const QString& text)
 } // namespace
 
 FormCompetitors::FormCompetitors(QWidget* parent)
-    : RecordScreen(QStringLiteral("FormCompetitors"), parent), m_ui(std::make_unique<Ui::FormCompetitors>())
+    : CompanyScreen(QStringLiteral("FormCompetitors"), parent), m_ui(std::make_unique<Ui::FormCompetitors>())
 {
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("FormCompetitors"));
@@ -71,7 +70,7 @@ FormCompetitors::FormCompetitors(QWidget* parent)
     bindFields();
     connectCommands();
     installHints();
-    joinCompanyScreen();
+    followCompanyScreen(m_ui->DBComboSelect);
     finishBuilding();
     m_ui->Frame1->hide();
 
@@ -243,12 +242,6 @@ void FormCompetitors::installHints()
                         "the 'arrow' keys on your keyboard to navigate."));
 }
 
-void FormCompetitors::joinCompanyScreen()
-{
-    // The screen takes the place and size of the company screen it replaces.
-    CompanyPicker::followReloading(this, m_ui->DBComboSelect, m_companies, m_picker);
-}
-
 bool FormCompetitors::Load(QString* error)
 {
     auto failed = [error](const QString& why) {
@@ -258,12 +251,12 @@ bool FormCompetitors::Load(QString* error)
     };
     if (!m_rows)
         return failed(m_openError);
-    joinCompanyScreen();
+    followCompanyScreen(m_ui->DBComboSelect);
     qint64 key = 0;
     QString stored;
-    if (m_companies && !m_companies->storedCompanyKey(&key, &stored))
+    if (!readCompanyKey(&key, &stored))
         return failed(stored);
-    m_companyKey = key;
+    setLoadedCompanyKey(key);
     QString why;
     if (!requery(&why))
         return failed(why);
@@ -292,7 +285,7 @@ bool FormCompetitors::discardEmptyNewRow()
 bool FormCompetitors::requery(QString* error)
 {
     discardEmptyNewRow();
-    m_rows->setRecordSource(kRowsSql, {m_companyKey});
+    m_rows->setRecordSource(kRowsSql, {loadedCompanyKey()});
     const bool ok = m_rows->refresh();
     if (!ok && error)
         *error = m_rows->lastError();
@@ -319,17 +312,17 @@ void FormCompetitors::fillCompanyColumns()
 {
     // The competitor activities report lists each row under its company,
     // sales person and division as they were when it was last edited.
-    RecordSet* list = m_companies ? m_companies->companies() : nullptr;
-    if (!list || !list->hasCurrent())
+    CurrentCompany* current = company();
+    if (!current || !current->hasCurrent())
         return;
-    m_rows->setValue(QStringLiteral("TEXT05"), list->value(QStringLiteral("TEXT18")));
-    m_rows->setValue(QStringLiteral("TEXT06"), list->value(QStringLiteral("TEXT13")));
-    m_rows->setValue(QStringLiteral("TEXT07"), list->value(QStringLiteral("TEXT01")));
+    m_rows->setValue(QStringLiteral("TEXT05"), current->value(QStringLiteral("TEXT18")));
+    m_rows->setValue(QStringLiteral("TEXT06"), current->value(QStringLiteral("TEXT13")));
+    m_rows->setValue(QStringLiteral("TEXT07"), current->value(QStringLiteral("TEXT01")));
 }
 
 void FormCompetitors::newRow()
 {
-    if (!m_rows || m_companyKey == 0)
+    if (!m_rows || loadedCompanyKey() == 0)
         return;
     if (isEditing() && !commitEdits())
         return;
@@ -337,7 +330,7 @@ void FormCompetitors::newRow()
         MessageBox::critical(this, m_rows->lastError());
         return;
     }
-    m_rows->setValue(QStringLiteral("NUMBER01"), m_companyKey);
+    m_rows->setValue(QStringLiteral("NUMBER01"), loadedCompanyKey());
     startEditing(m_ui->DBComboProductGroup);
 }
 
@@ -469,8 +462,7 @@ void FormCompetitors::refreshDerived()
     const QDateTime now = Clock::now();
     setTextIfChanged(m_ui->LabelDateandTime, DateText::toDisplay(now.date()) + QLatin1Char(' ') +
                                                  now.time().toString(QStringLiteral("HH:mm:ss")));
-    const QString caption =
-        CompetitionTexts::activityCaption(m_companies && m_companyKey ? m_companies->companyName() : QString());
+    const QString caption = CompetitionTexts::activityCaption(companyName());
     if (windowTitle() != caption)
         setWindowTitle(caption);
 }
@@ -492,7 +484,7 @@ void FormCompetitors::closeEvent(QCloseEvent* event)
         }
     }
     m_timer->stop();
-    RecordScreen::closeEvent(event);
+    CompanyScreen::closeEvent(event);
 }
 
 } // namespace tavrel

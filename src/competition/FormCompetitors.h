@@ -1,8 +1,6 @@
 #pragma once
 
-#include "RecordScreen.h"
-
-#include <QPointer>
+#include "shell/CompanyScreen.h"
 
 #include <memory>
 
@@ -15,15 +13,13 @@ class QTimer;
 
 namespace tavrel {
 
-class CompanyPicker;
 class FieldBinder;
-class FormCompanies;
 class RecordSet;
 
 // Which competitor products the company current on the company screen
 // buys: product group, product, units a year and cost per unit, newest edit
 // first. A row is edited in the panel over the grid and stored by Finish.
-class FormCompetitors : public RecordScreen
+class FormCompetitors : public CompanyScreen
 {
     Q_OBJECT
 
@@ -37,7 +33,7 @@ public:
     // A half-typed number of units is checked first.
     bool commitEdits() override;
 
-    qint64 companyKey() const { return m_companyKey; }
+    qint64 companyKey() const { return loadedCompanyKey(); }
     RecordSet* rows() const { return m_rows; }
     RecordSet* products() const { return m_products; }
     bool isEditing() const;
@@ -54,7 +50,6 @@ private:
     void bindFields();
     void connectCommands();
     void installHints();
-    void joinCompanyScreen();
     void newRow();
     void toggleEdit();
     void startEditing(QWidget* focus);
@@ -77,11 +72,8 @@ private:
     RecordSet* m_products = nullptr;
     RecordSet* m_productGroups = nullptr;
     FieldBinder* m_binder = nullptr;
-    QPointer<FormCompanies> m_companies;
-    CompanyPicker* m_picker = nullptr;
     QTimer* m_timer = nullptr;
     QString m_openError;
-    qint64 m_companyKey = 0;
     bool m_refusing = false;
     bool m_completing = false;
 };

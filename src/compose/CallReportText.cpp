@@ -1,4 +1,4 @@
-#include "CallReportText.h"
+#include "compose/CallReportText.h"
 
 namespace tavrel {
 

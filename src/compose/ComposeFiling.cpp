@@ -1,7 +1,7 @@
-#include "ComposeFiling.h"
+#include "compose/ComposeFiling.h"
 
-#include "DateText.h"
-#include "RecordSet.h"
+#include "store/DateText.h"
+#include "store/RecordSet.h"
 
 namespace tavrel {
 

@@ -1,10 +1,10 @@
-#include "ComposeModule.h"
+#include "compose/ComposeModule.h"
 
-#include "FormCreateCallReport.h"
-#include "FormSignature.h"
-#include "FormWrite.h"
-#include "RichTextEditor.h"
-#include "ScreenRegistry.h"
+#include "compose/FormCreateCallReport.h"
+#include "compose/FormSignature.h"
+#include "compose/FormWrite.h"
+#include "compose/RichTextEditor.h"
+#include "shell/ScreenRegistry.h"
 
 namespace tavrel {
 

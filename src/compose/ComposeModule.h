@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ComposeRequest.h"
+#include "compose/ComposeRequest.h"
 
 namespace tavrel {
 

@@ -1,31 +1,22 @@
-#include "FormCreateCallReport.h"
+#include "compose/FormCreateCallReport.h"
 #include "ui_FormCreateCallReport.h"
 
-#include "CallReportText.h"
-#include "Clock.h"
-#include "ComposeModule.h"
-#include "Databases.h"
-#include "DateText.h"
-#include "FormCompanies.h"
-#include "HelpKey.h"
-#include "MessageBox.h"
-#include "Pointer.h"
-#include "RecordSet.h"
-#include "ScreenRegistry.h"
+#include "compose/CallReportText.h"
+#include "compose/ComposeModule.h"
+#include "shell/CurrentCompany.h"
+#include "shell/HelpKey.h"
+#include "shell/MessageBox.h"
+#include "shell/Pointer.h"
+#include "shell/ScreenRegistry.h"
+#include "store/Clock.h"
+#include "store/Databases.h"
+#include "store/DateText.h"
+#include "store/RecordSet.h"
 
 #include <QLocale>
 #include <QTextCursor>
 
 namespace tavrel {
-
-namespace {
-
-FormCompanies* companyScreen()
-{
-    return qobject_cast<FormCompanies*>(ScreenRegistry::instance().loaded(QStringLiteral("FormCompanies")));
-}
-
-} // namespace
 
 FormCreateCallReport::FormCreateCallReport(QWidget* parent)
     : QWidget(parent), m_ui(std::make_unique<Ui::FormCreateCallReport>())
@@ -36,8 +27,8 @@ FormCreateCallReport::FormCreateCallReport(QWidget* parent)
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
-    if (FormCompanies* companies = companyScreen())
-        resize(companies->size());
+    if (CurrentCompany* current = CurrentCompany::loaded())
+        resize(current->screen()->size());
     m_ui->TextTime->setText(QLocale::system().toString(Clock::now().time(), QLocale::ShortFormat));
     m_ui->ComboTime->addItems(CallReportText::times());
     m_ui->ComboTime->setCurrentIndex(-1);
@@ -65,20 +56,19 @@ FormCreateCallReport::~FormCreateCallReport() = default;
 
 bool FormCreateCallReport::readCompany(QString* error)
 {
-    FormCompanies* companies = companyScreen();
-    if (!companies || !companies->companies() || !companies->storedCompanyKey(&m_key, error)) {
-        if (!companies)
+    CurrentCompany* current = CurrentCompany::loaded();
+    if (!current || !current->list() || !current->storedKey(&m_key, error)) {
+        if (!current)
             *error = QStringLiteral("There is no company to write a call report for.");
         return false;
     }
-    RecordSet* row = companies->companies();
-    auto text = [row](const char* column) { return row->value(QLatin1String(column)).toString(); };
+    auto text = [current](const char* column) { return current->value(QLatin1String(column)).toString(); };
     m_name = text("TEXT01");
     m_type = text("TEXT17");
     m_division = text("TEXT13");
     m_salesPerson = text("TEXT18");
     m_preamble = text("MEMO02");
-    m_frequency = row->value(QStringLiteral("NUMBER01")).toLongLong();
+    m_frequency = current->value(QStringLiteral("NUMBER01")).toLongLong();
     return true;
 }
 
@@ -162,15 +152,10 @@ void FormCreateCallReport::choosePerson(int row)
 bool FormCreateCallReport::recordMeeting(QString* error)
 {
     const QDate visited = m_date.isValid() ? m_date : m_ui->MonthView1->selectedDate();
-    FormCompanies* companies = companyScreen();
-    RecordSet* current = companies ? companies->companies() : nullptr;
-    if (current && companies->companyKey() == m_key) {
+    CurrentCompany* current = CurrentCompany::loaded();
+    if (current && current->key() == m_key) {
         // Stored with the company at the company screen's next move.
-        if (current->setValue(QStringLiteral("DATE01"), visited) &&
-            current->setValue(QStringLiteral("TEXT21"), QString()))
-            return true;
-        *error = current->lastError();
-        return false;
+        return current->setVisited(visited, error);
     }
     // The company screen has moved on: the row of the report's own company.
     RecordSet row(Databases::shared());
@@ -212,8 +197,8 @@ bool FormCreateCallReport::go()
     }
     // The reminder works on the company screen's current company: offered
     // only while that is still the report's company.
-    FormCompanies* companies = companyScreen();
-    if (meeting && m_frequency > 0 && companies && companies->companyKey() == m_key)
+    const CurrentCompany* current = CurrentCompany::loaded();
+    if (meeting && m_frequency > 0 && current && current->key() == m_key)
         ScreenRegistry::instance().run(QStringLiteral("ShowReminder"));
     ScreenRegistry::instance().unload(QStringLiteral("FormCreateCallReport"));
     return true;

@@ -1,12 +1,12 @@
-#include "FormSignature.h"
+#include "compose/FormSignature.h"
 #include "ui_FormSignature.h"
 
-#include "Databases.h"
-#include "FormWrite.h"
-#include "MessageBox.h"
-#include "RichTextEditor.h"
-#include "ScreenRegistry.h"
-#include "UserSettings.h"
+#include "compose/FormWrite.h"
+#include "compose/RichTextEditor.h"
+#include "shell/MessageBox.h"
+#include "shell/ScreenRegistry.h"
+#include "store/Databases.h"
+#include "store/UserSettings.h"
 
 #include <QCloseEvent>
 

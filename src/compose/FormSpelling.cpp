@@ -1,12 +1,12 @@
-#include "FormSpelling.h"
+#include "compose/FormSpelling.h"
 #include "ui_FormSpelling.h"
 
-#include "Databases.h"
-#include "MessageBox.h"
-#include "Pointer.h"
-#include "RichTextEditor.h"
-#include "Speller.h"
-#include "UserSettings.h"
+#include "compose/RichTextEditor.h"
+#include "compose/Speller.h"
+#include "shell/MessageBox.h"
+#include "shell/Pointer.h"
+#include "store/Databases.h"
+#include "store/UserSettings.h"
 
 #include <QProgressBar>
 #include <QTextDocument>

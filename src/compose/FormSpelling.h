@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SpellingCheck.h"
+#include "compose/SpellingCheck.h"
 
 #include <QDialog>
 #include <QPointer>

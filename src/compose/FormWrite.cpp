@@ -1,23 +1,23 @@
-#include "FormWrite.h"
+#include "compose/FormWrite.h"
 #include "ui_FormWrite.h"
 
-#include "Clock.h"
-#include "ComposeFiling.h"
-#include "Databases.h"
-#include "Desktop.h"
-#include "FormSignature.h"
-#include "FormSpelling.h"
-#include "HelpKey.h"
-#include "HomeFolder.h"
-#include "LetterDocument.h"
-#include "MailItem.h"
-#include "MessageBox.h"
-#include "Pointer.h"
-#include "RecordScreen.h"
-#include "ReportViewer.h"
-#include "RichTextEditor.h"
-#include "ScreenRegistry.h"
-#include "SpellingUpkeep.h"
+#include "compose/ComposeFiling.h"
+#include "compose/FormSignature.h"
+#include "compose/FormSpelling.h"
+#include "compose/RichTextEditor.h"
+#include "compose/SpellingUpkeep.h"
+#include "office/Desktop.h"
+#include "office/LetterDocument.h"
+#include "office/MailItem.h"
+#include "shell/CurrentCompany.h"
+#include "shell/HelpKey.h"
+#include "shell/MessageBox.h"
+#include "shell/Pointer.h"
+#include "shell/RecordScreen.h"
+#include "shell/ScreenRegistry.h"
+#include "store/Clock.h"
+#include "store/Databases.h"
+#include "store/HomeFolder.h"
 
 #include <QCloseEvent>
 #include <QFontDialog>
@@ -63,8 +63,8 @@ FormWrite::FormWrite(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<U
         m_toldFormattingDropped = true;
         QTimer::singleShot(0, this, [this] { MessageBox::information(this, formattingDroppedText()); });
     });
-    if (QWidget* companies = ScreenRegistry::instance().loaded(QStringLiteral("FormCompanies")))
-        resize(companies->size());
+    if (CurrentCompany* companies = CurrentCompany::loaded())
+        resize(companies->screen()->size());
     else
         resize(1000, 700);
     HelpKey::install(this);
@@ -240,7 +240,7 @@ bool FormWrite::Word()
     if (m_request.kind == ComposeRequest::Kind::EMail)
         return false;
     QString error;
-    const QString path = ReportViewer::newDocumentPath(HomeFolder::tempFolder());
+    const QString path = LetterDocument::newDocumentPath(HomeFolder::tempFolder());
     const QString letterhead = HomeFolder::filePath(QStringLiteral("Letterhead.docx"));
     bool ok = false;
     {

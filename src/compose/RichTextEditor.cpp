@@ -1,6 +1,6 @@
-#include "RichTextEditor.h"
+#include "compose/RichTextEditor.h"
 
-#include "ReportText.h"
+#include "office/ReportText.h"
 
 #include <QMimeData>
 #include <QTextBlock>

@@ -1,4 +1,4 @@
-#include "Speller.h"
+#include "compose/Speller.h"
 
 #include <QDir>
 #include <QFileInfo>

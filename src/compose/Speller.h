@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WordTable.h"
+#include "compose/WordTable.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "SpellingCheck.h"
+#include "compose/SpellingCheck.h"
 
-#include "Speller.h"
+#include "compose/Speller.h"
 
 #include <QTextBlock>
 #include <QTextCursor>

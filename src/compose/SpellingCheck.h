@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TextCheck.h"
-#include "WordTable.h"
+#include "compose/TextCheck.h"
+#include "compose/WordTable.h"
 
 #include <QPointer>
 #include <QTextBlock>

@@ -1,9 +1,9 @@
-#include "SpellingUpkeep.h"
+#include "compose/SpellingUpkeep.h"
 
-#include "Databases.h"
-#include "IdleUpkeep.h"
-#include "Speller.h"
-#include "UserSettings.h"
+#include "compose/Speller.h"
+#include "shell/IdleUpkeep.h"
+#include "store/Databases.h"
+#include "store/UserSettings.h"
 
 #include <QTextBlock>
 #include <QTextDocument>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TextCheck.h"
+#include "compose/TextCheck.h"
 
 #include <QPointer>
 #include <QString>

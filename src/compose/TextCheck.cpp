@@ -1,6 +1,6 @@
-#include "TextCheck.h"
+#include "compose/TextCheck.h"
 
-#include "WordTable.h"
+#include "compose/WordTable.h"
 
 #include <QSet>
 #include <QStringBuilder>

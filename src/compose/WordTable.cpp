@@ -1,4 +1,4 @@
-#include "WordTable.h"
+#include "compose/WordTable.h"
 
 namespace tavrel {
 

@@ -1,18 +1,18 @@
 // The work the contact screen starts for its current contact: the dial
 // options, a task or an appointment in the desktop's calendar, and the
 // e-mail, telefax, letter or call report written in the composer.
-#include "FormContacts.h"
+#include "contacts/FormContacts.h"
 #include "ui_FormContacts.h"
 
-#include "Clock.h"
-#include "ComposeModule.h"
-#include "ContactTexts.h"
-#include "DateText.h"
-#include "FormCompanies.h"
-#include "MessageBox.h"
-#include "Pointer.h"
-#include "RecordSet.h"
-#include "TelephoneLog.h"
+#include "compose/ComposeModule.h"
+#include "contacts/ContactTexts.h"
+#include "reports/TelephoneLog.h"
+#include "shell/CurrentCompany.h"
+#include "shell/MessageBox.h"
+#include "shell/Pointer.h"
+#include "store/Clock.h"
+#include "store/DateText.h"
+#include "store/RecordSet.h"
 
 namespace tavrel {
 
@@ -42,7 +42,7 @@ ContactParty FormContacts::party() const
 
 void FormContacts::logCall(const QString& number)
 {
-    if (m_companyKey == 0)
+    if (loadedCompanyKey() == 0)
         return;
     const TelephoneCall call{Clock::now(), number, firstName() + QLatin1Char(' ') + lastName(),
                              companyText(QStringLiteral("TEXT01"))};
@@ -69,7 +69,7 @@ void FormContacts::showLoading(bool loading)
 
 void FormContacts::makeCalendarItem(CalendarItem::Kind kind)
 {
-    if (m_companyKey == 0)
+    if (loadedCompanyKey() == 0)
         return;
     const ContactParty who = party();
     const CalendarItem item = kind == CalendarItem::Kind::Task
@@ -90,18 +90,19 @@ void FormContacts::makeCalendarItem(CalendarItem::Kind kind)
     if (kind != CalendarItem::Kind::Appointment)
         return;
     // The company's note, stored with the company at its next move.
-    RecordSet* companies = m_companies ? m_companies->companies() : nullptr;
-    if (!companies || m_companies->companyKey() != m_companyKey)
+    CurrentCompany* current = company();
+    if (!current || current->key() != loadedCompanyKey())
         return;
-    if (!companies->setValue(QStringLiteral("TEXT21"), ContactTexts::appointmentMade()))
-        MessageBox::critical(this, companies->lastError());
+    QString noteError;
+    if (!current->setAppointmentNote(CurrentCompany::AppointmentNote::Made, {}, &noteError))
+        MessageBox::critical(this, noteError);
 }
 
 ComposeRequest FormContacts::composeRequest(ComposeRequest::Kind kind) const
 {
     ComposeRequest request;
     request.kind = kind;
-    request.companyKey = m_companyKey;
+    request.companyKey = loadedCompanyKey();
     request.companyName = companyText(QStringLiteral("TEXT01"));
     request.firstName = firstName();
     request.lastName = lastName();
@@ -121,7 +122,7 @@ void FormContacts::writeEMail()
 
 void FormContacts::writeLetter(bool telefax)
 {
-    if (m_companyKey == 0)
+    if (loadedCompanyKey() == 0)
         return;
     BusyPointer busy;
     ComposeRequest request = composeRequest(telefax ? ComposeRequest::Kind::Telefax : ComposeRequest::Kind::Letter);
@@ -141,7 +142,7 @@ void FormContacts::writeLetter(bool telefax)
 
 void FormContacts::updateEMailCommand()
 {
-    m_ui->CommandEMail->setEnabled(m_companyKey != 0);
+    m_ui->CommandEMail->setEnabled(loadedCompanyKey() != 0);
 }
 
 } // namespace tavrel

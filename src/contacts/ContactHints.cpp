@@ -1,6 +1,6 @@
-#include "ContactHints.h"
+#include "contacts/ContactHints.h"
 
-#include "HintFrame.h"
+#include "shell/HintFrame.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "ContactList.h"
+#include "contacts/ContactList.h"
 
 namespace tavrel {
 

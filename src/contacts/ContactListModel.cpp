@@ -1,6 +1,6 @@
-#include "ContactListModel.h"
+#include "contacts/ContactListModel.h"
 
-#include "ContactTexts.h"
+#include "contacts/ContactTexts.h"
 
 namespace tavrel {
 

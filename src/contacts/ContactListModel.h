@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RecordSetModel.h"
+#include "store/RecordSetModel.h"
 
 #include <QAbstractListModel>
 

@@ -1,4 +1,4 @@
-#include "ContactTexts.h"
+#include "contacts/ContactTexts.h"
 
 #include <QStringList>
 
@@ -72,11 +72,6 @@ QString noRecordsToChooseFrom()
 QString noContactsToDelete()
 {
     return QStringLiteral("There are no contacts to delete");
-}
-
-QString appointmentMade()
-{
-    return QStringLiteral("A new appointment has been made.");
 }
 
 } // namespace tavrel::ContactTexts

@@ -42,7 +42,6 @@ QString appointmentSubject(const ContactParty& party);
 QString noCompany();
 QString noRecordsToChooseFrom();
 QString noContactsToDelete();
-QString appointmentMade();
 
 } // namespace ContactTexts
 

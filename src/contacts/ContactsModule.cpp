@@ -1,8 +1,9 @@
-#include "ContactsModule.h"
+#include "contacts/ContactsModule.h"
 
-#include "FormContacts.h"
-#include "IdleUpkeep.h"
-#include "ScreenRegistry.h"
+#include "contacts/FormContacts.h"
+#include "shell/CurrentCompany.h"
+#include "shell/IdleUpkeep.h"
+#include "shell/ScreenRegistry.h"
 
 #include <QLayout>
 
@@ -19,7 +20,8 @@ void registerContactUpkeep()
     IdleUpkeep::instance().addStep(QStringLiteral("contact screen made ahead"), [] {
         ScreenRegistry& screens = ScreenRegistry::instance();
         const QString contacts = QStringLiteral("FormContacts");
-        if (screens.isRegistered(contacts) && screens.isVisible(QStringLiteral("FormCompanies")) &&
+        CurrentCompany* companies = CurrentCompany::loaded();
+        if (screens.isRegistered(contacts) && companies && companies->screen()->isVisible() &&
             !screens.isLoaded(contacts)) {
             // Styled and laid out too: what the first show would do.
             if (QWidget* screen = screens.screen(contacts)) {

@@ -1,23 +1,21 @@
-#include "FormContacts.h"
+#include "contacts/FormContacts.h"
 #include "ui_FormContacts.h"
 
-#include "Clock.h"
-#include "CompanyPicker.h"
-#include "ComposeModule.h"
-#include "ContactHints.h"
-#include "ContactList.h"
-#include "ContactListModel.h"
-#include "ContactTexts.h"
-#include "Databases.h"
-#include "DateText.h"
-#include "FieldBinder.h"
-#include "FormCompanies.h"
-#include "HintFrame.h"
-#include "MessageBox.h"
-#include "PickListModel.h"
-#include "RecordSet.h"
-#include "ScreenPrinter.h"
-#include "ScreenRegistry.h"
+#include "compose/ComposeModule.h"
+#include "contacts/ContactHints.h"
+#include "contacts/ContactList.h"
+#include "contacts/ContactListModel.h"
+#include "contacts/ContactTexts.h"
+#include "shell/HintFrame.h"
+#include "shell/MessageBox.h"
+#include "shell/ScreenPrinter.h"
+#include "shell/ScreenRegistry.h"
+#include "store/Clock.h"
+#include "store/Databases.h"
+#include "store/DateText.h"
+#include "store/FieldBinder.h"
+#include "store/PickListModel.h"
+#include "store/RecordSet.h"
 
 #include <QCloseEvent>
 #include <QIcon>
@@ -47,7 +45,7 @@ void setBackground(QWidget* w, const QColor& colour)
 } // namespace
 
 FormContacts::FormContacts(QWidget* parent)
-    : RecordScreen(QStringLiteral("FormContacts"), parent), m_ui(std::make_unique<Ui::FormContacts>())
+    : CompanyScreen(QStringLiteral("FormContacts"), parent), m_ui(std::make_unique<Ui::FormContacts>())
 {
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("FormContacts"));
@@ -60,8 +58,7 @@ FormContacts::FormContacts(QWidget* parent)
     installContactHints(
         this, hints(),
         [this] {
-            return ContactHintNames{firstName(), lastName(), m_companies ? m_companies->companyName() : QString(),
-                                    cellphone(), directTelephone()};
+            return ContactHintNames{firstName(), lastName(), companyName(), cellphone(), directTelephone()};
         },
         [this] { return m_editing; });
     // Dialling is not part of the program yet.
@@ -71,7 +68,7 @@ FormContacts::FormContacts(QWidget* parent)
     connect(m_ui->CommandCel, &QPushButton::clicked, this, [this] { logCall(cellphone()); });
     m_ui->CommandTel->show();
     m_ui->CommandCel->show();
-    joinCompanyScreen();
+    followCompanyScreen(m_ui->DBComboSelect);
     setEditing(false);
     enableForCompany(false);
     Autodial();
@@ -198,19 +195,6 @@ void FormContacts::connectCommands()
     });
 }
 
-FormCompanies* FormContacts::companyScreen() const
-{
-    return qobject_cast<FormCompanies*>(ScreenRegistry::instance().loaded(QStringLiteral("FormCompanies")));
-}
-
-void FormContacts::joinCompanyScreen()
-{
-    // The screen takes the place and size of the company screen it replaces.
-    if (!CompanyPicker::follow(this, m_ui->DBComboSelect, m_companies, m_picker))
-        return;
-    connect(m_picker, &CompanyPicker::picked, this, &FormContacts::companyPicked);
-}
-
 bool FormContacts::Load(QString* error)
 {
     auto failed = [error](const QString& why) {
@@ -220,16 +204,16 @@ bool FormContacts::Load(QString* error)
     };
     if (!m_contacts)
         return failed(m_openError);
-    joinCompanyScreen();
+    followCompanyScreen(m_ui->DBComboSelect);
     qint64 key = 0;
     QString why;
-    if (m_companies && !m_companies->storedCompanyKey(&key, &why))
+    if (!readCompanyKey(&key, &why))
         return failed(why);
     if (key == 0) {
         // No company: nothing is listed and nothing can be entered.
         if (!m_contacts->close())
             return failed(m_contacts->lastError());
-        m_companyKey = 0;
+        setLoadedCompanyKey(0);
         enableForCompany(false);
         refreshDerived();
         MessageBox::information(this, ContactTexts::noCompany());
@@ -244,19 +228,12 @@ bool FormContacts::Load(QString* error)
             m_contacts->setRecordSource(source, parameters);
         return failed(m_contacts->lastError());
     }
-    m_companyKey = key;
+    setLoadedCompanyKey(key);
     enableForCompany(true);
     refreshDerived();
     if (isVisible())
         m_ui->DBComboSelect->setFocus();
     return true;
-}
-
-void FormContacts::companyPicked()
-{
-    QString error;
-    if (!Load(&error))
-        MessageBox::critical(this, error);
 }
 
 void FormContacts::enableForCompany(bool hasCompany)
@@ -339,9 +316,7 @@ QString FormContacts::text(const QString& column) const
 QString FormContacts::companyText(const QString& column) const
 {
     // Only the company whose contacts are listed counts.
-    if (!m_companies || !m_companies->companies() || m_companies->companyKey() != m_companyKey)
-        return {};
-    return m_companies->companies()->value(column).toString();
+    return companyValue(column).toString();
 }
 
 QString FormContacts::title() const
@@ -401,7 +376,7 @@ void FormContacts::refreshDerived()
     const bool current = m_contacts && m_contacts->hasCurrent();
     m_ui->LabelEntered->setText(current ? ContactTexts::entered(firstName(), lastName(), text(QStringLiteral("DATE03")))
                                         : QString());
-    const QString caption = ContactTexts::caption(m_companies && m_companyKey ? m_companies->companyName() : QString());
+    const QString caption = ContactTexts::caption(companyName());
     if (windowTitle() != caption)
         setWindowTitle(caption);
     syncFullName();
@@ -409,7 +384,7 @@ void FormContacts::refreshDerived()
 
 void FormContacts::newContact()
 {
-    if (!m_contacts || m_companyKey == 0) {
+    if (!m_contacts || loadedCompanyKey() == 0) {
         MessageBox::information(this, ContactTexts::noCompany());
         return;
     }
@@ -422,7 +397,7 @@ void FormContacts::newContact()
     const QDate today = Clock::today();
     m_contacts->setValue(QStringLiteral("DATE03"), today);
     m_ui->LabelEntered->setText(ContactTexts::enteredNew(firstName(), lastName(), DateText::toDisplay(today)));
-    m_contacts->setValue(QStringLiteral("NUMBER01"), m_companyKey);
+    m_contacts->setValue(QStringLiteral("NUMBER01"), loadedCompanyKey());
     // The company's numbers are the contact's until the contact has its own.
     const QString telephone = companyText(QStringLiteral("TEXT10"));
     if (!telephone.trimmed().isEmpty())
@@ -452,9 +427,7 @@ void FormContacts::deleteContact()
 // or hidden behind another, spends nothing on labels nobody sees.
 void FormContacts::showEvent(QShowEvent* event)
 {
-    // Before the window appears, so it opens where the company screen is.
-    CompanyPicker::takePlaceOf(this, m_companies);
-    RecordScreen::showEvent(event);
+    CompanyScreen::showEvent(event);
     refreshDerived();
     m_timer->start();
 }
@@ -462,7 +435,7 @@ void FormContacts::showEvent(QShowEvent* event)
 void FormContacts::hideEvent(QHideEvent* event)
 {
     m_timer->stop();
-    RecordScreen::hideEvent(event);
+    CompanyScreen::hideEvent(event);
 }
 
 void FormContacts::closeEvent(QCloseEvent* event)
@@ -476,7 +449,7 @@ void FormContacts::closeEvent(QCloseEvent* event)
         }
     }
     m_timer->stop();
-    RecordScreen::closeEvent(event);
+    CompanyScreen::closeEvent(event);
 }
 
 } // namespace tavrel

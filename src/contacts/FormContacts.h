@@ -1,10 +1,8 @@
 #pragma once
 
-#include "CalendarItem.h"
-#include "ComposeRequest.h"
-#include "RecordScreen.h"
-
-#include <QPointer>
+#include "compose/ComposeRequest.h"
+#include "office/CalendarItem.h"
+#include "shell/CompanyScreen.h"
 
 #include <memory>
 
@@ -14,9 +12,7 @@ class FormContacts;
 
 namespace tavrel {
 
-class CompanyPicker;
 class FieldBinder;
-class FormCompanies;
 class RecordSet;
 struct ContactParty;
 
@@ -24,7 +20,7 @@ struct ContactParty;
 // company screen, one at a time, with the list of all of them, the company
 // picker, the edit lock, and the work started for the current contact (a
 // task or an appointment in the desktop's calendar).
-class FormContacts : public RecordScreen
+class FormContacts : public CompanyScreen
 {
     Q_OBJECT
 
@@ -49,7 +45,7 @@ public:
     QString directTelephone() const;
     QString directFax() const;
     // The company whose contacts are listed; 0 when none.
-    qint64 companyKey() const { return m_companyKey; }
+    qint64 companyKey() const { return loadedCompanyKey(); }
     RecordSet* contacts() const { return m_contacts; }
 
     bool isEditing() const { return m_editing; }
@@ -68,12 +64,9 @@ private:
     void placeSharedControls();
     void bindFields();
     void connectCommands();
-    FormCompanies* companyScreen() const;
-    void joinCompanyScreen();
     void enableForCompany(bool hasCompany);
     void showCurrentInList();
     void pickContact(int row);
-    void companyPicked();
     void syncFullName();
     void syncPickLists();
     void fillPickLists();
@@ -94,11 +87,8 @@ private:
     std::unique_ptr<Ui::FormContacts> m_ui;
     RecordSet* m_contacts = nullptr;
     FieldBinder* m_binder = nullptr;
-    QPointer<FormCompanies> m_companies;
-    CompanyPicker* m_picker = nullptr;
     QTimer* m_timer = nullptr;
     QString m_openError;
-    qint64 m_companyKey = 0;
     bool m_editing = false;
     bool m_showingRow = false;
     bool m_rowsChanging = false;

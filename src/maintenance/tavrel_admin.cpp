@@ -1,8 +1,8 @@
 // tavrel-admin: replica creation, synchronisation and checks for
 // administrators who schedule them.
-#include "HomeLock.h"
-#include "MasterLock.h"
-#include "Replication.h"
+#include "store/HomeLock.h"
+#include "store/MasterLock.h"
+#include "store/Replication.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

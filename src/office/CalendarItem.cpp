@@ -1,9 +1,9 @@
-#include "CalendarItem.h"
+#include "office/CalendarItem.h"
 
-#include "AtomicFile.h"
-#include "Clock.h"
-#include "Desktop.h"
-#include "HomeFolder.h"
+#include "office/Desktop.h"
+#include "store/AtomicFile.h"
+#include "store/Clock.h"
+#include "store/HomeFolder.h"
 
 #include <QDir>
 #include <QTimeZone>

@@ -1,7 +1,7 @@
-#include "ClipboardTable.h"
+#include "office/ClipboardTable.h"
 
-#include "DateText.h"
-#include "RecordSet.h"
+#include "store/DateText.h"
+#include "store/RecordSet.h"
 
 #include <QDate>
 

@@ -1,4 +1,4 @@
-#include "CompoundFile.h"
+#include "office/CompoundFile.h"
 
 #include <QtEndian>
 

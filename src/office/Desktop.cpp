@@ -1,4 +1,4 @@
-#include "Desktop.h"
+#include "office/Desktop.h"
 
 #include <QCoreApplication>
 #include <QDir>

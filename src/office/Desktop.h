@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MailItem.h"
+#include "office/MailItem.h"
 
 #include <QList>
 #include <QString>

@@ -1,8 +1,10 @@
-#include "LetterDocument.h"
+#include "office/LetterDocument.h"
 
-#include "ZipArchive.h"
+#include "office/ZipArchive.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
@@ -196,6 +198,19 @@ bool LetterDocument::writePlain(const QString& letterhead, const QString& text, 
     QTextDocument document;
     document.setPlainText(text);
     return write(letterhead, document, path, error);
+}
+
+QString LetterDocument::newDocumentPath(const QString& folder)
+{
+    for (;;) {
+        const int number = QRandomGenerator::global()->bounded(100000, 1000000);
+        const QString name = QStringLiteral("Tavrel Document %1.docx").arg(number);
+        const QDir dir(folder);
+        // A document of that name may still be open in the word processor.
+        if (!QFileInfo::exists(dir.filePath(name)) &&
+            !QFileInfo::exists(dir.filePath(QStringLiteral(".~lock.") + name + QLatin1Char('#'))))
+            return dir.filePath(name);
+    }
 }
 
 } // namespace tavrel

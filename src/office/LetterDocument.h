@@ -19,6 +19,8 @@ public:
     static bool write(const QString& letterhead, const QTextDocument& content, const QString& path, QString* error);
     // Plain text, one paragraph per line.
     static bool writePlain(const QString& letterhead, const QString& text, const QString& path, QString* error);
+    // A free name for a new document in the folder, "Tavrel Document nnnnnn.docx".
+    static QString newDocumentPath(const QString& folder);
 
     // The body paragraphs of a document as WordprocessingML (for the two above).
     static QByteArray paragraphsXml(const QTextDocument& content);

@@ -1,4 +1,4 @@
-#include "RowShift.h"
+#include "office/RowShift.h"
 
 namespace tavrel {
 

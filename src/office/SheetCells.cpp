@@ -1,4 +1,4 @@
-#include "SheetCells.h"
+#include "office/SheetCells.h"
 
 #include <QDate>
 #include <QDateTime>

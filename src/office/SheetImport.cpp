@@ -1,13 +1,13 @@
-#include "SheetImport.h"
+#include "office/SheetImport.h"
 
-#include "AtomicFile.h"
-#include "Database.h"
-#include "DateText.h"
-#include "SheetRowsClear.h"
-#include "SqliteStatement.h"
-#include "Transaction.h"
-#include "WorkbookReader.h"
-#include "WorkbookWriter.h"
+#include "office/SheetRowsClear.h"
+#include "office/WorkbookReader.h"
+#include "office/WorkbookWriter.h"
+#include "store/AtomicFile.h"
+#include "store/Database.h"
+#include "store/DateText.h"
+#include "store/SqliteStatement.h"
+#include "store/Transaction.h"
 
 #include <QDateTime>
 #include <QDir>

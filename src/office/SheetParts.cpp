@@ -1,7 +1,7 @@
-#include "SheetParts.h"
+#include "office/SheetParts.h"
 
-#include "SheetCells.h"
-#include "WorkbookReader.h"
+#include "office/SheetCells.h"
+#include "office/WorkbookReader.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "RowShift.h"
-#include "XmlRewrite.h"
+#include "office/RowShift.h"
+#include "office/XmlRewrite.h"
 
 #include <QHash>
 #include <QVariantList>

@@ -1,11 +1,11 @@
-#include "SheetRowInsert.h"
+#include "office/SheetRowInsert.h"
 
-#include "AtomicFile.h"
-#include "SheetCells.h"
-#include "SheetParts.h"
-#include "WorkbookStream.h"
-#include "ZipArchive.h"
-#include "ZipStamp.h"
+#include "office/SheetCells.h"
+#include "office/SheetParts.h"
+#include "office/WorkbookStream.h"
+#include "office/ZipArchive.h"
+#include "office/ZipStamp.h"
+#include "store/AtomicFile.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "SheetRowsClear.h"
+#include "office/SheetRowsClear.h"
 
-#include "SheetParts.h"
-#include "XmlRewrite.h"
-#include "ZipArchive.h"
+#include "office/SheetParts.h"
+#include "office/XmlRewrite.h"
+#include "office/ZipArchive.h"
 
 #include <QDir>
 #include <QHash>

@@ -1,8 +1,8 @@
-#include "WorkbookReader.h"
+#include "office/WorkbookReader.h"
 
-#include "SheetCells.h"
-#include "XlsFormulaValues.h"
-#include "ZipArchive.h"
+#include "office/SheetCells.h"
+#include "office/XlsFormulaValues.h"
+#include "office/ZipArchive.h"
 
 #include <QDate>
 #include <QDateTime>

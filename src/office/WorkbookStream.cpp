@@ -1,7 +1,7 @@
-#include "WorkbookStream.h"
+#include "office/WorkbookStream.h"
 
-#include "AtomicFile.h"
-#include "WorkbookWriter.h"
+#include "office/WorkbookWriter.h"
+#include "store/AtomicFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "WorkbookWriter.h"
+#include "office/WorkbookWriter.h"
 
-#include "AtomicFile.h"
-#include "ClipboardTable.h"
-#include "DateText.h"
-#include "HomeFolder.h"
+#include "office/ClipboardTable.h"
+#include "store/AtomicFile.h"
+#include "store/DateText.h"
+#include "store/HomeFolder.h"
 
 #include <QDate>
 #include <QDir>

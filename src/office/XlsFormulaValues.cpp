@@ -1,8 +1,8 @@
-#include "XlsFormulaValues.h"
+#include "office/XlsFormulaValues.h"
 
-#include "CompoundFile.h"
-#include "SheetCells.h"
-#include "WorkbookReader.h"
+#include "office/CompoundFile.h"
+#include "office/SheetCells.h"
+#include "office/WorkbookReader.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "XmlRewrite.h"
+#include "office/XmlRewrite.h"
 
 #include <QXmlStreamReader>
 

@@ -1,7 +1,7 @@
-#include "ZipArchive.h"
+#include "office/ZipArchive.h"
 
-#include "AtomicFile.h"
-#include "ZipStamp.h"
+#include "office/ZipStamp.h"
+#include "store/AtomicFile.h"
 
 #include <QDateTime>
 #include <QDir>

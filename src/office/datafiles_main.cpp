@@ -1,7 +1,7 @@
 // tavrel-datafiles: makes the files delivered into the home folder: the
 // letterhead from its parts in data/letterhead, and the blank workbooks.
-#include "WorkbookWriter.h"
-#include "ZipArchive.h"
+#include "office/WorkbookWriter.h"
+#include "office/ZipArchive.h"
 
 #include <QCoreApplication>
 #include <QDir>

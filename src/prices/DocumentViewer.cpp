@@ -1,6 +1,6 @@
-#include "DocumentViewer.h"
+#include "prices/DocumentViewer.h"
 
-#include "Desktop.h"
+#include "office/Desktop.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FormPriceListDelete.h"
+#include "prices/FormPriceListDelete.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,7 +1,7 @@
-#include "FormPriceListDelete.h"
+#include "prices/FormPriceListDelete.h"
 #include "ui_FormPriceListDelete.h"
 
-#include "FormPriceList.h"
+#include "prices/FormPriceList.h"
 
 namespace tavrel {
 

@@ -1,20 +1,19 @@
-#include "FormSalesFigures.h"
+#include "prices/FormSalesFigures.h"
 #include "ui_FormSalesFigures.h"
 
-#include "Clock.h"
-#include "CompanyPicker.h"
-#include "Database.h"
-#include "Databases.h"
-#include "DateText.h"
-#include "FormCompanies.h"
-#include "GridModel.h"
-#include "HintFrame.h"
-#include "MessageBox.h"
-#include "Pointer.h"
-#include "RecordSet.h"
-#include "ReportExport.h"
-#include "ScreenRegistry.h"
-#include "UserSettings.h"
+#include "shell/CurrentCompany.h"
+#include "shell/HintFrame.h"
+#include "shell/MessageBox.h"
+#include "shell/Pointer.h"
+#include "shell/ReportExport.h"
+#include "shell/ScreenRegistry.h"
+#include "store/Clock.h"
+#include "store/Database.h"
+#include "store/Databases.h"
+#include "store/DateText.h"
+#include "store/GridModel.h"
+#include "store/RecordSet.h"
+#include "store/UserSettings.h"
 
 #include <QBarSeries>
 #include <QBarSet>
@@ -42,7 +41,7 @@ QString notImported()
 } // namespace
 
 FormSalesFigures::FormSalesFigures(QWidget* parent)
-    : RecordScreen(QStringLiteral("FormSalesFigures"), parent), m_ui(std::make_unique<Ui::FormSalesFigures>())
+    : CompanyScreen(QStringLiteral("FormSalesFigures"), parent), m_ui(std::make_unique<Ui::FormSalesFigures>())
 {
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("FormSalesFigures"));
@@ -80,14 +79,13 @@ FormSalesFigures::FormSalesFigures(QWidget* parent)
     connect(m_ui->CommandExcel, &QPushButton::clicked, this, &FormSalesFigures::PrintSales);
     connect(m_ui->ComboChartColumn, &QComboBox::activated, this, &FormSalesFigures::chooseChartColumn);
     hints()->setHint(m_ui->CommandExcel, [this] {
-        return QStringLiteral("Display sales to %1 in MS-Excel.")
-            .arg(m_companies ? m_companies->companyName() : QString());
+        return QStringLiteral("Display sales to %1 in MS-Excel.").arg(company() ? company()->name() : QString());
     });
     hints()->setHint(m_ui->DBComboSelect,
                      QStringLiteral("Start typing the name of the company until the correct name is displayed. You "
                                     "can also use the 'arrow' keys on your keyboard to navigate."));
     hints()->setHint(m_ui->ComboChartColumn, QStringLiteral("Choose the column whose monthly totals the chart shows."));
-    joinCompanyScreen();
+    followCompanyScreen(m_ui->DBComboSelect);
     finishBuilding();
 
     m_timer = new QTimer(this);
@@ -99,12 +97,6 @@ FormSalesFigures::FormSalesFigures(QWidget* parent)
 
 FormSalesFigures::~FormSalesFigures() = default;
 
-void FormSalesFigures::joinCompanyScreen()
-{
-    // The screen takes the place and size of the company screen it replaces.
-    CompanyPicker::followReloading(this, m_ui->DBComboSelect, m_companies, m_picker);
-}
-
 bool FormSalesFigures::Load(QString* error)
 {
     auto failed = [this, error](const QString& why) {
@@ -115,7 +107,7 @@ bool FormSalesFigures::Load(QString* error)
     };
     if (!m_figures)
         return failed(m_openError);
-    joinCompanyScreen();
+    followCompanyScreen(m_ui->DBComboSelect);
     Database* user = m_figures->database();
     UserSettings settings(user);
     if (!settings.load())
@@ -129,8 +121,9 @@ bool FormSalesFigures::Load(QString* error)
     };
     if (!has(m_accountColumn) || !has(m_dateColumn))
         return failed(notImported());
-    RecordSet* list = m_companies ? m_companies->companies() : nullptr;
-    m_account = list && list->hasCurrent() ? list->value(QStringLiteral("TEXT02")).toString().trimmed() : QString();
+    CurrentCompany* current = company();
+    m_account =
+        current && current->hasCurrent() ? current->value(QStringLiteral("TEXT02")).toString().trimmed() : QString();
     m_figures->setRecordSource(SalesFigures::figuresSql(m_accountColumn, m_dateColumn), {m_account});
     if (!m_figures->refresh())
         return failed(notImported() + QLatin1Char('\n') + m_figures->lastError());
@@ -240,7 +233,7 @@ bool FormSalesFigures::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_chartView && event->type() == QEvent::Resize)
         QTimer::singleShot(0, this, &FormSalesFigures::nameMonths);
-    return RecordScreen::eventFilter(watched, event);
+    return CompanyScreen::eventFilter(watched, event);
 }
 
 void FormSalesFigures::PrintSales()
@@ -259,8 +252,8 @@ void FormSalesFigures::refreshDerived()
         DateText::toDisplay(now.date()) + QLatin1Char(' ') + now.time().toString(QStringLiteral("HH:mm:ss"));
     if (m_ui->LabelDateandTime->text() != clock)
         m_ui->LabelDateandTime->setText(clock);
-    const QString company = m_companies ? m_companies->companyName() : QString();
-    const QString caption = company.isEmpty() ? QStringLiteral("Sales") : QStringLiteral("Sales - ") + company;
+    const QString companyName = company() ? company()->name() : QString();
+    const QString caption = companyName.isEmpty() ? QStringLiteral("Sales") : QStringLiteral("Sales - ") + companyName;
     if (windowTitle() != caption)
         setWindowTitle(caption);
 }
@@ -270,7 +263,7 @@ void FormSalesFigures::closeEvent(QCloseEvent* event)
     if (m_figures)
         m_figures->close();
     m_timer->stop();
-    RecordScreen::closeEvent(event);
+    CompanyScreen::closeEvent(event);
 }
 
 } // namespace tavrel

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "RecordScreen.h"
-#include "SalesFigures.h"
-
-#include <QPointer>
+#include "prices/SalesFigures.h"
+#include "shell/CompanyScreen.h"
 
 #include <memory>
 
@@ -16,14 +14,12 @@ class QTimer;
 
 namespace tavrel {
 
-class CompanyPicker;
-class FormCompanies;
 class RecordSet;
 
 // The imported sales rows of the company current on the company screen,
 // matched by its account number, newest first, with a chart of the monthly
 // totals of one numeric column over the last two years of its sales.
-class FormSalesFigures : public RecordScreen
+class FormSalesFigures : public CompanyScreen
 {
     Q_OBJECT
 
@@ -50,7 +46,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void joinCompanyScreen();
     void fillChartColumns();
     void chooseChartColumn(int index);
     void drawChart();
@@ -60,8 +55,6 @@ private:
 
     std::unique_ptr<Ui::FormSalesFigures> m_ui;
     RecordSet* m_figures = nullptr;
-    QPointer<FormCompanies> m_companies;
-    CompanyPicker* m_picker = nullptr;
     QChartView* m_chartView = nullptr;
     QTimer* m_timer = nullptr;
     QString m_openError;

@@ -1,10 +1,10 @@
-#include "PriceList.h"
+#include "prices/PriceList.h"
 
-#include "Database.h"
-#include "HomeFolder.h"
-#include "SheetImport.h"
-#include "Transaction.h"
-#include "UnicodeLike.h"
+#include "office/SheetImport.h"
+#include "store/Database.h"
+#include "store/HomeFolder.h"
+#include "store/Transaction.h"
+#include "store/UnicodeLike.h"
 
 #include <QFileInfo>
 #include <QJsonArray>

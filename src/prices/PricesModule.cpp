@@ -1,10 +1,10 @@
-#include "PricesModule.h"
+#include "prices/PricesModule.h"
 
-#include "FormPriceList.h"
-#include "FormSales.h"
-#include "FormSalesFigures.h"
-#include "MessageBox.h"
-#include "ScreenRegistry.h"
+#include "prices/FormPriceList.h"
+#include "prices/FormSales.h"
+#include "prices/FormSalesFigures.h"
+#include "shell/MessageBox.h"
+#include "shell/ScreenRegistry.h"
 
 namespace tavrel {
 

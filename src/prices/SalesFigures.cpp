@@ -1,8 +1,8 @@
-#include "SalesFigures.h"
+#include "prices/SalesFigures.h"
 
-#include "Database.h"
-#include "SalesImport.h"
-#include "SheetImport.h"
+#include "office/SheetImport.h"
+#include "prices/SalesImport.h"
+#include "store/Database.h"
 
 #include <QSet>
 #include <QSqlError>

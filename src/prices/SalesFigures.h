@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ReportDescription.h"
+#include "reports/ReportDescription.h"
 
 #include <QDate>
 #include <QList>

@@ -1,10 +1,10 @@
-#include "SalesImport.h"
+#include "prices/SalesImport.h"
 
-#include "Database.h"
-#include "DateText.h"
-#include "SheetImport.h"
-#include "Transaction.h"
-#include "WorkbookReader.h"
+#include "office/SheetImport.h"
+#include "office/WorkbookReader.h"
+#include "store/Database.h"
+#include "store/DateText.h"
+#include "store/Transaction.h"
 
 #include <QDateTime>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SalesFigures.h"
-#include "SqliteStatement.h"
+#include "prices/SalesFigures.h"
+#include "store/SqliteStatement.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "ActionStepModel.h"
+#include "projects/ActionStepModel.h"
 
-#include "ProjectTexts.h"
+#include "projects/ProjectTexts.h"
 
 #include <QDate>
 

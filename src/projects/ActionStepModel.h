@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GridModel.h"
+#include "store/GridModel.h"
 
 namespace tavrel {
 

@@ -1,15 +1,15 @@
-#include "FormOverdue.h"
+#include "projects/FormOverdue.h"
 #include "ui_FormOverdue.h"
 
-#include "Clock.h"
-#include "Database.h"
-#include "Databases.h"
-#include "FormCompanies.h"
-#include "GridModel.h"
-#include "MessageBox.h"
-#include "OverdueVisits.h"
-#include "RecordSet.h"
-#include "ScreenRegistry.h"
+#include "projects/OverdueVisits.h"
+#include "shell/CurrentCompany.h"
+#include "shell/MessageBox.h"
+#include "shell/ScreenRegistry.h"
+#include "store/Clock.h"
+#include "store/Database.h"
+#include "store/Databases.h"
+#include "store/GridModel.h"
+#include "store/RecordSet.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -65,26 +65,17 @@ void FormOverdue::calculate()
         return;
     m_started = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    auto* companies = qobject_cast<FormCompanies*>(ScreenRegistry::instance().loaded(QStringLiteral("FormCompanies")));
-    RecordSet* companyRows = companies ? companies->companies() : nullptr;
+    CurrentCompany* companies = CurrentCompany::loaded();
     QString error;
     // The company screen's pending edit is stored first, so the update
     // neither overwrites it nor is overwritten by it.
-    bool ok = !companyRows || !companyRows->isOpen() || companyRows->storePending();
-    if (!ok)
-        error = companyRows->lastError();
+    bool ok = !companies || companies->storePending(&error);
     OverdueVisits::Result result;
     if (ok && !OverdueVisits::update(*m_overdue->database(), Clock::today(), &result, &error))
         ok = false;
-    if (ok && companyRows && companyRows->isOpen() && result.changed > 0) {
-        // The company screen shows the new figures on the row it was on.
-        const RecordSet::Bookmark here = companyRows->bookmark();
-        ok = companyRows->refresh();
-        if (ok && here.valid)
-            companyRows->moveToBookmark(here);
-        if (!ok)
-            error = companyRows->lastError();
-    }
+    // The company screen shows the new figures on the row it was on.
+    if (ok && companies && result.changed > 0)
+        ok = companies->reread(&error);
     if (ok && !m_overdue->refresh()) {
         ok = false;
         error = m_overdue->lastError();

@@ -1,24 +1,22 @@
-#include "FormProjects.h"
+#include "projects/FormProjects.h"
 #include "ui_FormProjects.h"
 
-#include "ActionStepModel.h"
-#include "CalendarItem.h"
-#include "Clock.h"
-#include "CompanyPicker.h"
-#include "Database.h"
-#include "Databases.h"
-#include "DateDelegate.h"
-#include "DateText.h"
-#include "FieldBinder.h"
-#include "FormCompanies.h"
-#include "HintFrame.h"
-#include "MessageBox.h"
-#include "PickListModel.h"
-#include "ProjectHints.h"
-#include "ProjectTexts.h"
-#include "RecordSet.h"
-#include "ScreenRegistry.h"
-#include "Transaction.h"
+#include "office/CalendarItem.h"
+#include "projects/ActionStepModel.h"
+#include "projects/ProjectHints.h"
+#include "projects/ProjectTexts.h"
+#include "shell/DateDelegate.h"
+#include "shell/HintFrame.h"
+#include "shell/MessageBox.h"
+#include "shell/ScreenRegistry.h"
+#include "store/Clock.h"
+#include "store/Database.h"
+#include "store/Databases.h"
+#include "store/DateText.h"
+#include "store/FieldBinder.h"
+#include "store/PickListModel.h"
+#include "store/RecordSet.h"
+#include "store/Transaction.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -58,7 +56,7 @@ void setTextIfChanged(QLabel* label, const QString& text)
 } // namespace
 
 FormProjects::FormProjects(QWidget* parent)
-    : RecordScreen(QStringLiteral("FormProjects"), parent), m_ui(std::make_unique<Ui::FormProjects>())
+    : CompanyScreen(QStringLiteral("FormProjects"), parent), m_ui(std::make_unique<Ui::FormProjects>())
 {
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("FormProjects"));
@@ -82,7 +80,7 @@ FormProjects::FormProjects(QWidget* parent)
         }
         ScreenRegistry::instance().run(QStringLiteral("ShowProjectSummary"));
     });
-    joinCompanyScreen();
+    followCompanyScreen(m_ui->DBComboSelect);
     finishBuilding();
     m_ui->TextAction->installEventFilter(this);
 
@@ -211,12 +209,6 @@ void FormProjects::connectCommands()
     connect(m_ui->CommandEdit, &QPushButton::clicked, this, [this] { setEditingSteps(true); });
 }
 
-void FormProjects::joinCompanyScreen()
-{
-    // The screen takes the place and size of the company screen it replaces.
-    CompanyPicker::followReloading(this, m_ui->DBComboSelect, m_companies, m_picker);
-}
-
 bool FormProjects::Load(QString* error)
 {
     auto failed = [error](const QString& why) {
@@ -226,14 +218,14 @@ bool FormProjects::Load(QString* error)
     };
     if (!m_projects)
         return failed(m_openError);
-    joinCompanyScreen();
+    followCompanyScreen(m_ui->DBComboSelect);
     qint64 key = 0;
     QString stored;
-    if (m_companies && !m_companies->storedCompanyKey(&key, &stored))
+    if (!readCompanyKey(&key, &stored))
         return failed(stored);
     if (!discardUnfinishedRows() || !m_steps->close())
         return failed(m_steps->lastError());
-    m_companyKey = key;
+    setLoadedCompanyKey(key);
     {
         const QSignalBlocker blocker(m_ui->OptionActiveProjects);
         m_ui->OptionActiveProjects->setChecked(true);
@@ -255,7 +247,7 @@ bool FormProjects::requery(const QString& status, QString* error)
 {
     clearPick();
     m_status = status;
-    m_projects->setRecordSource(kProjectsSql, {m_companyKey, status});
+    m_projects->setRecordSource(kProjectsSql, {loadedCompanyKey(), status});
     if (!m_projects->refresh()) {
         if (error)
             *error = m_projects->lastError();
@@ -293,7 +285,7 @@ void FormProjects::showBrowsing()
     m_ui->FrameProjects->show();
     m_ui->FrameGoTo->show();
     m_ui->FrameStatus->show();
-    m_ui->CommandNew->setEnabled(m_companyKey != 0);
+    m_ui->CommandNew->setEnabled(loadedCompanyKey() != 0);
     m_ui->CommandNewAction->setEnabled(true);
     m_ui->DBListProjects->setEnabled(true);
     // A prompt for a date belongs to the sequence that has ended.
@@ -341,14 +333,14 @@ void FormProjects::pickProject(int row)
 
 void FormProjects::newProject()
 {
-    if (!m_projects || m_companyKey == 0)
+    if (!m_projects || loadedCompanyKey() == 0)
         return;
     clearPick();
     if (!m_projects->addNew()) {
         MessageBox::critical(this, m_projects->lastError());
         return;
     }
-    m_projects->setValue(QStringLiteral("NUMBER01"), m_companyKey);
+    m_projects->setValue(QStringLiteral("NUMBER01"), loadedCompanyKey());
     m_projects->setValue(QStringLiteral("DATE01"), Clock::today());
     m_projects->setValue(QStringLiteral("TEXT03"), ProjectTexts::active());
     {
@@ -469,11 +461,6 @@ QString FormProjects::projectText(const QString& column) const
     return v.typeId() == QMetaType::QDate ? DateText::toDisplay(v.toDate()) : v.toString();
 }
 
-QString FormProjects::companyName() const
-{
-    return m_companies && m_companyKey ? m_companies->companyName() : QString();
-}
-
 void FormProjects::refreshDerived()
 {
     const QDateTime now = Clock::now();
@@ -500,7 +487,7 @@ void FormProjects::closeEvent(QCloseEvent* event)
         }
     }
     m_timer->stop();
-    RecordScreen::closeEvent(event);
+    CompanyScreen::closeEvent(event);
 }
 
 } // namespace tavrel

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "RecordScreen.h"
+#include "shell/CompanyScreen.h"
 
 #include <QDate>
-#include <QPointer>
 
 #include <memory>
 
@@ -16,15 +15,13 @@ class QTimer;
 namespace tavrel {
 
 class ActionStepModel;
-class CompanyPicker;
 class FieldBinder;
-class FormCompanies;
 class RecordSet;
 
 // The sales projects of the company that is current on the company screen,
 // listed by status, each with its diary of dated action steps and a
 // follow-up placed as a task in the desktop's calendar.
-class FormProjects : public RecordScreen
+class FormProjects : public CompanyScreen
 {
     Q_OBJECT
 
@@ -36,7 +33,7 @@ public:
     // false with a reason when they cannot be read.
     bool Load(QString* error) override;
 
-    qint64 companyKey() const { return m_companyKey; }
+    qint64 companyKey() const { return loadedCompanyKey(); }
     // The project the user picked in the list, whose steps are shown and
     // which status changes and new steps act on; 0 when none is picked.
     qint64 pickedProject() const { return m_picked; }
@@ -57,7 +54,6 @@ private:
     void placeSharedControls();
     void bindFields();
     void connectCommands();
-    void joinCompanyScreen();
     bool requery(const QString& status, QString* error);
     void showBrowsing();
     void clearPick();
@@ -81,7 +77,6 @@ private:
     bool discardUnfinishedRows();
     void reopen();
     QString projectText(const QString& column) const;
-    QString companyName() const;
 
     std::unique_ptr<Ui::FormProjects> m_ui;
     RecordSet* m_projects = nullptr;
@@ -90,12 +85,9 @@ private:
     RecordSet* m_projectTypes = nullptr;
     FieldBinder* m_binder = nullptr;
     ActionStepModel* m_stepModel = nullptr;
-    QPointer<FormCompanies> m_companies;
-    CompanyPicker* m_picker = nullptr;
     QTimer* m_timer = nullptr;
     QString m_openError;
     QString m_status;
-    qint64 m_companyKey = 0;
     qint64 m_picked = 0;
     bool m_refusing = false;
 };

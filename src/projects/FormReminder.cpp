@@ -1,15 +1,14 @@
-#include "FormReminder.h"
+#include "projects/FormReminder.h"
 #include "ui_FormReminder.h"
 
-#include "CalendarItem.h"
-#include "Clock.h"
-#include "DateText.h"
-#include "FormCompanies.h"
-#include "HintFrame.h"
-#include "MessageBox.h"
-#include "RecordSet.h"
-#include "ReminderDate.h"
-#include "ScreenRegistry.h"
+#include "office/CalendarItem.h"
+#include "projects/ReminderDate.h"
+#include "shell/CurrentCompany.h"
+#include "shell/HintFrame.h"
+#include "shell/MessageBox.h"
+#include "shell/ScreenRegistry.h"
+#include "store/Clock.h"
+#include "store/DateText.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -39,8 +38,9 @@ FormReminder::FormReminder(QWidget* parent) : QWidget(parent), m_ui(std::make_un
                               "using the calendar.");
     });
     m_hints->watch();
-    m_companies = companyScreen();
-    const QString name = m_companies ? m_companies->companyName() : QString();
+    CurrentCompany* current = CurrentCompany::loaded();
+    m_companyScreen = current ? current->screen() : nullptr;
+    const QString name = current ? current->name() : QString();
     m_ui->LabelReminder->setText(QStringLiteral("Do you want to set a Reminder in MS-Outlook, advising you when ") +
                                  name + QStringLiteral(" is due for a Meeting again?"));
     connect(m_ui->CommandYes, &QPushButton::clicked, this, &FormReminder::yes);
@@ -52,23 +52,23 @@ FormReminder::FormReminder(QWidget* parent) : QWidget(parent), m_ui(std::make_un
 
 FormReminder::~FormReminder() = default;
 
-FormCompanies* FormReminder::companyScreen() const
+CurrentCompany* FormReminder::company() const
 {
-    return qobject_cast<FormCompanies*>(ScreenRegistry::instance().loaded(QStringLiteral("FormCompanies")));
+    return CurrentCompany::loadedAs(m_companyScreen);
 }
 
 void FormReminder::yes()
 {
-    if (!m_companies || !m_companies->companies() || !m_companies->companies()->hasCurrent()) {
+    CurrentCompany* current = company();
+    if (!current || !current->hasCurrent()) {
         MessageBox::critical(this, QStringLiteral("There is no company to set a reminder for."));
         return;
     }
-    RecordSet* company = m_companies->companies();
     const std::optional<QDate> date = ReminderDate::proposed(
-        company->value(QStringLiteral("DATE01")).toDate(), company->value(QStringLiteral("NUMBER01")), Clock::today());
+        current->value(QStringLiteral("DATE01")).toDate(), current->value(QStringLiteral("NUMBER01")), Clock::today());
     if (!date) {
         // Without a visit frequency no visit falls due, so no date is proposed.
-        MessageBox::information(this, m_companies->companyName() + QStringLiteral(" has no visit frequency."));
+        MessageBox::information(this, current->name() + QStringLiteral(" has no visit frequency."));
         return;
     }
     m_due = *date;
@@ -91,7 +91,8 @@ void FormReminder::chooseDate(const QDate& date)
 
 void FormReminder::go()
 {
-    if (!m_due.isValid() || !m_companies || !m_companies->companies())
+    CurrentCompany* current = company();
+    if (!m_due.isValid() || !current)
         return;
     m_ui->ImageOutlook->show();
     m_ui->LabelLoad->show();
@@ -99,8 +100,7 @@ void FormReminder::go()
     QString path, error;
     // The due date travels as a date; its text is only for the note.
     const bool saved =
-        CalendarItem::task(QStringLiteral("Make an Appointment with ") + m_companies->companyName(), m_due)
-            .save(&path, &error);
+        CalendarItem::task(QStringLiteral("Make an Appointment with ") + current->name(), m_due).save(&path, &error);
     QApplication::restoreOverrideCursor();
     m_ui->ImageOutlook->hide();
     m_ui->LabelLoad->hide();
@@ -109,16 +109,23 @@ void FormReminder::go()
         return;
     }
     // Stored with the company row at the company screen's next move.
-    m_companies->companies()->setValue(QStringLiteral("TEXT21"),
-                                       QStringLiteral("A new appointment will be scheduled on ") +
-                                           DateText::toDisplay(m_due) + QLatin1Char('.'));
+    current = company();
+    if (!current || !current->setAppointmentNote(CurrentCompany::AppointmentNote::Scheduled, m_due, &error)) {
+        if (!current)
+            error = QStringLiteral("There is no company to set a reminder for.");
+        MessageBox::critical(this, error);
+        return;
+    }
     ScreenRegistry::instance().unload(kName);
 }
 
 void FormReminder::no()
 {
-    if (m_companies && m_companies->companies() && m_companies->companies()->hasCurrent())
-        m_companies->companies()->setValue(QStringLiteral("TEXT21"), QString());
+    QString error;
+    CurrentCompany* current = company();
+    if (current && current->hasCurrent() &&
+        !current->setAppointmentNote(CurrentCompany::AppointmentNote::None, {}, &error))
+        MessageBox::critical(this, error);
     ScreenRegistry::instance().unload(kName);
 }
 

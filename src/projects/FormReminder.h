@@ -12,7 +12,7 @@ class FormReminder;
 
 namespace tavrel {
 
-class FormCompanies;
+class CurrentCompany;
 class HintFrame;
 
 // Offers a task in the desktop's calendar reminding the user to make the
@@ -30,7 +30,8 @@ public:
     QDate dueDate() const { return m_due; }
 
 private:
-    FormCompanies* companyScreen() const;
+    // The company screen the reminder was opened over, while it is loaded.
+    CurrentCompany* company() const;
     void yes();
     void no();
     void go();
@@ -38,7 +39,7 @@ private:
 
     std::unique_ptr<Ui::FormReminder> m_ui;
     HintFrame* m_hints = nullptr;
-    QPointer<FormCompanies> m_companies;
+    QPointer<QWidget> m_companyScreen;
     QDate m_due;
 };
 

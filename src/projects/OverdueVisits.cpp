@@ -1,10 +1,10 @@
-#include "OverdueVisits.h"
+#include "projects/OverdueVisits.h"
 
-#include "Database.h"
-#include "DateText.h"
-#include "SqliteStatement.h"
-#include "Transaction.h"
-#include "VisitSchedule.h"
+#include "store/Database.h"
+#include "store/DateText.h"
+#include "store/SqliteStatement.h"
+#include "store/Transaction.h"
+#include "store/VisitSchedule.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
-#include "ProjectHints.h"
+#include "projects/ProjectHints.h"
 
-#include "HintFrame.h"
+#include "shell/HintFrame.h"
 
 #include <QWidget>
 

@@ -1,16 +1,16 @@
 // The project screen's action steps: a new step with its date and text, the
 // follow-up task it may carry, and changes to the steps in the grid.
-#include "FormProjects.h"
+#include "projects/FormProjects.h"
 #include "ui_FormProjects.h"
 
-#include "ActionStepModel.h"
-#include "CalendarItem.h"
-#include "Clock.h"
-#include "DateText.h"
-#include "HintFrame.h"
-#include "MessageBox.h"
-#include "ProjectTexts.h"
-#include "RecordSet.h"
+#include "office/CalendarItem.h"
+#include "projects/ActionStepModel.h"
+#include "projects/ProjectTexts.h"
+#include "shell/HintFrame.h"
+#include "shell/MessageBox.h"
+#include "store/Clock.h"
+#include "store/DateText.h"
+#include "store/RecordSet.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -37,7 +37,7 @@ void FormProjects::newActionStep()
         return;
     }
     m_steps->setValue(QStringLiteral("NUMBER01"), m_picked);
-    m_steps->setValue(QStringLiteral("NUMBER02"), m_companyKey);
+    m_steps->setValue(QStringLiteral("NUMBER02"), loadedCompanyKey());
     {
         const QSignalBlocker blocker(m_ui->TextAction);
         m_ui->TextAction->clear();

@@ -1,4 +1,4 @@
-#include "ProjectTexts.h"
+#include "projects/ProjectTexts.h"
 
 #include <QLocale>
 

@@ -1,9 +1,9 @@
-#include "ProjectsModule.h"
+#include "projects/ProjectsModule.h"
 
-#include "FormOverdue.h"
-#include "FormProjects.h"
-#include "FormReminder.h"
-#include "ScreenRegistry.h"
+#include "projects/FormOverdue.h"
+#include "projects/FormProjects.h"
+#include "projects/FormReminder.h"
+#include "shell/ScreenRegistry.h"
 
 namespace tavrel {
 

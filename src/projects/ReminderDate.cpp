@@ -1,4 +1,4 @@
-#include "ReminderDate.h"
+#include "projects/ReminderDate.h"
 
 #include <cmath>
 

@@ -1,15 +1,15 @@
-#include "FormProjectSummary.h"
+#include "reports/FormProjectSummary.h"
 #include "ui_FormProjectSummary.h"
 
-#include "Database.h"
-#include "DateText.h"
-#include "HelpKey.h"
-#include "MessageBox.h"
-#include "Pointer.h"
-#include "ReportCatalog.h"
-#include "ReportPrinter.h"
-#include "ReportRunner.h"
-#include "WorkbookWriter.h"
+#include "office/WorkbookWriter.h"
+#include "reports/ReportCatalog.h"
+#include "reports/ReportPrinter.h"
+#include "reports/ReportRunner.h"
+#include "shell/HelpKey.h"
+#include "shell/MessageBox.h"
+#include "shell/Pointer.h"
+#include "store/Database.h"
+#include "store/DateText.h"
 
 #include <QHeaderView>
 #include <QStandardItemModel>

@@ -1,16 +1,16 @@
-#include "FormReports.h"
+#include "reports/FormReports.h"
 #include "ui_FormReports.h"
 
-#include "Database.h"
-#include "Databases.h"
-#include "HelpKey.h"
-#include "HintFrame.h"
-#include "MessageBox.h"
-#include "ModuleProgress.h"
-#include "Pointer.h"
-#include "ReportCatalog.h"
-#include "ReportRunner.h"
-#include "ScreenRegistry.h"
+#include "reports/ReportCatalog.h"
+#include "reports/ReportRunner.h"
+#include "shell/HelpKey.h"
+#include "shell/HintFrame.h"
+#include "shell/MessageBox.h"
+#include "shell/ModuleProgress.h"
+#include "shell/Pointer.h"
+#include "shell/ScreenRegistry.h"
+#include "store/Database.h"
+#include "store/Databases.h"
 
 #include <QApplication>
 #include <QGroupBox>

@@ -1,6 +1,6 @@
-#include "ReportCatalog.h"
+#include "reports/ReportCatalog.h"
 
-#include "Database.h"
+#include "store/Database.h"
 
 namespace tavrel::ReportCatalog {
 

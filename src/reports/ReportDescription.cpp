@@ -1,4 +1,4 @@
-#include "ReportDescription.h"
+#include "reports/ReportDescription.h"
 
 namespace tavrel {
 

@@ -1,8 +1,8 @@
-#include "ReportPrinter.h"
+#include "reports/ReportPrinter.h"
 
-#include "DateText.h"
-#include "ModalScope.h"
-#include "ReportRunner.h"
+#include "reports/ReportRunner.h"
+#include "shell/ModalScope.h"
+#include "store/DateText.h"
 
 #include <QDate>
 #include <QDateTime>

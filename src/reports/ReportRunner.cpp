@@ -1,11 +1,11 @@
-#include "ReportRunner.h"
+#include "reports/ReportRunner.h"
 
-#include "Database.h"
-#include "Databases.h"
-#include "Desktop.h"
-#include "SqliteStatement.h"
-#include "WorkbookStream.h"
-#include "WorkbookWriter.h"
+#include "office/Desktop.h"
+#include "office/WorkbookStream.h"
+#include "office/WorkbookWriter.h"
+#include "store/Database.h"
+#include "store/Databases.h"
+#include "store/SqliteStatement.h"
 
 #include <QDir>
 #include <QUrl>

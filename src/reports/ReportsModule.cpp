@@ -1,10 +1,10 @@
-#include "ReportsModule.h"
+#include "reports/ReportsModule.h"
 
-#include "FormCompanies.h"
-#include "FormProjectSummary.h"
-#include "FormReports.h"
-#include "MessageBox.h"
-#include "ScreenRegistry.h"
+#include "reports/FormProjectSummary.h"
+#include "reports/FormReports.h"
+#include "shell/CurrentCompany.h"
+#include "shell/MessageBox.h"
+#include "shell/ScreenRegistry.h"
 
 namespace tavrel {
 
@@ -14,10 +14,10 @@ namespace {
 void showProjectSummary()
 {
     ScreenRegistry& screens = ScreenRegistry::instance();
-    auto* companies = qobject_cast<FormCompanies*>(screens.loaded(QStringLiteral("FormCompanies")));
+    CurrentCompany* companies = CurrentCompany::loaded();
     qint64 key = 0;
     QString error;
-    if (!companies || !companies->storedCompanyKey(&key, &error) || key == 0) {
+    if (!companies || !companies->storedKey(&key, &error) || key == 0) {
         if (!error.isEmpty())
             MessageBox::critical(nullptr, error);
         return;
@@ -26,9 +26,10 @@ void showProjectSummary()
     auto* summary = screens.screenAs<FormProjectSummary>(QStringLiteral("FormProjectSummary"));
     if (!summary)
         return;
-    if (companies->isVisible() || companies->width() > 0)
-        summary->resize(companies->size());
-    if (!summary->Load(key, companies->companyName(), &error))
+    const QWidget* place = companies->screen();
+    if (place->isVisible() || place->width() > 0)
+        summary->resize(place->size());
+    if (!summary->Load(key, companies->name(), &error))
         MessageBox::critical(summary, error);
     screens.show(QStringLiteral("FormProjectSummary"));
     summary->activateWindow();

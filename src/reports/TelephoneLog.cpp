@@ -1,11 +1,11 @@
-#include "TelephoneLog.h"
+#include "reports/TelephoneLog.h"
 
-#include "AtomicFile.h"
-#include "Clock.h"
-#include "HomeFolder.h"
-#include "SheetRowInsert.h"
-#include "WorkbookReader.h"
-#include "WorkbookStream.h"
+#include "office/SheetRowInsert.h"
+#include "office/WorkbookReader.h"
+#include "office/WorkbookStream.h"
+#include "store/AtomicFile.h"
+#include "store/Clock.h"
+#include "store/HomeFolder.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "DateDelegate.h"
+#include "shell/DateDelegate.h"
 
-#include "DateText.h"
-#include "MessageBox.h"
+#include "shell/MessageBox.h"
+#include "store/DateText.h"
 
 #include <QDate>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "EditToolbar.h"
+#include "shell/EditToolbar.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "FileDialog.h"
+#include "shell/FileDialog.h"
 
-#include "ModalScope.h"
+#include "shell/ModalScope.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

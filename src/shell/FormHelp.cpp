@@ -1,8 +1,8 @@
-#include "FormHelp.h"
+#include "shell/FormHelp.h"
 #include "ui_FormHelp.h"
 
-#include "HomeFolder.h"
-#include "ScreenRegistry.h"
+#include "shell/ScreenRegistry.h"
+#include "store/HomeFolder.h"
 
 #include <QDir>
 #include <QPdfDocument>

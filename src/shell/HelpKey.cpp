@@ -1,6 +1,6 @@
-#include "HelpKey.h"
+#include "shell/HelpKey.h"
 
-#include "ScreenRegistry.h"
+#include "shell/ScreenRegistry.h"
 
 #include <QKeyEvent>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "HintFrame.h"
+#include "shell/HintFrame.h"
 
 #include <QEvent>
 #include <QGroupBox>

@@ -1,4 +1,4 @@
-#include "IdleUpkeep.h"
+#include "shell/IdleUpkeep.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "ManualBuilder.h"
+#include "shell/ManualBuilder.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFile>

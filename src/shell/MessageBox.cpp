@@ -1,6 +1,6 @@
-#include "MessageBox.h"
+#include "shell/MessageBox.h"
 
-#include "ModalScope.h"
+#include "shell/ModalScope.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,4 +1,4 @@
-#include "ModalScope.h"
+#include "shell/ModalScope.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,9 +1,9 @@
-#include "ModuleButtons.h"
+#include "shell/ModuleButtons.h"
 
-#include "MessageBox.h"
-#include "Pointer.h"
-#include "RecordScreen.h"
-#include "ScreenRegistry.h"
+#include "shell/MessageBox.h"
+#include "shell/Pointer.h"
+#include "shell/RecordScreen.h"
+#include "shell/ScreenRegistry.h"
 
 namespace tavrel {
 

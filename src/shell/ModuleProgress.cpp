@@ -1,4 +1,4 @@
-#include "ModuleProgress.h"
+#include "shell/ModuleProgress.h"
 
 #include <QFrame>
 

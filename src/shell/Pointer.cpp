@@ -1,4 +1,4 @@
-#include "Pointer.h"
+#include "shell/Pointer.h"
 
 #include <QApplication>
 #include <QCursor>

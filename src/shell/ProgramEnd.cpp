@@ -1,9 +1,9 @@
-#include "ProgramEnd.h"
+#include "shell/ProgramEnd.h"
 
-#include "MessageBox.h"
-#include "RecordScreen.h"
-#include "RecordSet.h"
-#include "ScreenRegistry.h"
+#include "shell/MessageBox.h"
+#include "shell/RecordScreen.h"
+#include "shell/ScreenRegistry.h"
+#include "store/RecordSet.h"
 
 #include <QApplication>
 

@@ -1,4 +1,4 @@
-#include "ProgramInfo.h"
+#include "shell/ProgramInfo.h"
 
 #include <QStringList>
 

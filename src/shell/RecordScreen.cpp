@@ -1,11 +1,12 @@
-#include "RecordScreen.h"
+#include "shell/RecordScreen.h"
 
-#include "EditToolbar.h"
-#include "HintFrame.h"
-#include "MessageBox.h"
-#include "ModuleButtons.h"
-#include "ProgramEnd.h"
-#include "ScreenRegistry.h"
+#include "shell/CurrentCompany.h"
+#include "shell/EditToolbar.h"
+#include "shell/HintFrame.h"
+#include "shell/MessageBox.h"
+#include "shell/ModuleButtons.h"
+#include "shell/ProgramEnd.h"
+#include "shell/ScreenRegistry.h"
 
 #include <QAction>
 #include <QApplication>
@@ -121,7 +122,8 @@ void RecordScreen::loadFailed(const QString& error)
 {
     if (!error.isEmpty())
         MessageBox::critical(this, error);
-    if (leavesWhenLoadFails() && objectName() != QLatin1String("FormCompanies"))
+    // The company screen itself is where the user would be sent.
+    if (leavesWhenLoadFails() && !dynamic_cast<CurrentCompany*>(this))
         ModuleButtons::show(QStringLiteral("ShowCompanies"));
 }
 

@@ -1,6 +1,6 @@
-#include "ScreenPrinter.h"
+#include "shell/ScreenPrinter.h"
 
-#include "ModalScope.h"
+#include "shell/ModalScope.h"
 
 #include <QPainter>
 #include <QPixmap>

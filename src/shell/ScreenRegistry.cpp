@@ -1,8 +1,8 @@
-#include "ScreenRegistry.h"
+#include "shell/ScreenRegistry.h"
 
-#include "ModalScope.h"
-#include "RecordScreen.h"
-#include "RecordSet.h"
+#include "shell/ModalScope.h"
+#include "shell/RecordScreen.h"
+#include "store/RecordSet.h"
 
 #include <QGuiApplication>
 

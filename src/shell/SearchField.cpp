@@ -1,4 +1,4 @@
-#include "SearchField.h"
+#include "shell/SearchField.h"
 
 #include <QEvent>
 #include <QKeyEvent>

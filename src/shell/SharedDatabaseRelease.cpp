@@ -1,9 +1,9 @@
-#include "SharedDatabaseRelease.h"
+#include "shell/SharedDatabaseRelease.h"
 
-#include "Databases.h"
-#include "RecordScreen.h"
-#include "RecordSet.h"
-#include "ScreenRegistry.h"
+#include "shell/RecordScreen.h"
+#include "shell/ScreenRegistry.h"
+#include "store/Databases.h"
+#include "store/RecordSet.h"
 
 #include <QCoreApplication>
 #include <QWidget>

@@ -1,10 +1,10 @@
-#include "StartUp.h"
+#include "shell/StartUp.h"
 
-#include "FormHelp.h"
-#include "FormMenu.h"
-#include "FormReplica.h"
-#include "ModuleButtons.h"
-#include "ScreenRegistry.h"
+#include "shell/FormHelp.h"
+#include "shell/FormMenu.h"
+#include "shell/FormReplica.h"
+#include "shell/ModuleButtons.h"
+#include "shell/ScreenRegistry.h"
 
 namespace tavrel {
 

@@ -1,4 +1,4 @@
-#include "TavrelLogo.h"
+#include "shell/TavrelLogo.h"
 
 #include <QFont>
 #include <QLinearGradient>

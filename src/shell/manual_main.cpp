@@ -1,5 +1,5 @@
 // tavrel-manual: builds Help.pdf from the chapter files of data/manual.
-#include "ManualBuilder.h"
+#include "shell/ManualBuilder.h"
 
 #include <QGuiApplication>
 

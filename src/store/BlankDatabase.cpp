@@ -1,11 +1,11 @@
-#include "BlankDatabase.h"
+#include "store/BlankDatabase.h"
 
-#include "Database.h"
-#include "HomeFolder.h"
-#include "PasswordHash.h"
-#include "ReplicationSchema.h"
-#include "SchemaDefinition.h"
-#include "Transaction.h"
+#include "store/Database.h"
+#include "store/HomeFolder.h"
+#include "store/PasswordHash.h"
+#include "store/ReplicationSchema.h"
+#include "store/SchemaDefinition.h"
+#include "store/Transaction.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "ConflictFinder.h"
+#include "store/ConflictFinder.h"
 
-#include "Clock.h"
+#include "store/Clock.h"
 
 namespace tavrel {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ChangeSet.h"
+#include "store/ChangeSet.h"
 
 #include <QList>
 

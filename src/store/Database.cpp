@@ -1,9 +1,9 @@
-#include "Database.h"
+#include "store/Database.h"
 
-#include "PlainText.h"
-#include "StatementCache.h"
-#include "Transaction.h"
-#include "UnicodeLike.h"
+#include "store/PlainText.h"
+#include "store/StatementCache.h"
+#include "store/Transaction.h"
+#include "store/UnicodeLike.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>

@@ -1,11 +1,11 @@
-#include "Databases.h"
+#include "store/Databases.h"
 
-#include "BlankDatabase.h"
-#include "SchemaDefinition.h"
+#include "store/BlankDatabase.h"
+#include "store/SchemaDefinition.h"
 
-#include "Database.h"
-#include "HomeFolder.h"
-#include "RecordSet.h"
+#include "store/Database.h"
+#include "store/HomeFolder.h"
+#include "store/RecordSet.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
-#include "FieldBinder.h"
+#include "store/FieldBinder.h"
 
-#include "DateText.h"
-#include "RecordSet.h"
+#include "store/DateText.h"
+#include "store/RecordSet.h"
 
 #include <QDate>
 #include <QMetaMethod>

@@ -1,6 +1,6 @@
-#include "FieldValues.h"
+#include "store/FieldValues.h"
 
-#include "DateText.h"
+#include "store/DateText.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SchemaDefinition.h"
+#include "store/SchemaDefinition.h"
 
 #include <QVariant>
 

@@ -1,6 +1,6 @@
-#include "GridModel.h"
+#include "store/GridModel.h"
 
-#include "DateText.h"
+#include "store/DateText.h"
 
 #include <QDate>
 

@@ -1,7 +1,7 @@
-#include "HomeFiles.h"
+#include "store/HomeFiles.h"
 
-#include "AtomicFile.h"
-#include "HomeFolder.h"
+#include "store/AtomicFile.h"
+#include "store/HomeFolder.h"
 
 #include <QDir>
 #include <QFile>

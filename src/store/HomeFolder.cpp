@@ -1,4 +1,4 @@
-#include "HomeFolder.h"
+#include "store/HomeFolder.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "HomeLock.h"
+#include "store/HomeLock.h"
 
 #include <QDir>
 #include <QFileInfo>

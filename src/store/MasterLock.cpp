@@ -1,4 +1,4 @@
-#include "MasterLock.h"
+#include "store/MasterLock.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

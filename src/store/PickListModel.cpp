@@ -1,6 +1,6 @@
-#include "PickListModel.h"
+#include "store/PickListModel.h"
 
-#include "DateText.h"
+#include "store/DateText.h"
 
 #include <QDate>
 

@@ -1,4 +1,4 @@
-#include "PlainText.h"
+#include "store/PlainText.h"
 
 #include <sqlite3.h>
 

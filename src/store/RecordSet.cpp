@@ -1,9 +1,9 @@
-#include "RecordSet.h"
+#include "store/RecordSet.h"
 
-#include "Database.h"
-#include "FieldValues.h"
-#include "RecordSetSql.h"
-#include "StatementCache.h"
+#include "store/Database.h"
+#include "store/FieldValues.h"
+#include "store/RecordSetSql.h"
+#include "store/StatementCache.h"
 
 namespace tavrel {
 

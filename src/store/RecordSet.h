@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SchemaDefinition.h"
-#include "SqliteStatement.h"
+#include "store/SchemaDefinition.h"
+#include "store/SqliteStatement.h"
 
 #include <QHash>
 #include <QObject>

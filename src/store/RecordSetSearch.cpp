@@ -1,7 +1,7 @@
-#include "RecordSet.h"
+#include "store/RecordSet.h"
 
-#include "Database.h"
-#include "RecordSetSql.h"
+#include "store/Database.h"
+#include "store/RecordSetSql.h"
 
 // Type-ahead: the first line whose field starts with what was typed.
 namespace tavrel {

@@ -1,7 +1,7 @@
-#include "RecordSetSql.h"
+#include "store/RecordSetSql.h"
 
-#include "SqliteStatement.h"
-#include "UnicodeLike.h"
+#include "store/SqliteStatement.h"
+#include "store/UnicodeLike.h"
 
 #include <algorithm>
 

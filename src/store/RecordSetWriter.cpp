@@ -1,8 +1,8 @@
-#include "RecordSet.h"
+#include "store/RecordSet.h"
 
-#include "Database.h"
-#include "FieldValues.h"
-#include "RecordSetSql.h"
+#include "store/Database.h"
+#include "store/FieldValues.h"
+#include "store/RecordSetSql.h"
 
 #include <sqlite3.h>
 

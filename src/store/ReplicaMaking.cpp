@@ -1,13 +1,13 @@
-#include "Replication.h"
+#include "store/Replication.h"
 
-#include "AtomicFile.h"
-#include "BlankDatabase.h"
-#include "Clock.h"
-#include "Database.h"
-#include "MasterLock.h"
-#include "ReplicationFiles.h"
-#include "ReplicationSchema.h"
-#include "Transaction.h"
+#include "store/AtomicFile.h"
+#include "store/BlankDatabase.h"
+#include "store/Clock.h"
+#include "store/Database.h"
+#include "store/MasterLock.h"
+#include "store/ReplicationFiles.h"
+#include "store/ReplicationSchema.h"
+#include "store/Transaction.h"
 
 #include <QDir>
 #include <QFile>

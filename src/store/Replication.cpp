@@ -1,13 +1,13 @@
-#include "Replication.h"
+#include "store/Replication.h"
 
-#include "ConflictFinder.h"
-#include "Database.h"
-#include "MasterLock.h"
-#include "ReplicationFiles.h"
-#include "ReplicationSchema.h"
-#include "SqlitePeer.h"
-#include "SyncCrashPoint.h"
-#include "Transaction.h"
+#include "store/ConflictFinder.h"
+#include "store/Database.h"
+#include "store/MasterLock.h"
+#include "store/ReplicationFiles.h"
+#include "store/ReplicationSchema.h"
+#include "store/SqlitePeer.h"
+#include "store/SyncCrashPoint.h"
+#include "store/Transaction.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
-#include "ReplicationFiles.h"
+#include "store/ReplicationFiles.h"
 
-#include "Database.h"
+#include "store/Database.h"
 
 #include <QDir>
 #include <QFile>

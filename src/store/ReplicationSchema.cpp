@@ -1,8 +1,8 @@
-#include "ReplicationSchema.h"
+#include "store/ReplicationSchema.h"
 
-#include "Database.h"
-#include "SchemaDefinition.h"
-#include "Transaction.h"
+#include "store/Database.h"
+#include "store/SchemaDefinition.h"
+#include "store/Transaction.h"
 
 namespace tavrel {
 

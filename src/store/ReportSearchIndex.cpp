@@ -1,8 +1,8 @@
-#include "ReportSearchIndex.h"
+#include "store/ReportSearchIndex.h"
 
-#include "Database.h"
-#include "Transaction.h"
-#include "UnicodeLike.h"
+#include "store/Database.h"
+#include "store/Transaction.h"
+#include "store/UnicodeLike.h"
 
 #include <QScopeGuard>
 

@@ -1,4 +1,4 @@
-#include "SchemaDefinition.h"
+#include "store/SchemaDefinition.h"
 
 namespace tavrel {
 

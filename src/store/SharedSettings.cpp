@@ -1,6 +1,6 @@
-#include "SharedSettings.h"
+#include "store/SharedSettings.h"
 
-#include "RecordSet.h"
+#include "store/RecordSet.h"
 
 namespace tavrel {
 

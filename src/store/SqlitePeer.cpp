@@ -1,8 +1,8 @@
-#include "SqlitePeer.h"
+#include "store/SqlitePeer.h"
 
-#include "Database.h"
-#include "ReplicationSchema.h"
-#include "SyncCrashPoint.h"
+#include "store/Database.h"
+#include "store/ReplicationSchema.h"
+#include "store/SyncCrashPoint.h"
 
 #include <QCryptographicHash>
 #include <QSet>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "SqliteStatement.h"
-#include "SyncPeer.h"
-#include "Transaction.h"
+#include "store/SqliteStatement.h"
+#include "store/SyncPeer.h"
+#include "store/Transaction.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,6 +1,6 @@
-#include "Database.h"
-#include "ReplicationSchema.h"
-#include "SqlitePeer.h"
+#include "store/Database.h"
+#include "store/ReplicationSchema.h"
+#include "store/SqlitePeer.h"
 
 #include <sqlite3.h>
 

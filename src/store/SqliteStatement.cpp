@@ -1,4 +1,4 @@
-#include "SqliteStatement.h"
+#include "store/SqliteStatement.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "StatementCache.h"
+#include "store/StatementCache.h"
 
 #include <QHash>
 #include <QMutex>

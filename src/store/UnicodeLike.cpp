@@ -1,4 +1,4 @@
-#include "UnicodeLike.h"
+#include "store/UnicodeLike.h"
 
 #include <QList>
 

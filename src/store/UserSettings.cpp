@@ -1,7 +1,7 @@
-#include "UserSettings.h"
+#include "store/UserSettings.h"
 
-#include "Database.h"
-#include "RecordSet.h"
+#include "store/Database.h"
+#include "store/RecordSet.h"
 
 #include <QSqlQuery>
 

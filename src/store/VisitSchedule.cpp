@@ -1,4 +1,4 @@
-#include "VisitSchedule.h"
+#include "store/VisitSchedule.h"
 
 #include <cmath>
 

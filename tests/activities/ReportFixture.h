@@ -2,19 +2,19 @@
 
 // What the tests of the report lists share: a fresh home with companies, a
 // fixed clock, scripted message boxes and a recording desktop.
-#include "ActivitiesModule.h"
-#include "Clock.h"
-#include "CompaniesModule.h"
-#include "Database.h"
-#include "Databases.h"
-#include "Desktop.h"
-#include "FormCompanies.h"
-#include "MessageBox.h"
-#include "ModuleButtons.h"
-#include "ScreenRegistry.h"
-#include "StartUp.h"
 #include "TestHome.h"
-#include "ZipArchive.h"
+#include "activities/ActivitiesModule.h"
+#include "companies/CompaniesModule.h"
+#include "companies/FormCompanies.h"
+#include "office/Desktop.h"
+#include "office/ZipArchive.h"
+#include "shell/MessageBox.h"
+#include "shell/ModuleButtons.h"
+#include "shell/ScreenRegistry.h"
+#include "shell/StartUp.h"
+#include "store/Clock.h"
+#include "store/Database.h"
+#include "store/Databases.h"
 
 #include <QtTest>
 

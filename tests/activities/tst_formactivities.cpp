@@ -1,9 +1,9 @@
 // The correspondence of one company: what differs from the call reports.
-#include "FormActivities.h"
-#include "HintFrame.h"
-#include "RecordSet.h"
 #include "ReportFixture.h"
-#include "ReportViewer.h"
+#include "activities/FormActivities.h"
+#include "activities/ReportViewer.h"
+#include "shell/HintFrame.h"
+#include "store/RecordSet.h"
 
 #include <QLabel>
 #include <QPushButton>

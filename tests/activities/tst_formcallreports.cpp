@@ -1,11 +1,11 @@
 // The call reports of one company as a user drives them, with the database
 // checked after every step that may store.
-#include "FormCallReports.h"
-#include "HintFrame.h"
-#include "PlainText.h"
-#include "RecordSet.h"
 #include "ReportFixture.h"
-#include "ReportViewer.h"
+#include "activities/FormCallReports.h"
+#include "activities/ReportViewer.h"
+#include "shell/HintFrame.h"
+#include "store/PlainText.h"
+#include "store/RecordSet.h"
 
 #include <QComboBox>
 #include <QDirIterator>

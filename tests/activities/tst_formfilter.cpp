@@ -1,9 +1,9 @@
 // The call report filter and the screen of all call reports it opens.
-#include "FormAllCallReports.h"
-#include "FormFilter.h"
-#include "RecordSet.h"
 #include "ReportFixture.h"
-#include "ReportViewer.h"
+#include "activities/FormAllCallReports.h"
+#include "activities/FormFilter.h"
+#include "activities/ReportViewer.h"
+#include "store/RecordSet.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 // How reports are kept in MEMO01 and what a search compares them with.
-#include "PlainText.h"
-#include "ReportQuery.h"
-#include "ReportText.h"
+#include "activities/ReportQuery.h"
+#include "office/ReportText.h"
+#include "store/PlainText.h"
 
 #include <QTextBlock>
 #include <QTextCursor>

@@ -1,16 +1,16 @@
 // The screens of one company side by side, as the program registers them:
 // each takes the company screen's place and size, and long names shorten or
 // wrap instead of widening the window.
-#include "Clock.h"
-#include "Database.h"
-#include "Databases.h"
-#include "IdleUpkeep.h"
-#include "MessageBox.h"
-#include "ModuleButtons.h"
-#include "RecordScreen.h"
-#include "ScreenRegistry.h"
-#include "Subsystems.h"
 #include "TestHome.h"
+#include "app/Subsystems.h"
+#include "shell/IdleUpkeep.h"
+#include "shell/MessageBox.h"
+#include "shell/ModuleButtons.h"
+#include "shell/RecordScreen.h"
+#include "shell/ScreenRegistry.h"
+#include "store/Clock.h"
+#include "store/Database.h"
+#include "store/Databases.h"
 
 #include <QComboBox>
 #include <QLineEdit>

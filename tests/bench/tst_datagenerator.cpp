@@ -1,7 +1,7 @@
 // The demo data: repeatable and plausible, since screenshots, benchmarks and
 // the manual's examples are made from it.
 #include "DataGenerator.h"
-#include "Database.h"
+#include "store/Database.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>

@@ -1,9 +1,9 @@
 // Runs the competitor product import on a home folder and stops inside its
 // transaction once the rows are inserted, so that a test can kill it there.
-#include "CompetitorProducts.h"
-#include "Database.h"
-#include "Databases.h"
-#include "HomeFolder.h"
+#include "competition/CompetitorProducts.h"
+#include "store/Database.h"
+#include "store/Databases.h"
+#include "store/HomeFolder.h"
 
 #include <QCoreApplication>
 #include <QThread>

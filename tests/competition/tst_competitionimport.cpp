@@ -1,14 +1,14 @@
 // The spreadsheet import into the competitor products, on real workbooks
 // written by the workbook writer (and fixtures made by the scripts in
 // tests/data), with the table and the files checked afterwards.
-#include "CompetitorProducts.h"
-#include "Database.h"
-#include "Databases.h"
-#include "HomeFolder.h"
-#include "SheetImport.h"
 #include "TestHome.h"
-#include "WorkbookReader.h"
-#include "WorkbookWriter.h"
+#include "competition/CompetitorProducts.h"
+#include "office/SheetImport.h"
+#include "office/WorkbookReader.h"
+#include "office/WorkbookWriter.h"
+#include "store/Database.h"
+#include "store/Databases.h"
+#include "store/HomeFolder.h"
 
 #include <QCryptographicHash>
 #include <QFile>

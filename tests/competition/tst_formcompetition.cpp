@@ -1,21 +1,21 @@
 // The competitor products screen as a user drives it from the main menu:
 // typing, searching, saving, deleting, and the import of the home folder's
 // workbook, with the table and the workbook checked afterwards.
-#include "CompetitionModule.h"
-#include "CompetitionTexts.h"
-#include "CompetitorProducts.h"
-#include "Database.h"
-#include "Databases.h"
-#include "Desktop.h"
-#include "FormCompetition.h"
-#include "MessageBox.h"
-#include "RecordSet.h"
-#include "ScreenRegistry.h"
 #include "SheetXml.h"
-#include "StartUp.h"
 #include "TestHome.h"
-#include "WorkbookReader.h"
-#include "WorkbookWriter.h"
+#include "competition/CompetitionModule.h"
+#include "competition/CompetitionTexts.h"
+#include "competition/CompetitorProducts.h"
+#include "competition/FormCompetition.h"
+#include "office/Desktop.h"
+#include "office/WorkbookReader.h"
+#include "office/WorkbookWriter.h"
+#include "shell/MessageBox.h"
+#include "shell/ScreenRegistry.h"
+#include "shell/StartUp.h"
+#include "store/Database.h"
+#include "store/Databases.h"
+#include "store/RecordSet.h"
 
 #include <QAbstractItemModelTester>
 #include <QCryptographicHash>

@@ -1,8 +1,8 @@
 // The call-report wizard: the times offered, the heading, what Go hands to
 // the composer, and what it records on the company (only on Go).
-#include "CallReportText.h"
 #include "ComposeFixture.h"
-#include "FormCreateCallReport.h"
+#include "compose/CallReportText.h"
+#include "compose/FormCreateCallReport.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>

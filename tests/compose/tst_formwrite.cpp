@@ -2,13 +2,13 @@
 // heading, the hand-offs and their failures, the toolbar per kind, the
 // signature and the spelling check inside the text.
 #include "ComposeFixture.h"
-#include "FormSignature.h"
-#include "FormSpelling.h"
-#include "HomeFolder.h"
-#include "ProgramEnd.h"
-#include "Speller.h"
-#include "UserSettings.h"
-#include "ZipArchive.h"
+#include "compose/FormSignature.h"
+#include "compose/FormSpelling.h"
+#include "compose/Speller.h"
+#include "office/ZipArchive.h"
+#include "shell/ProgramEnd.h"
+#include "store/HomeFolder.h"
+#include "store/UserSettings.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -1,11 +1,11 @@
 // The editor the composer writes in: the toggles, what pasting keeps, and a
 // stored text that comes back as it was.
-#include "HomeFolder.h"
-#include "LetterDocument.h"
-#include "ReportText.h"
-#include "RichTextEditor.h"
 #include "TestHome.h"
-#include "ZipArchive.h"
+#include "compose/RichTextEditor.h"
+#include "office/LetterDocument.h"
+#include "office/ReportText.h"
+#include "office/ZipArchive.h"
+#include "store/HomeFolder.h"
 
 #include <QMimeData>
 #include <QSignalSpy>

@@ -1,12 +1,12 @@
 // The spelling dictionaries, the mechanical grammar rules and the check's
 // run over a document.
-#include "Databases.h"
-#include "Speller.h"
-#include "SpellingCheck.h"
 #include "TestHome.h"
-#include "TextCheck.h"
-#include "UserSettings.h"
-#include "WordTable.h"
+#include "compose/Speller.h"
+#include "compose/SpellingCheck.h"
+#include "compose/TextCheck.h"
+#include "compose/WordTable.h"
+#include "store/Databases.h"
+#include "store/UserSettings.h"
 
 #include <QTemporaryDir>
 #include <QTextDocument>

@@ -1,15 +1,15 @@
 // The words of the texts being written are looked up while the user pauses:
 // the spelling check then finds its answers ready.
-#include "Databases.h"
-#include "FormWrite.h"
-#include "IdleUpkeep.h"
-#include "RichTextEditor.h"
-#include "Speller.h"
-#include "SpellingCheck.h"
-#include "SpellingUpkeep.h"
 #include "TestHome.h"
-#include "TextCheck.h"
-#include "UserSettings.h"
+#include "compose/FormWrite.h"
+#include "compose/RichTextEditor.h"
+#include "compose/Speller.h"
+#include "compose/SpellingCheck.h"
+#include "compose/SpellingUpkeep.h"
+#include "compose/TextCheck.h"
+#include "shell/IdleUpkeep.h"
+#include "store/Databases.h"
+#include "store/UserSettings.h"
 
 #include <QTextDocument>
 #include <QTextEdit>

@@ -2,10 +2,10 @@
 // appointments handed to the calendar (the files read back), e-mail, the dial
 // options and the hints that name the contact.
 #include "ContactScreenFixture.h"
-#include "FormWrite.h"
-#include "RichTextEditor.h"
-#include "TelephoneLog.h"
-#include "WorkbookReader.h"
+#include "compose/FormWrite.h"
+#include "compose/RichTextEditor.h"
+#include "office/WorkbookReader.h"
+#include "reports/TelephoneLog.h"
 
 #include <libical/ical.h>
 

@@ -1,7 +1,7 @@
 // The contact screen as a user drives it, on the company screen's current
 // company, with the database checked afterwards.
-#include "ActivitiesModule.h"
 #include "ContactScreenFixture.h"
+#include "activities/ActivitiesModule.h"
 
 using namespace tavrel;
 using namespace tavrel::test;

@@ -1,5 +1,5 @@
 // The one atomic file writer: a failure leaves the old file and nothing else.
-#include "AtomicFile.h"
+#include "store/AtomicFile.h"
 
 #include <QDir>
 #include <QTemporaryDir>

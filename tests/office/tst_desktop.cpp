@@ -1,11 +1,11 @@
 // The real desktop hand-off through xdg-email and xdg-open, in a sealed
 // desktop: its own XDG folders, whose mimeapps.list sends mailto: and https:
 // links to a small recorder instead of a mail client or browser.
-#include "Clock.h"
-#include "Desktop.h"
-#include "HomeFolder.h"
-#include "MailItem.h"
 #include "TestHome.h"
+#include "office/Desktop.h"
+#include "office/MailItem.h"
+#include "store/Clock.h"
+#include "store/HomeFolder.h"
 
 #include <QStandardPaths>
 #include <QtTest>

@@ -1,9 +1,9 @@
 // Letters made from the letterhead: the header and page set-up kept, the
 // content appended with its formatting.
-#include "HomeFolder.h"
-#include "LetterDocument.h"
 #include "TestHome.h"
-#include "ZipArchive.h"
+#include "office/LetterDocument.h"
+#include "office/ZipArchive.h"
+#include "store/HomeFolder.h"
 
 #include <QTextDocument>
 #include <QtTest>

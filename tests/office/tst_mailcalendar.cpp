@@ -1,11 +1,11 @@
 // Mail items and calendar items: what the desktop receives and what the
 // files hold.
-#include "CalendarItem.h"
-#include "Clock.h"
-#include "Desktop.h"
-#include "HomeFolder.h"
-#include "MailItem.h"
 #include "TestHome.h"
+#include "office/CalendarItem.h"
+#include "office/Desktop.h"
+#include "office/MailItem.h"
+#include "store/Clock.h"
+#include "store/HomeFolder.h"
 
 #include <QProcess>
 #include <QtTest>

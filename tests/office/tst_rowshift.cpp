@@ -1,5 +1,5 @@
 // Row references moved as a spreadsheet moves them when rows are inserted.
-#include "RowShift.h"
+#include "office/RowShift.h"
 
 #include <QtTest>
 

@@ -1,8 +1,8 @@
 // A new first row put into a user's workbook in place: everything else of the
 // file is kept, and whatever refers to the rows moves with them.
-#include "SheetRowInsert.h"
-#include "ZipArchive.h"
 #include "ZipPatch.h"
+#include "office/SheetRowInsert.h"
+#include "office/ZipArchive.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

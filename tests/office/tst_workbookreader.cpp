@@ -1,10 +1,10 @@
 // The workbook reader on small hand-made packages that show one thing each:
 // cell kinds, row numbers, lookups, and damaged or hostile files.
 #include "TestHome.h"
-#include "WorkbookReader.h"
-#include "WorkbookWriter.h"
-#include "ZipArchive.h"
 #include "ZipPatch.h"
+#include "office/WorkbookReader.h"
+#include "office/WorkbookWriter.h"
+#include "office/ZipArchive.h"
 
 #include <QtTest>
 

@@ -1,13 +1,13 @@
 // Workbooks written from clipboard tables and read back, .xlsx and .xls.
-#include "ClipboardTable.h"
-#include "Database.h"
-#include "DateText.h"
-#include "HomeFolder.h"
-#include "RecordSet.h"
 #include "TestHome.h"
-#include "WorkbookReader.h"
-#include "WorkbookWriter.h"
-#include "ZipArchive.h"
+#include "office/ClipboardTable.h"
+#include "office/WorkbookReader.h"
+#include "office/WorkbookWriter.h"
+#include "office/ZipArchive.h"
+#include "store/Database.h"
+#include "store/DateText.h"
+#include "store/HomeFolder.h"
+#include "store/RecordSet.h"
 
 #include <QProcess>
 #include <QtTest>

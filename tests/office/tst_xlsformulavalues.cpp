@@ -3,7 +3,7 @@
 // is checked, so each damage is refused with its reason, never read past
 // the file's end or followed in circles.
 #include "TestHome.h"
-#include "XlsFormulaValues.h"
+#include "office/XlsFormulaValues.h"
 
 #include <QtEndian>
 #include <QtTest>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WorkbookStream.h"
+#include "office/WorkbookStream.h"
 
 #include <QList>
 #include <QString>

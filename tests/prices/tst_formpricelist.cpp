@@ -2,21 +2,21 @@
 // searching, the import of the home folder's workbook, deleting one or all
 // listed products, the attached document and the export, with the table
 // and the written workbook checked afterwards.
-#include "Database.h"
-#include "Databases.h"
-#include "Desktop.h"
-#include "FileDialog.h"
-#include "FormPriceList.h"
-#include "FormPriceListDelete.h"
-#include "MessageBox.h"
 #include "PriceFixture.h"
-#include "PriceList.h"
-#include "PricesModule.h"
-#include "ScreenRegistry.h"
 #include "SheetXml.h"
-#include "StartUp.h"
 #include "TestHome.h"
-#include "WorkbookReader.h"
+#include "office/Desktop.h"
+#include "office/WorkbookReader.h"
+#include "prices/FormPriceList.h"
+#include "prices/FormPriceListDelete.h"
+#include "prices/PriceList.h"
+#include "prices/PricesModule.h"
+#include "shell/FileDialog.h"
+#include "shell/MessageBox.h"
+#include "shell/ScreenRegistry.h"
+#include "shell/StartUp.h"
+#include "store/Database.h"
+#include "store/Databases.h"
 
 #include <QAbstractItemModelTester>
 #include <QClipboard>

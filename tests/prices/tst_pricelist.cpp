@@ -1,10 +1,10 @@
 // The price list apart from its screen: the price format, the import with
 // its prices formatted in the insert, and the deletion of given rows.
-#include "Database.h"
-#include "Databases.h"
 #include "PriceFixture.h"
-#include "PriceList.h"
 #include "TestHome.h"
+#include "prices/PriceList.h"
+#include "store/Database.h"
+#include "store/Databases.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

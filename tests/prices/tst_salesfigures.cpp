@@ -1,12 +1,12 @@
 // The sales import and what is read from the imported figures: column names
 // and types, the swap that keeps the previous figures on failure, the
 // company's rows through the account index, and the chart's monthly totals.
-#include "Database.h"
-#include "Databases.h"
-#include "DateText.h"
-#include "SalesFigures.h"
 #include "TestHome.h"
-#include "WorkbookStream.h"
+#include "office/WorkbookStream.h"
+#include "prices/SalesFigures.h"
+#include "store/Database.h"
+#include "store/Databases.h"
+#include "store/DateText.h"
 
 #include <QApplication>
 #include <QSqlQuery>

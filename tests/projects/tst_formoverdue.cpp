@@ -1,19 +1,19 @@
 // Overdue visits: the figures brought up to date in one batch, against the
 // rule the company screen applies to one company, and the list that follows.
-#include "Clock.h"
-#include "CompaniesModule.h"
-#include "Database.h"
-#include "Databases.h"
-#include "FormCompanies.h"
-#include "FormOverdue.h"
-#include "MessageBox.h"
-#include "OverdueVisits.h"
-#include "ProjectsModule.h"
-#include "RecordSet.h"
-#include "ScreenRegistry.h"
-#include "StartUp.h"
 #include "TestHome.h"
-#include "VisitSchedule.h"
+#include "companies/CompaniesModule.h"
+#include "companies/FormCompanies.h"
+#include "projects/FormOverdue.h"
+#include "projects/OverdueVisits.h"
+#include "projects/ProjectsModule.h"
+#include "shell/MessageBox.h"
+#include "shell/ScreenRegistry.h"
+#include "shell/StartUp.h"
+#include "store/Clock.h"
+#include "store/Database.h"
+#include "store/Databases.h"
+#include "store/RecordSet.h"
+#include "store/VisitSchedule.h"
 
 #include <QLabel>
 #include <QRandomGenerator>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ZipArchive.h"
+#include "office/ZipArchive.h"
 
 #include <QHash>
 #include <QList>

@@ -1,20 +1,20 @@
 // The project summary of the current company: its grid, the workbook and
 // the printed page, chosen by the company's key.
-#include "CompaniesModule.h"
-#include "Database.h"
-#include "Databases.h"
-#include "Desktop.h"
-#include "FormCompanies.h"
-#include "FormProjectSummary.h"
-#include "MessageBox.h"
-#include "ProjectsModule.h"
 #include "ReportFixture.h"
-#include "ReportPrinter.h"
-#include "ReportsModule.h"
-#include "ScreenRegistry.h"
 #include "SheetXml.h"
-#include "StartUp.h"
 #include "TestHome.h"
+#include "companies/CompaniesModule.h"
+#include "companies/FormCompanies.h"
+#include "office/Desktop.h"
+#include "projects/ProjectsModule.h"
+#include "reports/FormProjectSummary.h"
+#include "reports/ReportPrinter.h"
+#include "reports/ReportsModule.h"
+#include "shell/MessageBox.h"
+#include "shell/ScreenRegistry.h"
+#include "shell/StartUp.h"
+#include "store/Database.h"
+#include "store/Databases.h"
 
 #include <QComboBox>
 #include <QPdfDocument>

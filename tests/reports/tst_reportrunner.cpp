@@ -1,16 +1,16 @@
 // Every report description written by the runner into a workbook and read
 // back from the package's XML.
-#include "Database.h"
-#include "Databases.h"
-#include "Desktop.h"
-#include "HomeFolder.h"
-#include "ReportCatalog.h"
 #include "ReportFixture.h"
-#include "ReportRunner.h"
 #include "SheetXml.h"
-#include "SqliteStatement.h"
 #include "TestHome.h"
-#include "WorkbookWriter.h"
+#include "office/Desktop.h"
+#include "office/WorkbookWriter.h"
+#include "reports/ReportCatalog.h"
+#include "reports/ReportRunner.h"
+#include "store/Database.h"
+#include "store/Databases.h"
+#include "store/HomeFolder.h"
+#include "store/SqliteStatement.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,9 +1,9 @@
 // The telephone log: each call a new first row of BCTelephone.xlsx, read back.
-#include "HomeFolder.h"
-#include "TelephoneLog.h"
 #include "TestHome.h"
-#include "WorkbookReader.h"
-#include "WorkbookStream.h"
+#include "office/WorkbookReader.h"
+#include "office/WorkbookStream.h"
+#include "reports/TelephoneLog.h"
+#include "store/HomeFolder.h"
 
 #include <QProcess>
 #include <QtTest>

@@ -1,14 +1,14 @@
 // The user manual: the page each screen opens, and the generated manual.
-#include "Databases.h"
-#include "FormHelp.h"
-#include "HomeFiles.h"
-#include "HomeFolder.h"
-#include "ManualBuilder.h"
-#include "MessageBox.h"
-#include "RecordScreen.h"
-#include "ScreenRegistry.h"
-#include "StartUp.h"
 #include "TestHome.h"
+#include "shell/FormHelp.h"
+#include "shell/ManualBuilder.h"
+#include "shell/MessageBox.h"
+#include "shell/RecordScreen.h"
+#include "shell/ScreenRegistry.h"
+#include "shell/StartUp.h"
+#include "store/Databases.h"
+#include "store/HomeFiles.h"
+#include "store/HomeFolder.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,17 +1,17 @@
 // The main menu as a user drives it: keys, entries, the administrator
 // password, the hint frame, the web pages and closing the menu.
-#include "Database.h"
-#include "Databases.h"
-#include "Desktop.h"
-#include "FormMenu.h"
-#include "HomeFolder.h"
-#include "MessageBox.h"
-#include "PasswordHash.h"
-#include "ProgramEnd.h"
-#include "ProgramInfo.h"
-#include "ScreenRegistry.h"
-#include "StartUp.h"
 #include "TestHome.h"
+#include "office/Desktop.h"
+#include "shell/FormMenu.h"
+#include "shell/MessageBox.h"
+#include "shell/ProgramEnd.h"
+#include "shell/ProgramInfo.h"
+#include "shell/ScreenRegistry.h"
+#include "shell/StartUp.h"
+#include "store/Database.h"
+#include "store/Databases.h"
+#include "store/HomeFolder.h"
+#include "store/PasswordHash.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -1,18 +1,18 @@
 // The first start: single user, replica of a master, a second start, and
 // masters that cannot be used.
-#include "BlankDatabase.h"
-#include "Database.h"
-#include "Databases.h"
-#include "FileDialog.h"
-#include "FormMenu.h"
-#include "FormReplica.h"
-#include "HomeFolder.h"
-#include "MessageBox.h"
-#include "ProgramEnd.h"
-#include "Replication.h"
-#include "ScreenRegistry.h"
-#include "StartUp.h"
 #include "TestHome.h"
+#include "shell/FileDialog.h"
+#include "shell/FormMenu.h"
+#include "shell/FormReplica.h"
+#include "shell/MessageBox.h"
+#include "shell/ProgramEnd.h"
+#include "shell/ScreenRegistry.h"
+#include "shell/StartUp.h"
+#include "store/BlankDatabase.h"
+#include "store/Database.h"
+#include "store/Databases.h"
+#include "store/HomeFolder.h"
+#include "store/Replication.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,5 +1,5 @@
 // Housekeeping runs only while the user leaves the program alone.
-#include "IdleUpkeep.h"
+#include "shell/IdleUpkeep.h"
 
 #include <QLineEdit>
 #include <QMessageBox>

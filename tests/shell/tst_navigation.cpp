@@ -1,18 +1,18 @@
 // Moving between the screens of one company, the shared record-screen
 // commands and the progress bar of the reports.
-#include "Database.h"
-#include "Databases.h"
-#include "HomeFolder.h"
-#include "MessageBox.h"
-#include "ModuleButtons.h"
-#include "ModuleProgress.h"
-#include "ProgramEnd.h"
 #include "RealMessageBoxes.h"
-#include "RecordScreen.h"
-#include "RecordSet.h"
-#include "ScreenRegistry.h"
-#include "StartUp.h"
 #include "TestHome.h"
+#include "shell/MessageBox.h"
+#include "shell/ModuleButtons.h"
+#include "shell/ModuleProgress.h"
+#include "shell/ProgramEnd.h"
+#include "shell/RecordScreen.h"
+#include "shell/ScreenRegistry.h"
+#include "shell/StartUp.h"
+#include "store/Database.h"
+#include "store/Databases.h"
+#include "store/HomeFolder.h"
+#include "store/RecordSet.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,9 +1,9 @@
 // Opens the program's shared connections and ends without closing them, as
 // the program does when it is ended from a screen: the end must be clean.
-#include "BlankDatabase.h"
-#include "Database.h"
-#include "Databases.h"
-#include "HomeFolder.h"
+#include "store/BlankDatabase.h"
+#include "store/Database.h"
+#include "store/Databases.h"
+#include "store/HomeFolder.h"
 
 #include <QCoreApplication>
 

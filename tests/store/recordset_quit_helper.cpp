@@ -1,7 +1,7 @@
 // Edits a company through a record set and ends the program without moving,
 // so the test can see that the edit was stored when the program ended.
-#include "Database.h"
-#include "RecordSet.h"
+#include "store/Database.h"
+#include "store/RecordSet.h"
 
 #include <QCoreApplication>
 #include <QTimer>

@@ -1,6 +1,6 @@
 // The home folder on the command line: chosen, created, refused when unusable.
-#include "HomeFolder.h"
-#include "HomeLock.h"
+#include "store/HomeFolder.h"
+#include "store/HomeLock.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

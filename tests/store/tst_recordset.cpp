@@ -1,13 +1,13 @@
 // Record sets: moves, bookmarks, new and deleted rows, when edits are stored,
 // bound widgets, pick lists and grids, and engine errors.
-#include "Database.h"
-#include "Databases.h"
-#include "FieldBinder.h"
-#include "GridModel.h"
-#include "HomeFolder.h"
-#include "PickListModel.h"
-#include "RecordSet.h"
 #include "TestHome.h"
+#include "store/Database.h"
+#include "store/Databases.h"
+#include "store/FieldBinder.h"
+#include "store/GridModel.h"
+#include "store/HomeFolder.h"
+#include "store/PickListModel.h"
+#include "store/RecordSet.h"
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>

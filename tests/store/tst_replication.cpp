@@ -1,15 +1,15 @@
 // Replication with real database files: replicas, two-way exchange, conflicts,
 // keys that never collide, killed exchanges and convergence.
-#include "Clock.h"
-#include "Database.h"
-#include "HomeFolder.h"
-#include "HomeLock.h"
-#include "RecordSet.h"
-#include "Replication.h"
-#include "ReportSearchIndex.h"
-#include "SchemaDefinition.h"
-#include "SqliteStatement.h"
 #include "TestHome.h"
+#include "store/Clock.h"
+#include "store/Database.h"
+#include "store/HomeFolder.h"
+#include "store/HomeLock.h"
+#include "store/RecordSet.h"
+#include "store/Replication.h"
+#include "store/ReportSearchIndex.h"
+#include "store/SchemaDefinition.h"
+#include "store/SqliteStatement.h"
 
 #include <QLockFile>
 #include <QProcess>

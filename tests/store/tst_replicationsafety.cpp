@@ -1,13 +1,13 @@
 // Replication against a master that others use meanwhile: writers during an
 // exchange, locks left behind, replicas that do not belong to the master, a
 // master left in write-ahead-log mode, and refusals before anything changes.
-#include "BlankDatabase.h"
-#include "Database.h"
-#include "HomeFolder.h"
-#include "MasterLock.h"
-#include "Replication.h"
-#include "SchemaDefinition.h"
 #include "TestHome.h"
+#include "store/BlankDatabase.h"
+#include "store/Database.h"
+#include "store/HomeFolder.h"
+#include "store/MasterLock.h"
+#include "store/Replication.h"
+#include "store/SchemaDefinition.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

@@ -1,9 +1,9 @@
 // The search index over all call reports: always exactly the rows of reading
 // every report's plain text, kept up to date by plain-SQL triggers.
-#include "Database.h"
-#include "Databases.h"
-#include "ReportSearchIndex.h"
 #include "TestHome.h"
+#include "store/Database.h"
+#include "store/Databases.h"
+#include "store/ReportSearchIndex.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

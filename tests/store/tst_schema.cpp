@@ -1,12 +1,12 @@
 // The blank databases: every table and column, their kinds, the settings rows
 // and the administrator password row.
-#include "BlankDatabase.h"
-#include "Database.h"
-#include "Databases.h"
-#include "HomeFolder.h"
-#include "PasswordHash.h"
-#include "RecordSet.h"
 #include "TestHome.h"
+#include "store/BlankDatabase.h"
+#include "store/Database.h"
+#include "store/Databases.h"
+#include "store/HomeFolder.h"
+#include "store/PasswordHash.h"
+#include "store/RecordSet.h"
 
 #include <QSqlQuery>
 #include <QtTest>

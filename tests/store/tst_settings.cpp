@@ -1,13 +1,13 @@
 // The typed settings of User.db and TAVREL.db: what a screen reads is what
 // is in the file, and what it sets is stored at once.
-#include "Database.h"
-#include "Databases.h"
-#include "HomeFolder.h"
-#include "PasswordHash.h"
-#include "RecordSet.h"
-#include "SharedSettings.h"
 #include "TestHome.h"
-#include "UserSettings.h"
+#include "store/Database.h"
+#include "store/Databases.h"
+#include "store/HomeFolder.h"
+#include "store/PasswordHash.h"
+#include "store/RecordSet.h"
+#include "store/SharedSettings.h"
+#include "store/UserSettings.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 // A text bound through the statement's own room reaches the engine exactly
 // as one bound the usual way: the same type and the same bytes, for every
 // kind of value the exchange binds.
-#include "SqliteStatement.h"
+#include "store/SqliteStatement.h"
 
 #include <QtTest>
 

@@ -1,9 +1,9 @@
 // Transactions: the outermost guard owns the engine's transaction, guards
 // inside it are savepoints; rollbacks undo exactly their own work.
-#include "Database.h"
-#include "HomeFolder.h"
 #include "TestHome.h"
-#include "Transaction.h"
+#include "store/Database.h"
+#include "store/HomeFolder.h"
+#include "store/Transaction.h"
 
 #include <QtTest>
 

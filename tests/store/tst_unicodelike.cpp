@@ -1,5 +1,5 @@
 // The LIKE that every query uses: case folded for all of Unicode.
-#include "UnicodeLike.h"
+#include "store/UnicodeLike.h"
 
 #include <QtTest>
 

@@ -1,8 +1,8 @@
 #include "TestHome.h"
 
-#include "BlankDatabase.h"
-#include "HomeFiles.h"
-#include "HomeFolder.h"
+#include "store/BlankDatabase.h"
+#include "store/HomeFiles.h"
+#include "store/HomeFolder.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "ReportExport.h"
+#include "shell/ReportExport.h"
 
-#include "MessageBox.h"
-#include "Pointer.h"
-#include "ReportRunner.h"
+#include "reports/ReportRunner.h"
+#include "shell/MessageBox.h"
+#include "shell/Pointer.h"
 
 namespace tavrel {
 

@@ -1,11 +1,9 @@
-#include "CompanyPicker.h"
+#include "shell/CompanyPicker.h"
 
-#include "FormCompanies.h"
-#include "MessageBox.h"
-#include "ModalScope.h"
-#include "RecordScreen.h"
-#include "RecordSet.h"
-#include "ScreenRegistry.h"
+#include "shell/CurrentCompany.h"
+#include "shell/MessageBox.h"
+#include "shell/ScreenRegistry.h"
+#include "store/RecordSet.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -16,55 +14,8 @@
 
 namespace tavrel {
 
-bool CompanyPicker::follow(QWidget* screen, QComboBox* selector, QPointer<FormCompanies>& companies,
-                           CompanyPicker*& picker)
-{
-    auto* loaded = qobject_cast<FormCompanies*>(ScreenRegistry::instance().loaded(QStringLiteral("FormCompanies")));
-    if (picker && loaded == companies)
-        return false;
-    if (picker) {
-        // This may run from the old picker's own signal: it lets go of the
-        // list at once and is deleted once that signal is over.
-        picker->m_combo->removeEventFilter(picker);
-        picker->m_combo->lineEdit()->removeEventFilter(picker);
-        QObject::disconnect(picker->m_combo, nullptr, picker, nullptr);
-        QObject::disconnect(picker->m_combo->lineEdit(), nullptr, picker, nullptr);
-        picker->disconnect();
-        ModalScope::deleteWhenSafe(picker);
-    }
-    picker = nullptr;
-    companies = loaded;
-    if (!loaded || !loaded->companies())
-        return false;
-    takePlaceOf(screen, loaded);
-    picker = new CompanyPicker(selector, loaded, screen);
-    return true;
-}
-
-void CompanyPicker::followReloading(RecordScreen* screen, QComboBox* selector, QPointer<FormCompanies>& companies,
-                                    CompanyPicker*& picker)
-{
-    if (!follow(screen, selector, companies, picker))
-        return;
-    connect(picker, &CompanyPicker::picked, screen, [screen] {
-        QString error;
-        if (!screen->Load(&error))
-            screen->loadFailed(error);
-    });
-}
-
-void CompanyPicker::takePlaceOf(QWidget* screen, const FormCompanies* companies)
-{
-    // A company screen hidden behind another keeps the place it was last
-    // shown in; one never shown has none yet.
-    if (!companies || !companies->testAttribute(Qt::WA_WState_Created))
-        return;
-    screen->resize(companies->size());
-    screen->move(companies->pos());
-}
-
-CompanyPicker::CompanyPicker(QComboBox* combo, FormCompanies* companies, QObject* parent)
-    : QObject(parent), m_combo(combo), m_companies(companies)
+CompanyPicker::CompanyPicker(QComboBox* combo, CurrentCompany* companies, QObject* parent)
+    : QObject(parent), m_combo(combo), m_screen(companies ? companies->screen() : nullptr), m_company(companies)
 {
     m_combo->setEditable(true);
     m_combo->setInsertPolicy(QComboBox::NoInsert);
@@ -81,8 +32,8 @@ CompanyPicker::CompanyPicker(QComboBox* combo, FormCompanies* companies, QObject
         m_combo->setModel(companies->listModel());
     connect(m_combo, &QComboBox::activated, this, &CompanyPicker::pickPosition);
     connect(m_combo->lineEdit(), &QLineEdit::textEdited, this, &CompanyPicker::typeAhead);
-    if (companies && companies->companies())
-        connect(companies->companies(), &RecordSet::currentChanged, this, &CompanyPicker::showCurrent);
+    if (companies && companies->list())
+        connect(companies->list(), &RecordSet::currentChanged, this, &CompanyPicker::showCurrent);
     // The keyboard reaches the combo box (the line edit's focus proxy); the
     // line edit is watched too for keys sent to it directly.
     m_combo->installEventFilter(this);
@@ -90,17 +41,23 @@ CompanyPicker::CompanyPicker(QComboBox* combo, FormCompanies* companies, QObject
     showCurrent();
 }
 
+CurrentCompany* CompanyPicker::company() const
+{
+    // Nothing once the company screen is gone.
+    return m_screen ? m_company : nullptr;
+}
+
 int CompanyPicker::currentPosition() const
 {
-    RecordSet* list = m_companies ? m_companies->companies() : nullptr;
+    const RecordSet* list = company() ? company()->list() : nullptr;
     return list && list->hasCurrent() && !list->isNewRow() ? list->position() : -1;
 }
 
 void CompanyPicker::showCurrent()
 {
-    if (m_showing || !m_companies || !m_companies->companies())
+    const RecordSet* list = company() ? company()->list() : nullptr;
+    if (m_showing || !list)
         return;
-    RecordSet* list = m_companies->companies();
     m_showing = true;
     m_combo->setCurrentIndex(list->hasCurrent() && !list->isNewRow() ? list->position() : -1);
     if (m_combo->currentIndex() < 0)
@@ -110,13 +67,13 @@ void CompanyPicker::showCurrent()
 
 void CompanyPicker::pickPosition(int position)
 {
-    if (!m_companies || !m_companies->companies() || position < 0)
+    const RecordSet* list = company() ? company()->list() : nullptr;
+    if (!list || position < 0)
         return;
-    RecordSet* list = m_companies->companies();
     const QVariant key = list->valueAt(position, list->columnIndex(QStringLiteral("AUTONUMBER")));
     // A message about a refused move takes the focus; that is no new pick.
     m_picking = true;
-    const bool moved = m_companies->pickCompany(key.toLongLong());
+    const bool moved = company()->pickCompany(key.toLongLong());
     m_picking = false;
     if (moved)
         emit picked();
@@ -126,12 +83,13 @@ void CompanyPicker::pickPosition(int position)
 
 void CompanyPicker::pickTyped()
 {
-    if (!m_companies || !m_companies->companies())
+    const RecordSet* list = company() ? company()->list() : nullptr;
+    if (!list)
         return;
     const QString typed = m_combo->lineEdit()->text().trimmed();
     int position = m_combo->currentIndex();
     if (position < 0 || m_combo->itemText(position).compare(typed, Qt::CaseInsensitive) != 0)
-        position = m_companies->companies()->findFirst(QStringLiteral("TEXT01"), typed, RecordSet::Order::NoCase);
+        position = company()->findName(typed);
     if (typed.isEmpty() || position < 0 || m_combo->itemText(position).compare(typed, Qt::CaseInsensitive) != 0) {
         // No company has that name: the picker shows the current one again.
         showCurrent();
@@ -142,9 +100,9 @@ void CompanyPicker::pickTyped()
 
 void CompanyPicker::typeAhead(const QString& typed)
 {
-    if (!m_companies || !m_companies->companies() || typed.isEmpty())
+    if (!company() || typed.isEmpty())
         return;
-    const int position = m_companies->companies()->findFirst(QStringLiteral("TEXT01"), typed, RecordSet::Order::NoCase);
+    const int position = company()->findName(typed);
     if (position < 0)
         return;
     // The matching name is completed in the field; Enter, Tab or a click makes it current.

@@ -1,4 +1,4 @@
-#include "ReportText.h"
+#include "office/ReportText.h"
 
 #include <QRegularExpression>
 #include <QTextBlock>
