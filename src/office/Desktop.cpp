@@ -2,13 +2,15 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+
+#include <memory>
 
 namespace tavrel {
 
@@ -51,34 +53,74 @@ QString exitMeaning(int code)
     }
 }
 
-// Waits up to ms for a file to appear, keeping the screens painted; user input
-// waits meanwhile so that nothing is started twice.
-bool waitForFile(const QString& path, int ms)
+SystemDesktop::LateFailure& lateFailureReport()
 {
-    if (QFile::exists(path))
-        return true;
-    if (!QCoreApplication::instance()) {
-        for (int waited = 0; waited < ms && !QFile::exists(path); waited += 20)
-            QThread::msleep(20);
-        return QFile::exists(path);
-    }
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&loop, &path] {
-        if (QFile::exists(path))
-            loop.quit();
-    });
-    poll.start(20);
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    return QFile::exists(path);
+    static SystemDesktop::LateFailure report;
+    return report;
 }
+
+// What a helper that ended badly said, in words a user can act on.
+QString failureText(const QString& program, const QString& what, const QString& status, const QString& stderrPath)
+{
+    QFile statusFile(status);
+    const int code = statusFile.open(QIODevice::ReadOnly) ? statusFile.readAll().trimmed().toInt() : -1;
+    if (code == 0)
+        return {};
+    QFile errors(stderrPath);
+    QString message =
+        errors.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(errors.read(4096)).trimmed() : QString();
+    if (message.size() > 300)
+        message = message.left(300) + QStringLiteral("...");
+    return message.isEmpty()
+               ? QStringLiteral("%1: %2 reports that %3.").arg(what, program, exitMeaning(code))
+               : QStringLiteral("%1: %2 reports that %3 (%4).").arg(what, program, exitMeaning(code), message);
+}
+
+// Watches a started helper for its first seconds without holding up the
+// program: its exit status is looked for at each tick of a timer, and a
+// failure goes to the late-failure report. Deletes itself when done.
+class HandOffWatch : public QObject
+{
+public:
+    HandOffWatch(std::unique_ptr<QTemporaryDir> folder, QString program, QString what, QString note)
+        : QObject(QCoreApplication::instance()), m_folder(std::move(folder)), m_program(std::move(program)),
+          m_what(std::move(what)), m_note(std::move(note))
+    {
+        m_clock.start();
+        connect(&m_timer, &QTimer::timeout, this, &HandOffWatch::look);
+        m_timer.start(50);
+    }
+
+private:
+    void look()
+    {
+        const QString status = m_folder->filePath(QStringLiteral("status"));
+        if (QFile::exists(status)) {
+            const QString failure =
+                failureText(m_program, m_what, status, m_folder->filePath(QStringLiteral("stderr")));
+            if (!failure.isEmpty() && lateFailureReport())
+                lateFailureReport()(m_note.isEmpty() ? failure : failure + QLatin1Char(' ') + m_note);
+        } else if (m_clock.elapsed() < SystemDesktop::watchMilliseconds) {
+            return;
+        }
+        // Ended, or still running after the first seconds (as mail clients
+        // started in the foreground do): left to run on its own.
+        m_timer.stop();
+        deleteLater();
+    }
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+    QString m_program, m_what, m_note;
+    QElapsedTimer m_clock;
+    QTimer m_timer;
+};
 
 // Starts one of the xdg-utils helpers on its own (it outlives Tavrel if need
 // be) and watches it for the first seconds: an early failure is returned with
 // the helper's own message. A small shell records the exit status, since a
 // detached process cannot be waited for.
-bool handOff(const QString& program, const QStringList& arguments, const QString& what, QString* error)
+bool handOff(const QString& program, const QStringList& arguments, const QString& what, QString* error,
+             const QString& note = {})
 {
     const QString executable = QStandardPaths::findExecutable(program);
     if (executable.isEmpty()) {
@@ -87,12 +129,12 @@ bool handOff(const QString& program, const QStringList& arguments, const QString
                             .arg(what, program));
         return false;
     }
-    QTemporaryDir watch;
-    if (!watch.isValid()) {
-        setError(error, QStringLiteral("%1: no temporary folder can be made (%2).").arg(what, watch.errorString()));
+    auto watch = std::make_unique<QTemporaryDir>();
+    if (!watch->isValid()) {
+        setError(error, QStringLiteral("%1: no temporary folder can be made (%2).").arg(what, watch->errorString()));
         return false;
     }
-    const QString status = watch.filePath(QStringLiteral("status"));
+    const QString status = watch->filePath(QStringLiteral("status"));
     QProcess process;
     process.setProgram(QStringLiteral("/bin/sh"));
     process.setArguments(QStringList{QStringLiteral("-c"),
@@ -102,26 +144,24 @@ bool handOff(const QString& program, const QStringList& arguments, const QString
                          arguments);
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(watch.filePath(QStringLiteral("stderr")));
+    process.setStandardErrorFile(watch->filePath(QStringLiteral("stderr")));
     if (!process.startDetached()) {
         setError(error, QStringLiteral("%1: %2 could not be started.").arg(what, program));
         return false;
     }
-    if (!waitForFile(status, SystemDesktop::watchMilliseconds))
-        return true; // still running, as mail clients started in the foreground do
-    QFile statusFile(status);
-    const int code = statusFile.open(QIODevice::ReadOnly) ? statusFile.readAll().trimmed().toInt() : -1;
-    if (code == 0)
+    if (QCoreApplication::instance()) {
+        new HandOffWatch(std::move(watch), program, what, note);
         return true;
-    QFile errors(watch.filePath(QStringLiteral("stderr")));
-    QString message =
-        errors.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(errors.read(4096)).trimmed() : QString();
-    if (message.size() > 300)
-        message = message.left(300) + QStringLiteral("...");
-    setError(error,
-             message.isEmpty()
-                 ? QStringLiteral("%1: %2 reports that %3.").arg(what, program, exitMeaning(code))
-                 : QStringLiteral("%1: %2 reports that %3 (%4).").arg(what, program, exitMeaning(code), message));
+    }
+    // A program without an event loop (the command-line tools) waits here.
+    for (int waited = 0; waited < SystemDesktop::watchMilliseconds && !QFile::exists(status); waited += 20)
+        QThread::msleep(20);
+    if (!QFile::exists(status))
+        return true;
+    const QString failure = failureText(program, what, status, watch->filePath(QStringLiteral("stderr")));
+    if (failure.isEmpty())
+        return true;
+    setError(error, note.isEmpty() ? failure : failure + QLatin1Char(' ') + note);
     return false;
 }
 
@@ -155,6 +195,11 @@ QStringList recipients(const QStringList& list)
 }
 
 } // namespace
+
+void SystemDesktop::setLateFailureReport(LateFailure report)
+{
+    lateFailureReport() = std::move(report);
+}
 
 bool SystemDesktop::open(const QUrl& url, QString* error)
 {
@@ -199,8 +244,13 @@ bool SystemDesktop::composeMail(const MailItem& mail, QString* error)
     const QByteArray query = subjectAndBody(mail);
     if (!query.isEmpty())
         arguments << QString::fromLatin1("mailto:?" + query);
+    const QString note =
+        mail.keptCopy.isEmpty()
+            ? QString()
+            : QStringLiteral("A copy of the message is kept in %1; it can be opened in the mail client.")
+                  .arg(QDir::toNativeSeparators(mail.keptCopy));
     return handOff(QStringLiteral("xdg-email"), arguments, QStringLiteral("The mail client could not be started"),
-                   error);
+                   error, note);
 }
 
 bool Desktop::openUrl(const QUrl& url, QString* error)

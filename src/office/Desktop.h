@@ -6,6 +6,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+
 namespace tavrel {
 
 // Everything Tavrel hands to the desktop (web pages, files, folders, a mail
@@ -21,9 +23,11 @@ public:
 };
 
 // The real hand-off: the desktop's default applications through xdg-open and
-// xdg-email. A helper that fails within the first seconds (no application
-// for the kind of file, a refused argument) is reported with its message;
-// one still running after that is left to run on its own.
+// xdg-email. A helper that cannot start fails at once; one that fails within
+// its first seconds (no application for the kind of file, a refused
+// argument) is reported with its message through the late-failure report,
+// without holding up the program meanwhile; one still running after that is
+// left to run on its own.
 class SystemDesktop : public DesktopHandOff
 {
 public:
@@ -38,6 +42,11 @@ public:
 
     // How long a started helper is watched for an early failure.
     static constexpr int watchMilliseconds = 3000;
+
+    // Where a helper's failure after its start goes (the shell shows it in a
+    // message box); called on the user-interface thread.
+    using LateFailure = std::function<void(const QString& error)>;
+    static void setLateFailureReport(LateFailure report);
 };
 
 // The test form: remembers what would have been opened. With failure set,

@@ -172,10 +172,16 @@ bool MailItem::compose(QString* error, QString* savedPath) const
     }
     if (savedPath)
         *savedPath = path;
-    if (!Desktop::composeMail(*this, &reason)) {
-        *error = QStringLiteral("%1 A copy of the message is kept in %2; it can be opened in the mail client.")
-                     .arg(reason.isEmpty() ? QStringLiteral("The mail client could not be started.") : reason,
-                          QDir::toNativeSeparators(path));
+    MailItem handed = *this;
+    handed.keptCopy = path;
+    if (!Desktop::composeMail(handed, &reason)) {
+        const QString shown = QDir::toNativeSeparators(path);
+        if (reason.contains(shown))
+            *error = reason;
+        else
+            *error =
+                QStringLiteral("%1 A copy of the message is kept in %2; it can be opened in the mail client.")
+                    .arg(reason.isEmpty() ? QStringLiteral("The mail client could not be started.") : reason, shown);
         return false;
     }
     return true;

@@ -13,6 +13,9 @@ struct MailItem
     QStringList to, cc, bcc;
     QString subject;
     QString body; // plain text
+    // Where compose() kept a copy of the message, so that a mail client that
+    // fails later can say where it is.
+    QString keptCopy;
 
     // The RFC 5322 message (UTF-8), marked as not sent yet.
     QByteArray toEml(const QDateTime& date) const;

@@ -4,6 +4,7 @@
 #include "office/Desktop.h"
 #include "office/WorkbookReader.h"
 #include "prices/SalesFigures.h"
+#include "shell/BackgroundTask.h"
 #include "shell/FileDialog.h"
 #include "shell/FormHelp.h"
 #include "shell/HelpKey.h"
@@ -11,6 +12,7 @@
 #include "shell/MessageBox.h"
 #include "shell/Pointer.h"
 #include "shell/ScreenRegistry.h"
+#include "store/Database.h"
 #include "store/Databases.h"
 #include "store/UserSettings.h"
 
@@ -18,6 +20,8 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
+
+#include <memory>
 
 namespace tavrel {
 
@@ -182,24 +186,40 @@ void FormSales::Import()
         return;
     }
     storeSettings();
-    Database* user = Databases::user();
-    SalesFigures::Source source{QDir::fromNativeSeparators(m_ui->TextPath->text()),
-                                m_ui->TextSheet->currentText().trimmed(), m_ui->TextDate->currentText().trimmed(),
-                                m_ui->TextAC->currentText().trimmed()};
     QString error;
-    SalesFigures::Emptied emptied;
-    bool imported = false;
-    {
-        BusyPointer busy;
-        imported = user && SalesFigures::import(*user, source, &error, &emptied);
-    }
-    if (imported) {
-        QString done = QStringLiteral("Sales figures have been imported successfully");
-        if (emptied.cells)
-            done += QStringLiteral("\n\n") + emptied.sentence();
-        MessageBox::information(this, done);
-    } else
+    Database* user = Databases::user(&error);
+    if (!user) {
         MessageBox::critical(this, importFailed(error));
+        return;
+    }
+    const QString userPath = user->path();
+    const SalesFigures::Source source{QDir::fromNativeSeparators(m_ui->TextPath->text()),
+                                      m_ui->TextSheet->currentText().trimmed(), m_ui->TextDate->currentText().trimmed(),
+                                      m_ui->TextAC->currentText().trimmed()};
+    // A large workbook takes a while: it is read and stored on a worker with
+    // its own connection, the screen disabled meanwhile.
+    auto emptied = std::make_shared<SalesFigures::Emptied>();
+    setEnabled(false);
+    BackgroundTask* task =
+        BackgroundTask::start(this, [userPath, source, emptied](QString* why, const BackgroundTask::Advance&) {
+            Database own;
+            if (!own.open(userPath)) {
+                *why = own.lastError();
+                return false;
+            }
+            return SalesFigures::import(own, source, why, emptied.get());
+        });
+    connect(task, &BackgroundTask::finished, this, [this, emptied](bool imported, const QString& why) {
+        setEnabled(true);
+        if (imported) {
+            QString done = QStringLiteral("Sales figures have been imported successfully");
+            if (emptied->cells)
+                done += QStringLiteral("\n\n") + emptied->sentence();
+            MessageBox::information(this, done);
+        } else {
+            MessageBox::critical(this, importFailed(why));
+        }
+    });
 }
 
 } // namespace tavrel

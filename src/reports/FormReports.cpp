@@ -3,11 +3,13 @@
 
 #include "reports/ReportCatalog.h"
 #include "reports/ReportRunner.h"
+#include "shell/BackgroundTask.h"
 #include "shell/HelpKey.h"
 #include "shell/HintFrame.h"
 #include "shell/MessageBox.h"
 #include "shell/ModuleProgress.h"
 #include "shell/Pointer.h"
+#include "shell/ReportExport.h"
 #include "shell/ScreenRegistry.h"
 #include "store/Database.h"
 #include "store/Databases.h"
@@ -188,22 +190,16 @@ void FormReports::runReport(const ReportDescription& report)
     m_ui->Image1->show();
     m_ui->LabelLoad->show();
     AdvanceProgress(*m_progress);
-    // The notice and the bar are painted before the work starts.
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    QString error, path;
-    bool ok = false;
-    {
-        BusyPointer busy;
-        ok = ReportRunner::run(report, &path, &error, [this] {
-            AdvanceProgress(*m_progress);
-            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        });
-    }
-    backToIdle();
-    if (ok)
+    // The workbook is written on a worker: the notice and the bar keep
+    // painting, and the commands stay off until it is done.
+    BackgroundTask* task = startReport(this, report, [this](bool ok, const QString& path, const QString& error) {
+        backToIdle();
         m_lastReport = path;
-    else
-        MessageBox::critical(this, error);
+        if (!ok)
+            MessageBox::critical(this, error);
+    });
+    if (task)
+        connect(task, &BackgroundTask::advanced, this, [this] { AdvanceProgress(*m_progress); });
 }
 
 void FormReports::runSales()

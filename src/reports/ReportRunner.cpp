@@ -355,13 +355,28 @@ bool ReportRunner::run(const ReportDescription& report, QString* path, QString* 
         return false;
     if (path)
         *path = file;
-    QString why;
-    if (!Desktop::openFile(file, &why)) {
-        // The hand-off's own text names the file.
-        *error = QStringLiteral("The report was saved. %1").arg(why);
+    return handOff(file, error);
+}
+
+bool ReportRunner::writeFromFile(const ReportDescription& report, const QString& dbPath, const QString& path,
+                                 QString* error, const Progress& progress)
+{
+    Database db;
+    if (!db.open(dbPath)) {
+        *error = db.lastError();
         return false;
     }
-    return true;
+    return write(report, db, path, error, nullptr, progress);
+}
+
+bool ReportRunner::handOff(const QString& path, QString* error)
+{
+    QString why;
+    if (Desktop::openFile(path, &why))
+        return true;
+    // The hand-off's own text names the file.
+    *error = QStringLiteral("The report was saved. %1").arg(why);
+    return false;
 }
 
 } // namespace tavrel

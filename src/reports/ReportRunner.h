@@ -33,6 +33,13 @@ public:
     static bool write(const ReportDescription& report, Database& db, const QString& path, QString* error,
                       qint64* rows = nullptr, const Progress& progress = {});
 
+    // write() on a connection of its own to the database file at dbPath,
+    // for a worker thread.
+    static bool writeFromFile(const ReportDescription& report, const QString& dbPath, const QString& path,
+                              QString* error, const Progress& progress = {});
+    // Hands a written report to the desktop; the error names the file.
+    static bool handOff(const QString& path, QString* error);
+
     // Writes the report under a new name in the home folder's Temp/
     // ("Tavrel Report 123456.xlsx") and hands it to the desktop. *path gets
     // the file's name, also when only the hand-off failed.

@@ -3,6 +3,7 @@
 
 #include "shell/HelpKey.h"
 
+#include "shell/BackgroundTask.h"
 #include "shell/FileDialog.h"
 #include "shell/HintFrame.h"
 #include "shell/MessageBox.h"
@@ -164,16 +165,26 @@ void FormReplica::createReplica()
     const QString masterPath = QDir::fromNativeSeparators(m_ui->Text1->text());
     const QString replicaPath = QDir::fromNativeSeparators(m_ui->Text2->text());
     QString error;
-    {
-        BusyPointer busy;
-        // The file at the destination is replaced: nothing may still use it.
-        if (SharedDatabaseRelease::release(this, &error) && Replication::createReplica(masterPath, replicaPath, &error))
-            error.clear();
-        else if (error.isEmpty())
-            error = QStringLiteral("The replica could not be created.");
+    // The file at the destination is replaced: nothing may still use it.
+    if (!SharedDatabaseRelease::release(this, &error)) {
+        MessageBox::critical(this, error.isEmpty() ? QStringLiteral("The replica could not be created.") : error);
+        return;
     }
-    if (!error.isEmpty()) {
-        MessageBox::critical(this, error);
+    // The master may be far away on the network: copied on a worker, with the
+    // screen's commands off meanwhile.
+    setEnabled(false);
+    BackgroundTask* task =
+        BackgroundTask::start(this, [masterPath, replicaPath](QString* why, const BackgroundTask::Advance&) {
+            return Replication::createReplica(masterPath, replicaPath, why);
+        });
+    connect(task, &BackgroundTask::finished, this, &FormReplica::replicaCreated);
+}
+
+void FormReplica::replicaCreated(bool ok, const QString& error)
+{
+    setEnabled(true);
+    if (!ok) {
+        MessageBox::critical(this, error.isEmpty() ? QStringLiteral("The replica could not be created.") : error);
         return;
     }
     // Settled only once the replica exists, so a failed attempt never leaves

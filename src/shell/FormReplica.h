@@ -42,6 +42,7 @@ private:
     void browse();
     void chooseSingleUser(bool checked);
     void createReplica();
+    void replicaCreated(bool ok, const QString& error);
     bool markSettled();
     void goToMenu();
 

@@ -1,22 +1,53 @@
 #include "shell/ReportExport.h"
 
+#include "office/WorkbookWriter.h"
 #include "reports/ReportRunner.h"
+#include "shell/BackgroundTask.h"
 #include "shell/MessageBox.h"
-#include "shell/Pointer.h"
+#include "store/Database.h"
+
+#include <QPointer>
+#include <QWidget>
 
 namespace tavrel {
 
-bool exportReport(QWidget* screen, const ReportDescription& report)
+BackgroundTask* startReport(QObject* owner, const ReportDescription& report, const ReportDone& done)
 {
     QString error;
-    bool written = false;
-    {
-        BusyPointer busy;
-        written = ReportRunner::run(report, nullptr, &error);
+    Database* db = ReportRunner::databaseFor(report, &error);
+    if (!db) {
+        done(false, QString(), error);
+        return nullptr;
     }
-    if (!written)
-        MessageBox::critical(screen, error);
-    return written;
+    const QString dbPath = db->path();
+    const QString file = WorkbookWriter::newReportPath();
+    BackgroundTask* task =
+        BackgroundTask::start(owner, [report, dbPath, file](QString* why, const BackgroundTask::Advance& advance) {
+            return ReportRunner::writeFromFile(report, dbPath, file, why, advance);
+        });
+    QObject::connect(task, &BackgroundTask::finished, owner, [done, file](bool written, const QString& why) {
+        if (!written) {
+            done(false, QString(), why);
+            return;
+        }
+        QString handOffError;
+        const bool opened = ReportRunner::handOff(file, &handOffError);
+        done(opened, file, handOffError);
+    });
+    return task;
+}
+
+void exportReport(QWidget* screen, const ReportDescription& report)
+{
+    screen->setEnabled(false);
+    const QPointer<QWidget> guard(screen);
+    startReport(screen, report, [guard](bool ok, const QString&, const QString& error) {
+        if (!guard)
+            return;
+        guard->setEnabled(true);
+        if (!ok)
+            MessageBox::critical(guard, error);
+    });
 }
 
 } // namespace tavrel

@@ -10,6 +10,7 @@
 #include "office/Desktop.h"
 #include "office/WorkbookReader.h"
 #include "office/WorkbookWriter.h"
+#include "shell/BackgroundTask.h"
 #include "shell/MessageBox.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/StartUp.h"
@@ -64,6 +65,8 @@ class TestFormCompetition : public QObject
         auto* button = control<QAbstractButton>(name);
         QVERIFY2(button->isVisible() && button->isEnabled(), name);
         QTest::mouseClick(button, Qt::LeftButton);
+        // An export is written on a worker: the user waits for it.
+        BackgroundTask::waitForAll();
     }
     QStringList grid()
     {

@@ -68,6 +68,7 @@ class TestDesktop : public QObject
     std::unique_ptr<QTemporaryDir> m_desktop;
     std::unique_ptr<ScopedEnvironment> m_environment;
     std::unique_ptr<ScopedDesktopHandOff> m_system;
+    QStringList m_lateFailures;
 
     QString received() const { return m_desktop->filePath("received"); }
 
@@ -132,11 +133,14 @@ private slots:
                                  "DESKTOP_SESSION", "XDG_MENU_PREFIX", "DBUS_SESSION_BUS_ADDRESS", "TERMINAL"})
             m_environment->unset(name);
         m_system = std::make_unique<ScopedDesktopHandOff>(nullptr);
+        m_lateFailures.clear();
+        SystemDesktop::setLateFailureReport([this](const QString& error) { m_lateFailures.append(error); });
         Clock::setFixed(QDateTime(QDate(2026, 12, 13), QTime(9, 20), Qt::UTC));
     }
 
     void cleanup()
     {
+        SystemDesktop::setLateFailureReport({});
         Clock::clearFixed();
         m_system.reset();
         m_environment.reset();
@@ -178,7 +182,11 @@ private slots:
         mail.to = {"buyer@acme.example"};
         mail.subject = "Visit";
         QString error, saved;
-        QVERIFY(!mail.compose(&error, &saved));
+        // Started, then failing: the program is not held up, the failure
+        // comes afterwards.
+        QVERIFY2(mail.compose(&error, &saved), qPrintable(error));
+        QTRY_COMPARE(m_lateFailures.size(), 1);
+        error = m_lateFailures.first();
         QVERIFY2(error.contains("no mail account is set up"), qPrintable(error));
         // The copy stays, and the message says where.
         QVERIFY(QFile::exists(saved));
@@ -192,7 +200,9 @@ private slots:
         MailItem mail;
         mail.to = {"buyer@acme.example"};
         QString error;
-        QVERIFY(!Desktop::composeMail(mail, &error));
+        QVERIFY2(Desktop::composeMail(mail, &error), qPrintable(error));
+        QTRY_COMPARE(m_lateFailures.size(), 1);
+        error = m_lateFailures.first();
         QVERIFY2(error.contains("no application is set up"), qPrintable(error));
         QVERIFY(receivedUrls().isEmpty());
     }
@@ -246,7 +256,9 @@ private slots:
     {
         installHandler({"https"}, "recorder: cannot open a window");
         QString error;
-        QVERIFY(!Desktop::openUrl(QUrl("https://www.example.com/"), &error));
+        QVERIFY2(Desktop::openUrl(QUrl("https://www.example.com/"), &error), qPrintable(error));
+        QTRY_COMPARE(m_lateFailures.size(), 1);
+        error = m_lateFailures.first();
         QVERIFY2(error.contains("https://www.example.com/") && error.contains("cannot open a window"),
                  qPrintable(error));
     }

@@ -11,6 +11,7 @@
 #include "prices/FormPriceListDelete.h"
 #include "prices/PriceList.h"
 #include "prices/PricesModule.h"
+#include "shell/BackgroundTask.h"
 #include "shell/FileDialog.h"
 #include "shell/MessageBox.h"
 #include "shell/ScreenRegistry.h"
@@ -64,6 +65,8 @@ class TestFormPriceList : public QObject
     {
         QVERIFY2(button->isVisible() && button->isEnabled(), qPrintable(button->objectName()));
         QTest::mouseClick(button, Qt::LeftButton);
+        // An export is written on a worker: the user waits for it.
+        BackgroundTask::waitForAll();
     }
     void click(const char* name) { click(control<QAbstractButton>(name)); }
     void clickInDeleteDialog(const char* name)

@@ -10,6 +10,7 @@
 #include "prices/FormSales.h"
 #include "prices/FormSalesFigures.h"
 #include "prices/PricesModule.h"
+#include "shell/BackgroundTask.h"
 #include "shell/FileDialog.h"
 #include "shell/MessageBox.h"
 #include "shell/ScreenRegistry.h"
@@ -67,6 +68,8 @@ class TestFormSalesFigures : public QObject
         auto* button = control<QAbstractButton>(in, name);
         QVERIFY2(button->isVisible() && button->isEnabled(), name);
         QTest::mouseClick(button, Qt::LeftButton);
+        // Imports and exports run on a worker: the user waits for them.
+        BackgroundTask::waitForAll();
     }
     void pick(QWidget* in, const char* name, const QString& text)
     {

@@ -9,6 +9,7 @@
 #include "projects/ProjectsModule.h"
 #include "reports/FormReports.h"
 #include "reports/ReportsModule.h"
+#include "shell/BackgroundTask.h"
 #include "shell/FormHelp.h"
 #include "shell/MessageBox.h"
 #include "shell/ModuleProgress.h"
@@ -44,6 +45,8 @@ class TestFormReports : public QObject
         auto* b = control<QAbstractButton>(name);
         QVERIFY2(b && b->isVisible() && b->isEnabled(), qPrintable(name));
         QTest::mouseClick(b, Qt::LeftButton);
+        // A report is written on a worker: the user waits for it.
+        BackgroundTask::waitForAll();
     }
 
     void verifyIdle()

@@ -1,6 +1,7 @@
 // The first start: single user, replica of a master, a second start, and
 // masters that cannot be used.
 #include "TestHome.h"
+#include "shell/BackgroundTask.h"
 #include "shell/FileDialog.h"
 #include "shell/FormMenu.h"
 #include "shell/FormReplica.h"
@@ -214,6 +215,7 @@ private slots:
         QVERIFY(control<QPushButton>("CommandReplica")->hasFocus());
         QSignalSpy end(&ProgramEnd::instance(), &ProgramEnd::requested);
         QTest::mouseClick(control<QPushButton>("CommandReplica"), Qt::LeftButton);
+        BackgroundTask::waitForAll();
         QCOMPARE(MessageBox::lastText(), "A replica has been created at location " +
                                              QDir::toNativeSeparators(HomeFolder::sharedDatabasePath()) +
                                              ". You must restart Tavrel.");
@@ -270,6 +272,7 @@ private slots:
         pickMaster(master);
         QSignalSpy end(&ProgramEnd::instance(), &ProgramEnd::requested);
         QTest::mouseClick(control<QPushButton>("CommandReplica"), Qt::LeftButton);
+        BackgroundTask::waitForAll();
         QVERIFY2(MessageBox::lastText().contains(message), qPrintable(MessageBox::lastText()));
         QCOMPARE(end.count(), 0);
         QVERIFY(replicaScreen()->isVisible());
