@@ -1,7 +1,8 @@
 // The lists of call reports at 250,000 reports, each against its floor in
 // the same run: the search over all reports (through the search index)
-// against reading every report's plain text, by how many reports hold the
-// phrase; all reports newest first and a 60-day range against the bare
+// against the bare C API stepping the index's candidates for the phrase, by
+// how many reports hold it (and, for comparison, reading every report's plain
+// text as searching did before the index); all reports newest first and a 60-day range against the bare
 // keyset query on the date index; one company's list against the bare
 // lookup by key; building the index against an FTS5 build from a ready
 // plain-text table; catching up after 5,000 changed reports. Where two routes
@@ -149,7 +150,8 @@ void BM_SearchIndexed(benchmark::State& state)
     state.counters["percent"] = 100.0 * rows / kReports;
 }
 
-void BM_SearchScanFloor(benchmark::State& state)
+// What searching cost before the index: every report's plain text read.
+void BM_SearchScan(benchmark::State& state)
 {
     const QString phrase = phraseOf(static_cast<int>(state.range(0)));
     int rows = 0;
@@ -160,6 +162,85 @@ void BM_SearchScanFloor(benchmark::State& state)
     }
     state.counters["rows"] = rows;
     state.counters["percent"] = 100.0 * rows / kReports;
+}
+
+// The floor: the bare C API asking the index for the reports holding all of
+// the phrase's trigrams, confirming the phrase on the plain text the index
+// already keeps (rather than deriving it again from the report), stepping
+// their row ids newest first and reading the first row, as a keyed record
+// set does. The index is up to date, so no catching up is due.
+const char* const kIndexFloorSql =
+    "SELECT TABLE08.rowid, TABLE08.DATE01 FROM TABLE08_SEARCH JOIN TABLE08 ON TABLE08.rowid = TABLE08_SEARCH.rowid "
+    "WHERE TABLE08_SEARCH MATCH ?1 AND TABLE08_SEARCH.body LIKE ?2 ESCAPE '\\' ORDER BY TABLE08.DATE01 DESC";
+
+struct Found
+{
+    std::vector<qint64> keys;
+    QStringList dates;
+};
+
+Found searchRaw(sqlite3* h, const QByteArray& trigrams, const QByteArray& pattern, bool withDates)
+{
+    Found found;
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(h, kIndexFloorSql, -1, &s, nullptr) != SQLITE_OK)
+        qFatal("%s", sqlite3_errmsg(h));
+    sqlite3_bind_text(s, 1, trigrams.constData(), static_cast<int>(trigrams.size()), SQLITE_STATIC);
+    sqlite3_bind_text(s, 2, pattern.constData(), static_cast<int>(pattern.size()), SQLITE_STATIC);
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        found.keys.push_back(sqlite3_column_int64(s, 0));
+        if (withDates)
+            found.dates << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
+    }
+    if (rc != SQLITE_DONE)
+        qFatal("%s", sqlite3_errmsg(h));
+    sqlite3_finalize(s);
+    sqlite3_stmt* first = nullptr;
+    sqlite3_prepare_v2(h, "SELECT * FROM TABLE08 WHERE rowid = ?", -1, &first, nullptr);
+    sqlite3_bind_int64(first, 1, found.keys.empty() ? 0 : found.keys.front());
+    if (sqlite3_step(first) == SQLITE_ROW)
+        benchmark::DoNotOptimize(sqlite3_column_text(first, 5));
+    sqlite3_finalize(first);
+    return found;
+}
+
+void BM_SearchIndexFloor(benchmark::State& state)
+{
+    const QString phrase = phraseOf(static_cast<int>(state.range(0)));
+    sqlite3* h = database().handle();
+    const QVariantList params = ReportSearchIndex::parameters(phrase);
+    const QByteArray trigrams = params.at(0).toString().toUtf8();
+    const QByteArray pattern = params.at(1).toString().toUtf8();
+    // The same reports as the search's own query, in the same order of
+    // dates (reports of one date may come in any order).
+    {
+        QSqlQuery q(database().connection());
+        q.setForwardOnly(true);
+        if (!database().prepare(q,
+                                QStringLiteral("SELECT rowid, DATE01 FROM TABLE08 WHERE %1 ORDER BY DATE01 DESC")
+                                    .arg(ReportSearchIndex::condition()),
+                                params) ||
+            !q.exec())
+            qFatal("%s", qPrintable(database().lastError()));
+        Found bySearch;
+        while (q.next()) {
+            bySearch.keys.push_back(q.value(0).toLongLong());
+            bySearch.dates << q.value(1).toString();
+        }
+        Found raw = searchRaw(h, trigrams, pattern, true);
+        std::sort(bySearch.keys.begin(), bySearch.keys.end());
+        std::sort(raw.keys.begin(), raw.keys.end());
+        if (raw.keys != bySearch.keys || raw.dates != bySearch.dates) {
+            state.SkipWithError("the bare index query and the search differ");
+            return;
+        }
+    }
+    size_t rows = 0;
+    for (auto _ : state)
+        rows = searchRaw(h, trigrams, pattern, false).keys.size();
+    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["percent"] = 100.0 * static_cast<double>(rows) / kReports;
 }
 
 // All reports newest first, and the filter's 60 days.
@@ -361,7 +442,8 @@ void BM_IndexIdleUpkeep(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_SearchIndexed)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SearchScanFloor)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchIndexFloor)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchScan)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenList)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenListFloor)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompanyList)->Unit(benchmark::kMicrosecond);

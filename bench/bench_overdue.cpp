@@ -1,8 +1,12 @@
 // Overdue visits at 100,000 companies, 30,000 of them overdue: the screen's
 // update of every active company's figure and its list to the first row,
-// against its floor, one raw UPDATE in one transaction and the same list.
+// against its floor in the same run: the bare C API running one UPDATE that
+// writes only the figures that change (as the screen does, since every write
+// is a change to synchronise), then stepping the list's row ids in order and
+// reading the first row.
 #include "DataGenerator.h"
 #include "projects/FormOverdue.h"
+#include "projects/OverdueVisits.h"
 #include "shell/MessageBox.h"
 #include "shell/ScreenRegistry.h"
 #include "store/Clock.h"
@@ -10,11 +14,13 @@
 #include "store/Databases.h"
 #include "store/HomeFolder.h"
 #include "store/RecordSet.h"
-#include "store/Transaction.h"
 
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <vector>
 
 using namespace tavrel;
 
@@ -52,19 +58,53 @@ QString figures(Database& db)
         .toString();
 }
 
-const QString kListSql = QStringLiteral(
-    "SELECT TEXT01 AS [COMPANY], TEXT13 AS [DIVISION], TEXT18 AS [SALES PERSON], DATE01 AS [DATE LAST VISITED], "
-    "NUMBER01 AS [VISIT FREQUENCY], NUMBER02 AS [DAYS OVERDUE], TEXT21 AS [SCHEDULED APPOINTMENT] FROM TABLE01 "
-    "WHERE TEXT20 = ? AND NUMBER01 > 0 AND NUMBER02 > 0 ORDER BY TEXT01");
+// The figure is computed twice so that a row whose stored figure is already
+// right is neither written nor journalled.
+constexpr const char* kChangedOnly =
+    "UPDATE TABLE01 SET NUMBER02 = max(0, CAST(julianday(?1) - julianday(DATE01) AS INTEGER) - CAST(NUMBER01 AS "
+    "INTEGER)) WHERE TEXT20 = 'Company' AND DATE01 IS NOT NULL AND NUMBER01 <> 0 AND NUMBER02 IS NOT max(0, "
+    "CAST(julianday(?1) - julianday(DATE01) AS INTEGER) - CAST(NUMBER01 AS INTEGER))";
 
-bool rawUpdate(Database& db)
+// The floor's update; the number of rows it wrote, -1 on failure.
+int rawUpdate(sqlite3* h)
 {
-    Transaction transaction(db);
-    const bool ok = db.exec(
-        QStringLiteral("UPDATE TABLE01 SET NUMBER02 = max(0, CAST(julianday(?) - julianday(DATE01) AS INTEGER) - "
-                       "CAST(NUMBER01 AS INTEGER)) WHERE TEXT20 = 'Company' AND DATE01 IS NOT NULL AND NUMBER01 <> 0"),
-        {kToday});
-    return ok && transaction.commit();
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(h, kChangedOnly, -1, &s, nullptr) != SQLITE_OK)
+        return -1;
+    const QByteArray today = kToday.toString(Qt::ISODate).toUtf8();
+    sqlite3_bind_text(s, 1, today.constData(), static_cast<int>(today.size()), SQLITE_TRANSIENT);
+    const bool ok = sqlite3_step(s) == SQLITE_DONE;
+    sqlite3_finalize(s);
+    return ok ? sqlite3_changes(h) : -1;
+}
+
+struct RawList
+{
+    std::vector<qint64> keys;
+    QString firstCompany;
+};
+
+// The list as a keyed record set has it: its row ids in order, and the first row.
+RawList rawList(sqlite3* h)
+{
+    RawList list;
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(h,
+                       "SELECT rowid FROM TABLE01 WHERE TEXT20 = 'Company' AND NUMBER01 > 0 AND NUMBER02 > 0 "
+                       "ORDER BY TEXT01",
+                       -1, &s, nullptr);
+    while (sqlite3_step(s) == SQLITE_ROW)
+        list.keys.push_back(sqlite3_column_int64(s, 0));
+    sqlite3_finalize(s);
+    sqlite3_stmt* first = nullptr;
+    sqlite3_prepare_v2(h,
+                       "SELECT TEXT01, TEXT13, TEXT18, DATE01, NUMBER01, NUMBER02, TEXT21 FROM TABLE01 WHERE rowid = ?",
+                       -1, &first, nullptr);
+    sqlite3_bind_int64(first, 1, list.keys.empty() ? 0 : list.keys.front());
+    if (sqlite3_step(first) == SQLITE_ROW)
+        list.firstCompany = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(first, 0)));
+    sqlite3_finalize(first);
+    return list;
 }
 
 void BM_OverdueScreen(benchmark::State& state)
@@ -86,30 +126,54 @@ void BM_OverdueScreen(benchmark::State& state)
 void BM_OverdueFloor(benchmark::State& state)
 {
     Database& db = prepared();
-    // The floor does the same work: its figures equal the screen's.
+    sqlite3* h = db.handle();
+    // The floor does the same work: its figures, the rows it writes and its
+    // list equal the screen's.
     resetFigures(db);
-    FormOverdue screen;
-    screen.calculate();
+    int byScreenListed = 0;
+    QString byScreenFirst;
+    {
+        FormOverdue screen;
+        screen.calculate();
+        byScreenListed = screen.overdue()->recordCount();
+        byScreenFirst = screen.overdue()->value(0).toString();
+    }
     const QString byScreen = figures(db);
     resetFigures(db);
-    rawUpdate(db);
-    if (figures(db) != byScreen) {
+    OverdueVisits::Result counted;
+    QString error;
+    if (!OverdueVisits::update(db, kToday, &counted, &error)) {
+        state.SkipWithError(qPrintable(error));
+        return;
+    }
+    resetFigures(db);
+    const int written = rawUpdate(h);
+    const RawList checked = rawList(h);
+    if (figures(db) != byScreen || written != counted.changed ||
+        static_cast<int>(checked.keys.size()) != byScreenListed || checked.firstCompany != byScreenFirst) {
         state.SkipWithError("the raw update and the screen disagree");
         return;
     }
-    int listed = 0;
+    // Run again on figures already right, it writes nothing, as the screen.
+    if (rawUpdate(h) != 0) {
+        state.SkipWithError("the raw update rewrites figures that are right");
+        return;
+    }
+    size_t listed = 0;
     for (auto _ : state) {
         state.PauseTiming();
         resetFigures(db);
         state.ResumeTiming();
-        rawUpdate(db);
-        RecordSet list(&db);
-        list.setRecordSource(kListSql, {QStringLiteral("Company")});
-        list.refresh();
-        listed = list.recordCount();
-        benchmark::DoNotOptimize(list.value(0));
+        if (rawUpdate(h) < 0) {
+            state.SkipWithError(sqlite3_errmsg(h));
+            return;
+        }
+        const RawList list = rawList(h);
+        listed = list.keys.size();
+        benchmark::DoNotOptimize(list.firstCompany);
     }
-    state.counters["listed"] = listed;
+    state.counters["listed"] = static_cast<double>(listed);
+    state.counters["written"] = written;
 }
 
 } // namespace

@@ -4,11 +4,11 @@
 // sqlite3_step of the same SQL with raw libxlsxwriter writing the same typed
 // cells and formats in constant-memory mode. Also the contacts report's peak
 // memory at 100,000 and at 1,000,000 rows (each in a process of its own), and
-// one call logged into a telephone log of 50,000 rows against reading that
-// sheet and writing it raw.
+// one call logged into a telephone log of 50,000 rows against the package
+// copied raw with only the sheet's XML rewritten.
 #include "DataGenerator.h"
 #include "PeakMemory.h"
-#include "office/WorkbookReader.h"
+#include "RawRowInsert.h"
 #include "office/WorkbookStream.h"
 #include "office/WorkbookWriter.h"
 #include "reports/ReportCatalog.h"
@@ -268,49 +268,59 @@ QString logTemplate()
     return path;
 }
 
-void BM_TelephoneLog(benchmark::State& state)
+const TelephoneCall kCall{QDateTime(QDate(2026, 12, 13), QTime(9, 30)), QStringLiteral("0113 496 0000"),
+                          QStringLiteral("Anna Smith"), QStringLiteral("Acme Ltd")};
+
+QString freshLog(const QString& name)
 {
-    const QString log = QDir(outputFolder()).filePath(QStringLiteral("BCTelephone.xlsx"));
+    const QString log = QDir(outputFolder()).filePath(name);
     QFile::remove(log);
     QFile::copy(logTemplate(), log);
-    const TelephoneCall call{QDateTime(QDate(2026, 12, 13), QTime(9, 30)), QStringLiteral("0113 496 0000"),
-                             QStringLiteral("Anna Smith"), QStringLiteral("Acme Ltd")};
+    return log;
+}
+
+void BM_TelephoneLog(benchmark::State& state)
+{
+    const QString log = freshLog(QStringLiteral("BCTelephone.xlsx"));
     for (auto _ : state) {
         QString error;
-        if (!TelephoneLog::log(log, call, &error)) {
+        if (!TelephoneLog::log(log, kCall, &error)) {
             state.SkipWithError(qPrintable(error));
             return;
         }
     }
 }
 
-// The floor: the sheet read, and the same cells written back raw.
+// The floor: what logging the call into this log needs at least. Every
+// entry of the package but the sheet is copied as its compressed bytes, the
+// sheet's XML gets the row and its rows and cells moved down as bytes, and
+// the file is written beside itself, flushed and renamed into place, as
+// durable as the program's. Before timing, one call logged both ways must
+// give packages with the same entries and the same content.
 void BM_TelephoneLogFloor(benchmark::State& state)
 {
-    const QString source = logTemplate();
-    const QByteArray out = QFile::encodeName(QDir(outputFolder()).filePath(QStringLiteral("raw-log.xlsx")));
-    for (auto _ : state) {
-        WorkbookReader reader;
+    const QByteArray sheetPart = "xl/worksheets/sheet1.xml";
+    const double serial =
+        double(QDate(1899, 12, 30).daysTo(kCall.when.date())) + kCall.when.time().msecsSinceStartOfDay() / 86400000.0;
+    const QList<QString> texts{kCall.number, kCall.name, kCall.company};
+    {
+        const QString byProgram = freshLog(QStringLiteral("checked-by-program.xlsx"));
+        const QString raw = freshLog(QStringLiteral("checked-raw.xlsx"));
         QString error;
-        QList<QVariantList> rows;
-        QList<int> numbers;
-        reader.open(source, &error);
-        reader.readRows(reader.sheetNames().first(), &rows, &numbers, &error);
-        lxw_workbook* book = workbook_new(out.constData());
-        lxw_worksheet* sheet = workbook_add_worksheet(book, "Sheet1");
-        lxw_format* when = workbook_add_format(book);
-        format_set_num_format(when, "dd/mm/yyyy hh:mm");
-        for (int r = 0; r < rows.size(); ++r) {
-            const QVariantList& cells = rows.at(r);
-            const QDateTime t = cells.at(0).toDateTime();
-            lxw_datetime dt = {t.date().year(), t.date().month(),  t.date().day(),
-                               t.time().hour(), t.time().minute(), double(t.time().second())};
-            worksheet_write_datetime(sheet, static_cast<lxw_row_t>(r + 1), 0, &dt, when);
-            for (int c = 1; c < cells.size(); ++c)
-                worksheet_write_string(sheet, static_cast<lxw_row_t>(r + 1), static_cast<lxw_col_t>(c),
-                                       cells.at(c).toString().toUtf8().constData(), nullptr);
+        if (!TelephoneLog::log(byProgram, kCall, &error) ||
+            !(error = bench::insertFirstRowRaw(raw, sheetPart, serial, texts)).isEmpty() ||
+            !(error = bench::samePackages(byProgram, raw)).isEmpty()) {
+            state.SkipWithError(qPrintable(QStringLiteral("the raw log and the program's differ: ") + error));
+            return;
         }
-        workbook_close(book);
+    }
+    const QString log = freshLog(QStringLiteral("raw-log.xlsx"));
+    for (auto _ : state) {
+        const QString error = bench::insertFirstRowRaw(log, sheetPart, serial, texts);
+        if (!error.isEmpty()) {
+            state.SkipWithError(qPrintable(error));
+            return;
+        }
     }
 }
 
