@@ -2,6 +2,7 @@
 
 // What the tests of the report lists share: a fresh home with companies, a
 // fixed clock, scripted message boxes and a recording desktop.
+#include "ScriptedBoxes.h"
 #include "TestHome.h"
 #include "activities/ActivitiesModule.h"
 #include "companies/CompaniesModule.h"
@@ -27,6 +28,7 @@ class ReportFixture
 {
 public:
     std::unique_ptr<TestHome> home;
+    std::optional<ScriptedBoxes> boxes;
     RecordingDesktop desktop;
     std::optional<ScopedDesktopHandOff> handOff;
     std::optional<ScopedClock> clock;
@@ -37,8 +39,7 @@ public:
         if (!home->isValid())
             return false;
         clock.emplace(QDateTime(QDate(2026, 12, 13), QTime(9, 30)));
-        MessageBox::setScripted(true);
-        MessageBox::clearShown();
+        boxes.emplace();
         desktop = RecordingDesktop();
         handOff.emplace(&desktop);
         ScreenRegistry::instance().reset();
@@ -55,6 +56,7 @@ public:
         Databases::closeAll();
         handOff.reset();
         clock.reset();
+        boxes.reset();
         home.reset();
     }
 

@@ -41,7 +41,7 @@ private slots:
     {
         QVERIFY(ReportFixture::openFor("Acme Ltd", "ShowActivities"));
         QCOMPARE(control<QLabel>("LabelPosition")->text(), QString("RECORD 0 OF 0 RECORDS"));
-        MessageBox::setNextAnswer(MessageBox::Yes);
+        m_f.boxes->expect(MessageBox::Yes);
         click("CommandDelete");
         QCOMPARE(MessageBox::shownTexts(), QStringList{"Are you sure you want to delete this record?"});
     }

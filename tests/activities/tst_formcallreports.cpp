@@ -72,7 +72,7 @@ private slots:
         QVERIFY(ReportFixture::openFor("Birch Foods", "ShowCallReports"));
         QCOMPARE(position(), QString("REPORT 0 OF 0 REPORTS"));
         QCOMPARE(shown(), QString());
-        MessageBox::setNextAnswer(MessageBox::Yes);
+        m_f.boxes->expect(MessageBox::Yes);
         QVERIFY(!screen()->deleteReport());
         QCOMPARE(MessageBox::shownTexts(), QStringList{"Are you sure you want to delete this call report?"});
     }
@@ -131,10 +131,10 @@ private slots:
         const qint64 keep = ReportFixture::addReport("TABLE08", m_acme, "Acme Ltd", "2026-01-01", "<p>keep</p>");
         ReportFixture::addReport("TABLE08", m_acme, "Acme Ltd", "2026-02-01", "<p>go</p>");
         QVERIFY(ReportFixture::openFor("Acme Ltd", "ShowCallReports"));
-        MessageBox::setNextAnswer(MessageBox::No);
+        m_f.boxes->expect(MessageBox::No);
         click("CommandDelete");
         QCOMPARE(screen()->records()->recordCount(), 2);
-        MessageBox::setNextAnswer(MessageBox::Yes);
+        m_f.boxes->expect(MessageBox::Yes);
         click("CommandDelete");
         QCOMPARE(ReportFixture::shared().scalar("SELECT COUNT(*) FROM TABLE08").toInt(), 1);
         QCOMPARE(ReportFixture::shared().scalar("SELECT rowid FROM TABLE08").toLongLong(), keep);

@@ -1,6 +1,7 @@
 // The screens of one company side by side, as the program registers them:
 // each takes the company screen's place and size, and long names shorten or
 // wrap instead of widening the window.
+#include "ScriptedBoxes.h"
 #include "TestHome.h"
 #include "app/Subsystems.h"
 #include "shell/IdleUpkeep.h"
@@ -25,6 +26,7 @@ class TestCompanyScreens : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestHome> m_home;
+    std::optional<ScriptedBoxes> m_boxes;
     std::optional<ScopedClock> m_clock;
 
     Database& shared() { return *Databases::shared(); }
@@ -36,8 +38,7 @@ private slots:
         m_home = std::make_unique<TestHome>();
         QVERIFY2(m_home->isValid(), qPrintable(m_home->error()));
         m_clock.emplace(QDateTime(QDate(2026, 12, 13), QTime(9, 30)));
-        MessageBox::setScripted(true);
-        MessageBox::clearShown();
+        m_boxes.emplace();
         ScreenRegistry::instance().reset();
         registerSubsystems();
         QVERIFY(Databases::user()->exec("UPDATE TABLE02 SET TEXT03 = 'All Companies'"));
@@ -49,6 +50,7 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Databases::closeAll();
         m_clock.reset();
+        m_boxes.reset();
         m_home.reset();
     }
 

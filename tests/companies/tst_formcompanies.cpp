@@ -1,5 +1,6 @@
 // The company screen as a user drives it, with the database checked after
 // every edit is stored.
+#include "ScriptedBoxes.h"
 #include "TestHome.h"
 #include "companies/CompaniesModule.h"
 #include "companies/FormCompanies.h"
@@ -38,6 +39,7 @@ class TestFormCompanies : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestHome> m_home;
+    std::optional<ScriptedBoxes> m_boxes;
     RecordingDesktop m_desktop;
     std::optional<ScopedDesktopHandOff> m_handOff;
     std::optional<ScopedClock> m_clock;
@@ -107,8 +109,7 @@ private slots:
         m_home = std::make_unique<TestHome>();
         QVERIFY2(m_home->isValid(), qPrintable(m_home->error()));
         m_clock.emplace(QDateTime(m_today, QTime(9, 30)));
-        MessageBox::setScripted(true);
-        MessageBox::clearShown();
+        m_boxes.emplace();
         m_handOff.emplace(&m_desktop);
         m_desktop.opened.clear();
         ScreenRegistry::instance().reset();
@@ -128,6 +129,7 @@ private slots:
         Databases::closeAll();
         m_handOff.reset();
         m_clock.reset();
+        m_boxes.reset();
         m_home.reset();
     }
 
@@ -226,13 +228,13 @@ private slots:
         addCompany("Acme Ltd");
         addCompany("Birch Foods");
         open();
-        MessageBox::setNextAnswer(MessageBox::No);
+        m_boxes->expect(MessageBox::No);
         QTest::mouseClick(control<QPushButton>("CommandArchive"), Qt::LeftButton);
         QCOMPARE(MessageBox::lastText(), QString("Are you sure you want to send Acme Ltd to the archives?"));
         QCOMPARE(stored("Acme Ltd", "TEXT20").toString(), QString("Company"));
         QCOMPARE(screen()->companies()->recordCount(), 2);
 
-        MessageBox::setNextAnswer(MessageBox::Yes);
+        m_boxes->expect(MessageBox::Yes);
         QTest::mouseClick(control<QPushButton>("CommandArchive"), Qt::LeftButton);
         QCOMPARE(stored("Acme Ltd", "TEXT20").toString(), QString("Archive"));
         QCOMPARE(screen()->companies()->recordCount(), 1);
@@ -592,7 +594,7 @@ private slots:
 
         // Exit says what would be lost; No keeps the program and the edit.
         QSignalSpy end(&ProgramEnd::instance(), &ProgramEnd::requested);
-        MessageBox::setNextAnswer(MessageBox::No);
+        m_boxes->expect(MessageBox::No);
         QTest::mouseClick(control<QPushButton>("CommandExit"), Qt::LeftButton);
         QVERIFY(MessageBox::lastText().startsWith("Your last changes could not be stored"));
         QCOMPARE(end.count(), 0);

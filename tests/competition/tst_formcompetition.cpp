@@ -1,6 +1,7 @@
 // The competitor products screen as a user drives it from the main menu:
 // typing, searching, saving, deleting, and the import of the home folder's
 // workbook, with the table and the workbook checked afterwards.
+#include "ScriptedBoxes.h"
 #include "SheetXml.h"
 #include "TestHome.h"
 #include "competition/CompetitionModule.h"
@@ -38,6 +39,7 @@ class TestFormCompetition : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestHome> m_home;
+    std::optional<ScriptedBoxes> m_boxes;
     RecordingDesktop m_desktop;
     std::optional<ScopedDesktopHandOff> m_handOff;
 
@@ -131,8 +133,7 @@ private slots:
     {
         m_home = std::make_unique<TestHome>();
         QVERIFY2(m_home->isValid(), qPrintable(m_home->error()));
-        MessageBox::setScripted(true);
-        MessageBox::clearShown();
+        m_boxes.emplace();
         m_handOff.emplace(&m_desktop);
         m_desktop.opened.clear();
         ScreenRegistry::instance().reset();
@@ -145,6 +146,7 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Databases::closeAll();
         m_handOff.reset();
+        m_boxes.reset();
         m_home.reset();
     }
 
@@ -195,11 +197,11 @@ private slots:
         QVERIFY(shared().exec("INSERT INTO TABLE11 (TEXT01, TEXT02) VALUES ('Alpha', 'A'), ('Beta', 'B')"));
         open();
         control<QTableView>("DBGrid1")->selectRow(1);
-        MessageBox::setNextAnswer(MessageBox::No);
+        m_boxes->expect(MessageBox::No);
         click("CommandDelete");
         QCOMPARE(MessageBox::lastText(), QString("Are you sure toy want to delete Beta?"));
         QCOMPARE(stored("SELECT TEXT01 FROM TABLE11 ORDER BY TEXT01"), QStringList({"Alpha", "Beta"}));
-        MessageBox::setNextAnswer(MessageBox::Yes);
+        m_boxes->expect(MessageBox::Yes);
         click("CommandDelete");
         QCOMPARE(stored("SELECT TEXT01 FROM TABLE11"), QStringList({"Alpha"}));
         QCOMPARE(grid(), QStringList({"A|Alpha|"}));

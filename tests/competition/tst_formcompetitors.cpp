@@ -1,5 +1,6 @@
 // The competitor activity screen as a user drives it on the company
 // screen's current company, with the stored rows checked afterwards.
+#include "ScriptedBoxes.h"
 #include "TestHome.h"
 #include "companies/CompaniesModule.h"
 #include "companies/FormCompanies.h"
@@ -38,6 +39,7 @@ class TestFormCompetitors : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestHome> m_home;
+    std::optional<ScriptedBoxes> m_boxes;
     std::optional<ScopedClock> m_clock;
     const QDate m_today{2026, 12, 13};
 
@@ -121,8 +123,7 @@ private slots:
         m_home = std::make_unique<TestHome>();
         QVERIFY2(m_home->isValid(), qPrintable(m_home->error()));
         m_clock.emplace(QDateTime(m_today, QTime(9, 30)));
-        MessageBox::setScripted(true);
-        MessageBox::clearShown();
+        m_boxes.emplace();
         ScreenRegistry::instance().reset();
         StartUp::registerShellScreens();
         registerCompanyScreens();
@@ -141,6 +142,7 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Databases::closeAll();
         m_clock.reset();
+        m_boxes.reset();
         m_home.reset();
     }
 

@@ -2,6 +2,7 @@
 // a fixed clock, a recording desktop and companies to write to.
 #pragma once
 
+#include "ScriptedBoxes.h"
 #include "TestHome.h"
 #include "companies/CompaniesModule.h"
 #include "companies/FormCompanies.h"
@@ -28,6 +29,7 @@ class ComposeFixture
 {
 protected:
     std::unique_ptr<TestHome> m_home;
+    std::optional<ScriptedBoxes> m_boxes;
     RecordingDesktop m_desktop;
     std::optional<ScopedDesktopHandOff> m_handOff;
     std::optional<ScopedClock> m_clock;
@@ -83,8 +85,7 @@ protected:
         m_home = std::make_unique<TestHome>();
         QVERIFY2(m_home->isValid(), qPrintable(m_home->error()));
         m_clock.emplace(QDateTime(m_today, QTime(9, 30)));
-        MessageBox::setScripted(true);
-        MessageBox::clearShown();
+        m_boxes.emplace();
         m_handOff.emplace(&m_desktop);
         m_desktop.opened.clear();
         m_desktop.mails.clear();
@@ -105,6 +106,7 @@ protected:
         Databases::closeAll();
         m_handOff.reset();
         m_clock.reset();
+        m_boxes.reset();
         m_home.reset();
     }
 };

@@ -3,6 +3,7 @@
 // steps a user takes to reach the screen.
 #pragma once
 
+#include "ScriptedBoxes.h"
 #include "TestHome.h"
 #include "companies/CompaniesModule.h"
 #include "companies/FormCompanies.h"
@@ -61,6 +62,7 @@ class ContactScreenFixture
 {
 protected:
     std::unique_ptr<TestHome> m_home;
+    std::optional<ScriptedBoxes> m_boxes;
     WatchingDesktop m_desktop;
     std::optional<ScopedDesktopHandOff> m_handOff;
     std::optional<ScopedClock> m_clock;
@@ -147,8 +149,7 @@ protected:
         m_home = std::make_unique<TestHome>();
         QVERIFY2(m_home->isValid(), qPrintable(m_home->error()));
         m_clock.emplace(QDateTime(m_today, QTime(9, 30)));
-        MessageBox::setScripted(true);
-        MessageBox::clearShown();
+        m_boxes.emplace();
         m_handOff.emplace(&m_desktop);
         m_desktop.opened.clear();
         m_desktop.mails.clear();
@@ -173,6 +174,7 @@ protected:
         Databases::closeAll();
         m_handOff.reset();
         m_clock.reset();
+        m_boxes.reset();
         m_home.reset();
     }
 };

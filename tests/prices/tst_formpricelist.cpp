@@ -3,6 +3,7 @@
 // listed products, the attached document and the export, with the table
 // and the written workbook checked afterwards.
 #include "PriceFixture.h"
+#include "ScriptedBoxes.h"
 #include "SheetXml.h"
 #include "TestHome.h"
 #include "office/Desktop.h"
@@ -40,6 +41,7 @@ class TestFormPriceList : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestHome> m_home;
+    std::optional<ScriptedBoxes> m_boxes;
     RecordingDesktop m_desktop;
     std::optional<ScopedDesktopHandOff> m_handOff;
 
@@ -120,8 +122,7 @@ private slots:
     {
         m_home = std::make_unique<TestHome>();
         QVERIFY2(m_home->isValid(), qPrintable(m_home->error()));
-        MessageBox::setScripted(true);
-        MessageBox::clearShown();
+        m_boxes.emplace();
         FileDialog::clearScript();
         m_handOff.emplace(&m_desktop);
         m_desktop.opened.clear();
@@ -135,6 +136,7 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Databases::closeAll();
         m_handOff.reset();
+        m_boxes.reset();
         m_home.reset();
     }
 
@@ -196,18 +198,18 @@ private slots:
                                     &error),
                  qPrintable(error));
         open();
-        MessageBox::setNextAnswer(MessageBox::No);
+        m_boxes->expect(MessageBox::No);
         click("CommandImport");
         QCOMPARE(MessageBox::lastText(),
                  QString("Do you want to edit or import the spreadsheet %1 ?").arg(m_home->file("Prices.xlsx")));
         QVERIFY(MessageBox::lastAskedYesNo());
         QVERIFY(grid().isEmpty());
-        MessageBox::setNextAnswer(MessageBox::Yes);
+        m_boxes->expect(MessageBox::Yes);
         click("CommandImport");
         QCOMPARE(MessageBox::shownTexts().size(), 2);
         QCOMPARE(grid(), QStringList({"Credit|R|-3.50", "Custom||on request", "Gadget|$|12.50", "Widget|R|12.50"}));
         // Importing the same workbook again adds every product again.
-        MessageBox::setNextAnswer(MessageBox::Yes);
+        m_boxes->expect(MessageBox::Yes);
         click("CommandImport");
         QCOMPARE(stored("SELECT count(*) FROM TABLE13"), QStringList{"8"});
     }
@@ -218,7 +220,7 @@ private slots:
         QVERIFY(writePriceWorkbook(m_home->file("Prices.xlsx"), {"PRODUCT", "CURRENCY", "COST", "NOTES"},
                                    {{"Widget", "R", 1.0, QVariant()}}, &error));
         open();
-        MessageBox::setNextAnswer(MessageBox::Yes);
+        m_boxes->expect(MessageBox::Yes);
         click("CommandImport");
         QVERIFY2(MessageBox::lastText().startsWith("There was an error importing the price list."),
                  qPrintable(MessageBox::lastText()));
@@ -231,12 +233,12 @@ private slots:
         QVERIFY(shared().exec("INSERT INTO TABLE13 (TEXT01) VALUES ('Alpha'), ('Beta')"));
         open();
         control<QTableView>("DBGrid1")->selectRow(1);
-        MessageBox::setNextAnswer(MessageBox::No);
+        m_boxes->expect(MessageBox::No);
         clickInDeleteDialog("CommandThis");
         QCOMPARE(MessageBox::lastText(), QString("Are you sure toy want to delete Beta?"));
         QVERIFY(MessageBox::lastAskedYesNo());
         QCOMPARE(stored(), QStringList({"Alpha", "Beta"}));
-        MessageBox::setNextAnswer(MessageBox::Yes);
+        m_boxes->expect(MessageBox::Yes);
         clickInDeleteDialog("CommandThis");
         QCOMPARE(stored(), QStringList({"Alpha"}));
         QCOMPARE(grid(), QStringList({"Alpha||"}));
@@ -249,12 +251,12 @@ private slots:
         open();
         searchFor("pen");
         QCOMPARE(grid().size(), 2);
-        MessageBox::setNextAnswer(MessageBox::No);
+        m_boxes->expect(MessageBox::No);
         clickInDeleteDialog("CommandAll");
         QCOMPARE(MessageBox::lastText(), QString("Are you sure toy want to delete all records on the price list?"));
         QVERIFY(MessageBox::lastAskedYesNo());
         QCOMPARE(stored().size(), 5);
-        MessageBox::setNextAnswer(MessageBox::Yes);
+        m_boxes->expect(MessageBox::Yes);
         clickInDeleteDialog("CommandAll");
         click("CommandReset");
         QCOMPARE(stored(), QStringList({"Paper", "Red ink", "Stapler"}));
@@ -300,7 +302,7 @@ private slots:
         QVERIFY(shared().exec("INSERT INTO TABLE13 (TEXT01) VALUES ('Widget')"));
         open();
         // The document buttons are hidden; View is still reached by its key.
-        MessageBox::setNextAnswer(MessageBox::No);
+        m_boxes->expect(MessageBox::No);
         screen()->findChild<QPushButton*>("CommandView")->click();
         QCOMPARE(MessageBox::lastText(),
                  QString("There are no documents attached to Widget. Do you want to attach a document?"));
@@ -308,7 +310,7 @@ private slots:
         QImage image(8, 8, QImage::Format_RGB32);
         image.fill(Qt::red);
         QVERIFY(image.save(picture));
-        MessageBox::setNextAnswer(MessageBox::Yes);
+        m_boxes->expect(MessageBox::Yes);
         FileDialog::setNextFileName(picture);
         screen()->findChild<QPushButton*>("CommandView")->click();
         QCOMPARE(control<QLineEdit>("TEXT04")->text(), picture);

@@ -2,6 +2,7 @@
 // current company, driven as a user does: choosing the workbook, picking
 // the sheet and columns offered, importing, F8, the chart and the export.
 #include "RealMessageBoxes.h"
+#include "ScriptedBoxes.h"
 #include "SheetXml.h"
 #include "TestHome.h"
 #include "companies/CompaniesModule.h"
@@ -41,6 +42,7 @@ class TestFormSalesFigures : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestHome> m_home;
+    std::optional<ScriptedBoxes> m_boxes;
     std::optional<ScopedClock> m_clock;
     RecordingDesktop m_desktop;
     std::optional<ScopedDesktopHandOff> m_handOff;
@@ -131,8 +133,7 @@ private slots:
         m_home = std::make_unique<TestHome>();
         QVERIFY2(m_home->isValid(), qPrintable(m_home->error()));
         m_clock.emplace(QDateTime(QDate(2026, 12, 13), QTime(9, 30)));
-        MessageBox::setScripted(true);
-        MessageBox::clearShown();
+        m_boxes.emplace();
         FileDialog::clearScript();
         m_handOff.emplace(&m_desktop);
         m_desktop.opened.clear();
@@ -149,6 +150,7 @@ private slots:
         Databases::closeAll();
         m_handOff.reset();
         m_clock.reset();
+        m_boxes.reset();
         m_home.reset();
     }
 

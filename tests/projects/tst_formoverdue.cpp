@@ -1,5 +1,6 @@
 // Overdue visits: the figures brought up to date in one batch, against the
 // rule the company screen applies to one company, and the list that follows.
+#include "ScriptedBoxes.h"
 #include "TestHome.h"
 #include "companies/CompaniesModule.h"
 #include "companies/FormCompanies.h"
@@ -29,6 +30,7 @@ class TestFormOverdue : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestHome> m_home;
+    std::optional<ScriptedBoxes> m_boxes;
     std::optional<ScopedClock> m_clock;
     const QDate m_today{2026, 12, 13};
 
@@ -63,8 +65,7 @@ private slots:
         m_home = std::make_unique<TestHome>();
         QVERIFY2(m_home->isValid(), qPrintable(m_home->error()));
         m_clock.emplace(QDateTime(m_today, QTime(9, 30)));
-        MessageBox::setScripted(true);
-        MessageBox::clearShown();
+        m_boxes.emplace();
         ScreenRegistry::instance().reset();
         StartUp::registerShellScreens();
         registerCompanyScreens();
@@ -77,6 +78,7 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Databases::closeAll();
         m_clock.reset();
+        m_boxes.reset();
         m_home.reset();
     }
 

@@ -1,5 +1,6 @@
 // The project screen as a user drives it, on the company screen's current
 // company, with the database and the calendar files checked afterwards.
+#include "ScriptedBoxes.h"
 #include "TestHome.h"
 #include "companies/CompaniesModule.h"
 #include "companies/FormCompanies.h"
@@ -44,6 +45,7 @@ class TestFormProjects : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestHome> m_home;
+    std::optional<ScriptedBoxes> m_boxes;
     RecordingDesktop m_desktop;
     std::optional<ScopedDesktopHandOff> m_handOff;
     std::optional<ScopedClock> m_clock;
@@ -154,8 +156,7 @@ private slots:
         m_home = std::make_unique<TestHome>();
         QVERIFY2(m_home->isValid(), qPrintable(m_home->error()));
         m_clock.emplace(QDateTime(m_today, QTime(9, 30)));
-        MessageBox::setScripted(true);
-        MessageBox::clearShown();
+        m_boxes.emplace();
         m_handOff.emplace(&m_desktop);
         m_desktop.opened.clear();
         ScreenRegistry::instance().reset();
@@ -175,6 +176,7 @@ private slots:
         Databases::closeAll();
         m_handOff.reset();
         m_clock.reset();
+        m_boxes.reset();
         m_home.reset();
     }
 
@@ -508,7 +510,7 @@ private slots:
         addStep(b, acme, "2026-01-03", "b1");
         open();
         // Nothing picked: nothing is deleted.
-        MessageBox::setNextAnswer(MessageBox::Yes);
+        m_boxes->expect(MessageBox::Yes);
         click("CommandDelete");
         QCOMPARE(MessageBox::shownTexts(),
                  QStringList({"Are you sure you want to delete this project?", "There are no projects to delete"}));
@@ -516,10 +518,10 @@ private slots:
         MessageBox::clearShown();
 
         clickRow("DBListProjects", listed().indexOf("A"));
-        MessageBox::setNextAnswer(MessageBox::No);
+        m_boxes->expect(MessageBox::No);
         click("CommandDelete");
         QCOMPARE(stepsOf(a), 2);
-        MessageBox::setNextAnswer(MessageBox::Yes);
+        m_boxes->expect(MessageBox::Yes);
         click("CommandDelete");
         QCOMPARE(listed(), QStringList({"B"}));
         QCOMPARE(shared().scalar("SELECT count(*) FROM TABLE06 WHERE AUTONUMBER = ?", {a}).toInt(), 0);

@@ -1,5 +1,6 @@
 // The reminder: the proposed date, the task in the calendar folder and the
 // note on the company screen's current company.
+#include "ScriptedBoxes.h"
 #include "TestHome.h"
 #include "companies/CompaniesModule.h"
 #include "companies/FormCompanies.h"
@@ -36,6 +37,7 @@ class TestFormReminder : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestHome> m_home;
+    std::optional<ScriptedBoxes> m_boxes;
     RecordingDesktop m_desktop;
     std::optional<ScopedDesktopHandOff> m_handOff;
     std::optional<ScopedClock> m_clock;
@@ -71,8 +73,7 @@ private slots:
         m_home = std::make_unique<TestHome>();
         QVERIFY2(m_home->isValid(), qPrintable(m_home->error()));
         m_clock.emplace(QDateTime(m_today, QTime(9, 30)));
-        MessageBox::setScripted(true);
-        MessageBox::clearShown();
+        m_boxes.emplace();
         m_handOff.emplace(&m_desktop);
         ScreenRegistry::instance().reset();
         StartUp::registerShellScreens();
@@ -87,6 +88,7 @@ private slots:
         Databases::closeAll();
         m_handOff.reset();
         m_clock.reset();
+        m_boxes.reset();
         m_home.reset();
     }
 

@@ -1,6 +1,7 @@
 // The project summary of the current company: its grid, the workbook and
 // the printed page, chosen by the company's key.
 #include "ReportFixture.h"
+#include "ScriptedBoxes.h"
 #include "SheetXml.h"
 #include "TestHome.h"
 #include "companies/CompaniesModule.h"
@@ -32,6 +33,7 @@ class TestFormProjectSummary : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestHome> m_home;
+    std::optional<ScriptedBoxes> m_boxes;
     std::unique_ptr<RecordingDesktop> m_desktop;
     std::unique_ptr<ScopedDesktopHandOff> m_handOff;
     const QString m_line = QString(20, QLatin1Char('_'));
@@ -65,8 +67,7 @@ private slots:
         QVERIFY2(m_home->isValid(), qPrintable(m_home->error()));
         m_desktop = std::make_unique<RecordingDesktop>();
         m_handOff = std::make_unique<ScopedDesktopHandOff>(m_desktop.get());
-        MessageBox::setScripted(true);
-        MessageBox::clearShown();
+        m_boxes.emplace();
         ScreenRegistry::instance().reset();
         StartUp::registerShellScreens();
         registerCompanyScreens();
@@ -83,6 +84,7 @@ private slots:
         Databases::closeAll();
         m_handOff.reset();
         m_desktop.reset();
+        m_boxes.reset();
         m_home.reset();
     }
 

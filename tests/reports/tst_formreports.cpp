@@ -1,6 +1,7 @@
 // The reports menu driven as a user drives it: the field selection, the five
 // reports written and read back, the screens it opens, and idle afterwards.
 #include "ReportFixture.h"
+#include "ScriptedBoxes.h"
 #include "SheetXml.h"
 #include "TestHome.h"
 #include "activities/ActivitiesModule.h"
@@ -33,6 +34,7 @@ class TestFormReports : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestHome> m_home;
+    std::optional<ScriptedBoxes> m_boxes;
     std::unique_ptr<RecordingDesktop> m_desktop;
     std::unique_ptr<ScopedDesktopHandOff> m_handOff;
 
@@ -76,8 +78,7 @@ private slots:
         QVERIFY2(m_home->isValid(), qPrintable(m_home->error()));
         m_desktop = std::make_unique<RecordingDesktop>();
         m_handOff = std::make_unique<ScopedDesktopHandOff>(m_desktop.get());
-        MessageBox::setScripted(true);
-        MessageBox::clearShown();
+        m_boxes.emplace();
         ScreenRegistry::instance().reset();
         StartUp::registerShellScreens();
         registerCompanyScreens();
@@ -96,6 +97,7 @@ private slots:
         Databases::closeAll();
         m_handOff.reset();
         m_desktop.reset();
+        m_boxes.reset();
         m_home.reset();
     }
 

@@ -1,4 +1,5 @@
 // The user manual: the page each screen opens, and the generated manual.
+#include "ScriptedBoxes.h"
 #include "TestHome.h"
 #include "shell/FormHelp.h"
 #include "shell/ManualBuilder.h"
@@ -43,6 +44,7 @@ class TestFormHelp : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestHome> m_home;
+    std::optional<ScriptedBoxes> m_boxes;
 
     FormHelp* help() { return qobject_cast<FormHelp*>(ScreenRegistry::instance().loaded("FormHelp")); }
     QWidget* show(const QString& name)
@@ -57,7 +59,7 @@ private slots:
     {
         m_home = std::make_unique<TestHome>();
         QVERIFY2(m_home->isValid(), qPrintable(m_home->error()));
-        MessageBox::setScripted(true);
+        m_boxes.emplace();
         ScreenRegistry::instance().reset();
         settle();
         StartUp::registerShellScreens();
@@ -70,6 +72,7 @@ private slots:
         ScreenRegistry::instance().reset();
         settle();
         Databases::closeAll();
+        m_boxes.reset();
         m_home.reset();
     }
 

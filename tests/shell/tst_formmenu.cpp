@@ -1,5 +1,6 @@
 // The main menu as a user drives it: keys, entries, the administrator
 // password, the hint frame, the web pages and closing the menu.
+#include "ScriptedBoxes.h"
 #include "TestHome.h"
 #include "office/Desktop.h"
 #include "shell/FormMenu.h"
@@ -27,6 +28,7 @@ class TestFormMenu : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestHome> m_home;
+    std::optional<ScriptedBoxes> m_boxes;
     RecordingDesktop m_desktop;
     std::optional<ScopedDesktopHandOff> m_handOff;
     QStringList m_actions;
@@ -66,8 +68,7 @@ private slots:
     {
         m_home = std::make_unique<TestHome>();
         QVERIFY2(m_home->isValid(), qPrintable(m_home->error()));
-        MessageBox::setScripted(true);
-        MessageBox::clearShown();
+        m_boxes.emplace();
         m_handOff.emplace(&m_desktop);
         m_desktop.opened.clear();
         m_actions.clear();
@@ -87,6 +88,7 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Databases::closeAll();
         m_handOff.reset();
+        m_boxes.reset();
         m_home.reset();
     }
 

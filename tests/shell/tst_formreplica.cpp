@@ -1,5 +1,6 @@
 // The first start: single user, replica of a master, a second start, and
 // masters that cannot be used.
+#include "ScriptedBoxes.h"
 #include "TestHome.h"
 #include "shell/FileDialog.h"
 #include "shell/FormMenu.h"
@@ -28,6 +29,7 @@ class TestFormReplica : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestHome> m_home;
+    std::optional<ScriptedBoxes> m_boxes;
     QTemporaryDir m_server;
 
     QWidget* replicaScreen() { return ScreenRegistry::instance().loaded("FormReplica"); }
@@ -86,8 +88,7 @@ private slots:
     {
         m_home = std::make_unique<TestHome>(TestHome::Content::BlankDatabases);
         QVERIFY2(m_home->isValid(), qPrintable(m_home->error()));
-        MessageBox::setScripted(true);
-        MessageBox::clearShown();
+        m_boxes.emplace();
         FileDialog::clearScript();
     }
 
@@ -96,6 +97,7 @@ private slots:
         ScreenRegistry::instance().reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Databases::closeAll();
+        m_boxes.reset();
         m_home.reset();
     }
 

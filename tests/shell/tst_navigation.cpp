@@ -1,6 +1,7 @@
 // Moving between the screens of one company, the shared record-screen
 // commands and the progress bar of the reports.
 #include "RealMessageBoxes.h"
+#include "ScriptedBoxes.h"
 #include "TestHome.h"
 #include "shell/MessageBox.h"
 #include "shell/ModuleButtons.h"
@@ -72,6 +73,7 @@ class TestNavigation : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestHome> m_home;
+    std::optional<ScriptedBoxes> m_boxes;
 
     StandIn* screen(const QString& name) { return static_cast<StandIn*>(ScreenRegistry::instance().loaded(name)); }
 
@@ -88,8 +90,7 @@ private slots:
     void init()
     {
         m_home = std::make_unique<TestHome>();
-        MessageBox::setScripted(true);
-        MessageBox::clearShown();
+        m_boxes.emplace();
         ScreenRegistry::instance().reset();
         settle();
         StartUp::registerShellScreens();
@@ -104,6 +105,7 @@ private slots:
         ScreenRegistry::instance().reset();
         settle();
         Databases::closeAll();
+        m_boxes.reset();
         m_home.reset();
     }
 
