@@ -1,7 +1,6 @@
 // The company screen as a user drives it, with the database checked after
 // every edit is stored.
-#include "ScriptedBoxes.h"
-#include "TestHome.h"
+#include "ScreenDriver.h"
 #include "companies/CompaniesModule.h"
 #include "companies/FormCompanies.h"
 #include "companies/FormDetails.h"
@@ -34,12 +33,10 @@
 using namespace tavrel;
 using namespace tavrel::test;
 
-class TestFormCompanies : public QObject
+class TestFormCompanies : public QObject, ScreenDriver
 {
     Q_OBJECT
 
-    std::unique_ptr<TestHome> m_home;
-    std::optional<ScriptedBoxes> m_boxes;
     RecordingDesktop m_desktop;
     std::optional<ScopedDesktopHandOff> m_handOff;
     std::optional<ScopedClock> m_clock;
@@ -59,13 +56,7 @@ class TestFormCompanies : public QObject
         return text;
     }
 
-    template <typename T = QWidget> T* control(const char* name)
-    {
-        T* c = screen()->findChild<T*>(name);
-        if (!c)
-            qWarning("no control %s", name);
-        return c;
-    }
+    QWidget* drivenScreen() override { return screen(); }
 
     Database& shared() { return *Databases::shared(); }
 
@@ -97,22 +88,13 @@ class TestFormCompanies : public QObject
     // Leaves the current row so its edits are stored.
     void storeEdits() { QVERIFY(screen()->companies()->refresh()); }
 
-    void activate()
-    {
-        QApplication::setActiveWindow(screen());
-        QTRY_VERIFY(screen()->isActiveWindow());
-    }
-
 private slots:
     void init()
     {
-        m_home = std::make_unique<TestHome>();
-        QVERIFY2(m_home->isValid(), qPrintable(m_home->error()));
+        startSession();
         m_clock.emplace(QDateTime(m_today, QTime(9, 30)));
-        m_boxes.emplace();
         m_handOff.emplace(&m_desktop);
         m_desktop.opened.clear();
-        ScreenRegistry::instance().reset();
         StartUp::registerShellScreens();
         registerCompanyScreens();
         setUser("TEXT03", "TABLE02", "All Companies");
@@ -124,13 +106,9 @@ private slots:
 
     void cleanup()
     {
-        ScreenRegistry::instance().reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Databases::closeAll();
+        endSession();
         m_handOff.reset();
         m_clock.reset();
-        m_boxes.reset();
-        m_home.reset();
     }
 
     void listsAreSortedByNameAndFollowTheUser()
@@ -347,7 +325,7 @@ private slots:
         setUser("TEXT02", "TABLE01", "");  // category: neither shown nor hidden
         setUser("TEXT01", "TABLE01", "0"); // visit frequency
         open();
-        activate();
+        QVERIFY(activate(screen()));
         QVERIFY(!control("LabelSalesManager")->isVisible());
         QVERIFY(!control("Text19")->isVisible());
         QVERIFY(!control("LabelVisit")->isVisible());

@@ -1,9 +1,8 @@
 // The competitor products screen as a user drives it from the main menu:
 // typing, searching, saving, deleting, and the import of the home folder's
 // workbook, with the table and the workbook checked afterwards.
-#include "ScriptedBoxes.h"
+#include "ScreenDriver.h"
 #include "SheetXml.h"
-#include "TestHome.h"
 #include "competition/CompetitionModule.h"
 #include "competition/CompetitionTexts.h"
 #include "competition/CompetitorProducts.h"
@@ -34,23 +33,15 @@
 using namespace tavrel;
 using namespace tavrel::test;
 
-class TestFormCompetition : public QObject
+class TestFormCompetition : public QObject, ScreenDriver
 {
     Q_OBJECT
 
-    std::unique_ptr<TestHome> m_home;
-    std::optional<ScriptedBoxes> m_boxes;
     RecordingDesktop m_desktop;
     std::optional<ScopedDesktopHandOff> m_handOff;
 
     FormCompetition* screen() { return ScreenRegistry::instance().screenAs<FormCompetition>("FormCompetition"); }
-    template <typename T = QWidget> T* control(const char* name)
-    {
-        T* c = screen()->findChild<T*>(name);
-        if (!c)
-            qWarning("no control %s", name);
-        return c;
-    }
+    QWidget* drivenScreen() override { return screen(); }
     Database& shared() { return *Databases::shared(); }
     QString workbook() const { return m_home->file("Competition.xlsx"); }
 
@@ -60,12 +51,6 @@ class TestFormCompetition : public QObject
         QVERIFY(QTest::qWaitForWindowExposed(screen()));
         screen()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(screen()));
-    }
-    void click(const char* name)
-    {
-        auto* button = control<QAbstractButton>(name);
-        QVERIFY2(button->isVisible() && button->isEnabled(), name);
-        QTest::mouseClick(button, Qt::LeftButton);
     }
     QStringList grid()
     {
@@ -121,33 +106,20 @@ class TestFormCompetition : public QObject
         QVERIFY(!control("Frame1")->isVisible());
         QVERIFY(control("TextProduct")->isVisible());
     }
-    void typeInto(const char* name, const QString& text)
-    {
-        QWidget* field = control(name);
-        field->setFocus();
-        QTest::keyClicks(field, text);
-    }
 
 private slots:
     void init()
     {
-        m_home = std::make_unique<TestHome>();
-        QVERIFY2(m_home->isValid(), qPrintable(m_home->error()));
-        m_boxes.emplace();
+        startSession();
         m_handOff.emplace(&m_desktop);
         m_desktop.opened.clear();
-        ScreenRegistry::instance().reset();
         StartUp::registerShellScreens();
         registerCompetitionScreens();
     }
     void cleanup()
     {
-        ScreenRegistry::instance().reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Databases::closeAll();
+        endSession();
         m_handOff.reset();
-        m_boxes.reset();
-        m_home.reset();
     }
 
     void typedProductsAreListedByCompetitorWithDisplayTextsAfterSave()

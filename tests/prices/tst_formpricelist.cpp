@@ -3,9 +3,8 @@
 // listed products, the attached document and the export, with the table
 // and the written workbook checked afterwards.
 #include "PriceFixture.h"
-#include "ScriptedBoxes.h"
+#include "ScreenDriver.h"
 #include "SheetXml.h"
-#include "TestHome.h"
 #include "office/Desktop.h"
 #include "office/WorkbookReader.h"
 #include "prices/FormPriceList.h"
@@ -36,23 +35,15 @@
 using namespace tavrel;
 using namespace tavrel::test;
 
-class TestFormPriceList : public QObject
+class TestFormPriceList : public QObject, ScreenDriver
 {
     Q_OBJECT
 
-    std::unique_ptr<TestHome> m_home;
-    std::optional<ScriptedBoxes> m_boxes;
     RecordingDesktop m_desktop;
     std::optional<ScopedDesktopHandOff> m_handOff;
 
     FormPriceList* screen() { return ScreenRegistry::instance().screenAs<FormPriceList>("FormPriceList"); }
-    template <typename T = QWidget> T* control(const char* name, QWidget* in = nullptr)
-    {
-        T* c = (in ? in : static_cast<QWidget*>(screen()))->findChild<T*>(name);
-        if (!c)
-            qWarning("no control %s", name);
-        return c;
-    }
+    QWidget* drivenScreen() override { return screen(); }
     Database& shared() { return *Databases::shared(); }
 
     void open()
@@ -62,19 +53,13 @@ class TestFormPriceList : public QObject
         screen()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(screen()));
     }
-    void click(QAbstractButton* button)
-    {
-        QVERIFY2(button->isVisible() && button->isEnabled(), qPrintable(button->objectName()));
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
-    void click(const char* name) { click(control<QAbstractButton>(name)); }
     void clickInDeleteDialog(const char* name)
     {
         click("CommandDelete");
         FormPriceListDelete* dialog = screen()->deleteDialog();
         QVERIFY(dialog && dialog->isVisible());
         QCOMPARE(dialog->windowTitle(), QString("Delete"));
-        click(control<QAbstractButton>(name, dialog));
+        click(dialog, name);
         QVERIFY(!dialog->isVisible());
     }
     QStringList grid()
@@ -110,34 +95,20 @@ class TestFormPriceList : public QObject
         QTest::keyClicks(search, text);
         QTest::keyClick(search, Qt::Key_Return);
     }
-    void typeInto(const char* name, const QString& text)
-    {
-        QWidget* field = control(name);
-        field->setFocus();
-        QTest::keyClicks(field, text);
-    }
-
 private slots:
     void init()
     {
-        m_home = std::make_unique<TestHome>();
-        QVERIFY2(m_home->isValid(), qPrintable(m_home->error()));
-        m_boxes.emplace();
+        startSession();
         FileDialog::clearScript();
         m_handOff.emplace(&m_desktop);
         m_desktop.opened.clear();
-        ScreenRegistry::instance().reset();
         StartUp::registerShellScreens();
         registerPriceScreens();
     }
     void cleanup()
     {
-        ScreenRegistry::instance().reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Databases::closeAll();
+        endSession();
         m_handOff.reset();
-        m_boxes.reset();
-        m_home.reset();
     }
 
     void typedProductIsStoredAndListedByProduct()
@@ -279,7 +250,7 @@ private slots:
         QWidget* viewer = screen()->findChild<QWidget*>("FormWeb");
         QVERIFY(viewer && viewer->isVisible());
         QCOMPARE(viewer->windowTitle(), text);
-        QCOMPARE(control<QPlainTextEdit>("TextView", viewer)->toPlainText(), QString("Widget, 40 mm"));
+        QCOMPARE(control<QPlainTextEdit>(viewer, "TextView")->toPlainText(), QString("Widget, 40 mm"));
         viewer->close();
         click("CommandReset");
         QCOMPARE(stored("SELECT TEXT04 FROM TABLE13"), QStringList{text});
@@ -318,7 +289,7 @@ private slots:
         click("CommandView");
         QWidget* viewer = screen()->findChild<QWidget*>("FormWeb");
         QVERIFY(viewer && viewer->isVisible());
-        QCOMPARE(control<QLabel>("ImageView", viewer)->pixmap().size(), QSize(8, 8));
+        QCOMPARE(control<QLabel>(viewer, "ImageView")->pixmap().size(), QSize(8, 8));
     }
 
     void excelWritesEveryProductWithTwoDecimalPrices()

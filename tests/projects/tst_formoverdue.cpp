@@ -1,7 +1,6 @@
 // Overdue visits: the figures brought up to date in one batch, against the
 // rule the company screen applies to one company, and the list that follows.
-#include "ScriptedBoxes.h"
-#include "TestHome.h"
+#include "ScreenDriver.h"
 #include "companies/CompaniesModule.h"
 #include "companies/FormCompanies.h"
 #include "projects/FormOverdue.h"
@@ -25,12 +24,10 @@
 using namespace tavrel;
 using namespace tavrel::test;
 
-class TestFormOverdue : public QObject
+class TestFormOverdue : public QObject, ScreenDriver
 {
     Q_OBJECT
 
-    std::unique_ptr<TestHome> m_home;
-    std::optional<ScriptedBoxes> m_boxes;
     std::optional<ScopedClock> m_clock;
     const QDate m_today{2026, 12, 13};
 
@@ -62,11 +59,8 @@ class TestFormOverdue : public QObject
 private slots:
     void init()
     {
-        m_home = std::make_unique<TestHome>();
-        QVERIFY2(m_home->isValid(), qPrintable(m_home->error()));
+        startSession();
         m_clock.emplace(QDateTime(m_today, QTime(9, 30)));
-        m_boxes.emplace();
-        ScreenRegistry::instance().reset();
         StartUp::registerShellScreens();
         registerCompanyScreens();
         registerProjectScreens();
@@ -74,12 +68,8 @@ private slots:
     }
     void cleanup()
     {
-        ScreenRegistry::instance().reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Databases::closeAll();
+        endSession();
         m_clock.reset();
-        m_boxes.reset();
-        m_home.reset();
     }
 
     void batchEqualsThePerCompanyRule()

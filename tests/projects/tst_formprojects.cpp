@@ -1,7 +1,6 @@
 // The project screen as a user drives it, on the company screen's current
 // company, with the database and the calendar files checked afterwards.
-#include "ScriptedBoxes.h"
-#include "TestHome.h"
+#include "ScreenDriver.h"
 #include "companies/CompaniesModule.h"
 #include "companies/FormCompanies.h"
 #include "office/Desktop.h"
@@ -40,12 +39,10 @@
 using namespace tavrel;
 using namespace tavrel::test;
 
-class TestFormProjects : public QObject
+class TestFormProjects : public QObject, ScreenDriver
 {
     Q_OBJECT
 
-    std::unique_ptr<TestHome> m_home;
-    std::optional<ScriptedBoxes> m_boxes;
     RecordingDesktop m_desktop;
     std::optional<ScopedDesktopHandOff> m_handOff;
     std::optional<ScopedClock> m_clock;
@@ -53,13 +50,7 @@ class TestFormProjects : public QObject
 
     FormProjects* screen() { return ScreenRegistry::instance().screenAs<FormProjects>("FormProjects"); }
     FormCompanies* companies() { return ScreenRegistry::instance().screenAs<FormCompanies>("FormCompanies"); }
-    template <typename T = QWidget> T* control(const char* name)
-    {
-        T* c = screen()->findChild<T*>(name);
-        if (!c)
-            qWarning("no control %s", name);
-        return c;
-    }
+    QWidget* drivenScreen() override { return screen(); }
     Database& shared() { return *Databases::shared(); }
 
     qint64 addCompany(const QString& name)
@@ -112,12 +103,6 @@ class TestFormProjects : public QObject
         const QRect rect = list->visualRect(list->model()->index(row, 0));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
     }
-    void click(const char* name)
-    {
-        auto* button = control<QAbstractButton>(name);
-        QVERIFY2(button->isVisible() && button->isEnabled(), name);
-        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
-    }
     void clickDay(const char* calendar, const QDate& date)
     {
         auto* c = control<QCalendarWidget>(calendar);
@@ -153,13 +138,10 @@ class TestFormProjects : public QObject
 private slots:
     void init()
     {
-        m_home = std::make_unique<TestHome>();
-        QVERIFY2(m_home->isValid(), qPrintable(m_home->error()));
+        startSession();
         m_clock.emplace(QDateTime(m_today, QTime(9, 30)));
-        m_boxes.emplace();
         m_handOff.emplace(&m_desktop);
         m_desktop.opened.clear();
-        ScreenRegistry::instance().reset();
         StartUp::registerShellScreens();
         registerCompanyScreens();
         registerProjectScreens();
@@ -171,13 +153,9 @@ private slots:
     }
     void cleanup()
     {
-        ScreenRegistry::instance().reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Databases::closeAll();
+        endSession();
         m_handOff.reset();
         m_clock.reset();
-        m_boxes.reset();
-        m_home.reset();
     }
 
     void listsActiveProjectsByIndustryGroupAndShowsThePickedOnesSteps()

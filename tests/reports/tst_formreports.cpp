@@ -1,9 +1,8 @@
 // The reports menu driven as a user drives it: the field selection, the five
 // reports written and read back, the screens it opens, and idle afterwards.
 #include "ReportFixture.h"
-#include "ScriptedBoxes.h"
+#include "ScreenDriver.h"
 #include "SheetXml.h"
-#include "TestHome.h"
 #include "activities/ActivitiesModule.h"
 #include "companies/CompaniesModule.h"
 #include "office/Desktop.h"
@@ -29,24 +28,16 @@
 using namespace tavrel;
 using namespace tavrel::test;
 
-class TestFormReports : public QObject
+class TestFormReports : public QObject, ScreenDriver
 {
     Q_OBJECT
 
-    std::unique_ptr<TestHome> m_home;
-    std::optional<ScriptedBoxes> m_boxes;
     std::unique_ptr<RecordingDesktop> m_desktop;
     std::unique_ptr<ScopedDesktopHandOff> m_handOff;
 
     FormReports* screen() { return ScreenRegistry::instance().screenAs<FormReports>("FormReports"); }
-    template <typename T = QWidget> T* control(const QString& name) { return screen()->findChild<T*>(name); }
+    QWidget* drivenScreen() override { return screen(); }
     QCheckBox* check(int n) { return control<QCheckBox>(QStringLiteral("Check%1").arg(n)); }
-    void click(const QString& name)
-    {
-        auto* b = control<QAbstractButton>(name);
-        QVERIFY2(b && b->isVisible() && b->isEnabled(), qPrintable(name));
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
 
     void verifyIdle()
     {
@@ -74,12 +65,9 @@ class TestFormReports : public QObject
 private slots:
     void init()
     {
-        m_home = std::make_unique<TestHome>();
-        QVERIFY2(m_home->isValid(), qPrintable(m_home->error()));
+        startSession();
         m_desktop = std::make_unique<RecordingDesktop>();
         m_handOff = std::make_unique<ScopedDesktopHandOff>(m_desktop.get());
-        m_boxes.emplace();
-        ScreenRegistry::instance().reset();
         StartUp::registerShellScreens();
         registerCompanyScreens();
         registerActivityScreens();
@@ -92,13 +80,9 @@ private slots:
     }
     void cleanup()
     {
-        ScreenRegistry::instance().reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Databases::closeAll();
+        endSession();
         m_handOff.reset();
         m_desktop.reset();
-        m_boxes.reset();
-        m_home.reset();
     }
 
     void opensIdle()

@@ -1,7 +1,6 @@
 // The first start: single user, replica of a master, a second start, and
 // masters that cannot be used.
-#include "ScriptedBoxes.h"
-#include "TestHome.h"
+#include "ScreenDriver.h"
 #include "shell/FileDialog.h"
 #include "shell/FormMenu.h"
 #include "shell/FormReplica.h"
@@ -24,22 +23,16 @@
 using namespace tavrel;
 using namespace tavrel::test;
 
-class TestFormReplica : public QObject
+class TestFormReplica : public QObject, ScreenDriver
 {
     Q_OBJECT
 
-    std::unique_ptr<TestHome> m_home;
-    std::optional<ScriptedBoxes> m_boxes;
     QTemporaryDir m_server;
 
     QWidget* replicaScreen() { return ScreenRegistry::instance().loaded("FormReplica"); }
     QWidget* menuScreen() { return ScreenRegistry::instance().loaded("FormMenu"); }
 
-    template <typename T> T* control(const char* name)
-    {
-        QWidget* screen = replicaScreen();
-        return screen ? screen->findChild<T*>(name) : nullptr;
-    }
+    QWidget* drivenScreen() override { return replicaScreen(); }
 
     QString settled()
     {
@@ -57,9 +50,7 @@ class TestFormReplica : public QObject
 
     void start()
     {
-        ScreenRegistry::instance().reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Databases::closeAll();
+        closeScreens();
         StartUp::begin();
         QCoreApplication::processEvents();
     }
@@ -86,20 +77,11 @@ class TestFormReplica : public QObject
 private slots:
     void init()
     {
-        m_home = std::make_unique<TestHome>(TestHome::Content::BlankDatabases);
-        QVERIFY2(m_home->isValid(), qPrintable(m_home->error()));
-        m_boxes.emplace();
+        startSession(TestHome::Content::BlankDatabases);
         FileDialog::clearScript();
     }
 
-    void cleanup()
-    {
-        ScreenRegistry::instance().reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Databases::closeAll();
-        m_boxes.reset();
-        m_home.reset();
-    }
+    void cleanup() { endSession(); }
 
     void firstStartWaitsForTheChoice()
     {

@@ -1,8 +1,7 @@
 // Moving between the screens of one company, the shared record-screen
 // commands and the progress bar of the reports.
 #include "RealMessageBoxes.h"
-#include "ScriptedBoxes.h"
-#include "TestHome.h"
+#include "ScreenDriver.h"
 #include "shell/MessageBox.h"
 #include "shell/ModuleButtons.h"
 #include "shell/ModuleProgress.h"
@@ -68,12 +67,9 @@ const QStringList kSiblings = {"FormCompanies",    "FormContacts",    "FormActiv
 
 } // namespace
 
-class TestNavigation : public QObject
+class TestNavigation : public QObject, ScreenDriver
 {
     Q_OBJECT
-
-    std::unique_ptr<TestHome> m_home;
-    std::optional<ScriptedBoxes> m_boxes;
 
     StandIn* screen(const QString& name) { return static_cast<StandIn*>(ScreenRegistry::instance().loaded(name)); }
 
@@ -84,15 +80,10 @@ class TestNavigation : public QObject
         unloaded().clear();
     }
 
-    void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-
 private slots:
     void init()
     {
-        m_home = std::make_unique<TestHome>();
-        m_boxes.emplace();
-        ScreenRegistry::instance().reset();
-        settle();
+        startSession();
         StartUp::registerShellScreens();
         for (const QString& name : kSiblings)
             ScreenRegistry::instance().registerScreen(name, [name] { return new StandIn(name); });
@@ -100,14 +91,7 @@ private slots:
         unloaded().clear();
     }
 
-    void cleanup()
-    {
-        ScreenRegistry::instance().reset();
-        settle();
-        Databases::closeAll();
-        m_boxes.reset();
-        m_home.reset();
-    }
+    void cleanup() { endSession(); }
 
     void unloadOrder_data()
     {
