@@ -16,6 +16,7 @@ struct Script
     bool scripted = false;
     std::deque<MessageBox::Answer> answers;
     QStringList shown;
+    QStringList unanswered;
     bool lastAskedYesNo = false;
 };
 
@@ -32,8 +33,14 @@ MessageBox::Answer show(QWidget* parent, QMessageBox::Icon icon, const QString& 
     if (s.scripted) {
         s.shown << text;
         s.lastAskedYesNo = askYesNo;
-        if (s.answers.empty())
-            return askYesNo ? MessageBox::Yes : MessageBox::Ok;
+        if (!askYesNo)
+            return MessageBox::Ok;
+        if (s.answers.empty()) {
+            // No is the answer that changes nothing; the test hears of it.
+            qWarning("unanswered question: %s", qPrintable(text));
+            s.unanswered << text;
+            return MessageBox::No;
+        }
         const MessageBox::Answer a = s.answers.front();
         s.answers.pop_front();
         return a;
@@ -115,7 +122,25 @@ QString MessageBox::lastText()
 void MessageBox::clearShown()
 {
     script().shown.clear();
-    script().answers.clear();
+}
+
+QStringList MessageBox::unansweredQuestions()
+{
+    return script().unanswered;
+}
+
+int MessageBox::unusedAnswers()
+{
+    return int(script().answers.size());
+}
+
+void MessageBox::resetScript()
+{
+    Script& s = script();
+    s.answers.clear();
+    s.shown.clear();
+    s.unanswered.clear();
+    s.lastAskedYesNo = false;
 }
 
 } // namespace tavrel

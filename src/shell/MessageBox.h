@@ -8,8 +8,10 @@ class QWidget;
 namespace tavrel {
 
 // The one way screens speak to the user in a modal box. Tests switch it to
-// scripted answers: nothing is shown, every text is recorded, and the next
-// answer is the one set.
+// scripted answers: nothing is shown and every text is recorded. A box with
+// OK alone answers OK; a Yes/No question takes the next answer set, and one
+// asked with no answer set is answered No and remembered, so that a test can
+// fail on a question it did not expect.
 class MessageBox
 {
 public:
@@ -38,7 +40,13 @@ public:
     static QString lastText();
     // Whether the last box shown offered Yes and No rather than OK alone.
     static bool lastAskedYesNo();
+    // Forgets the texts shown so far; answers set stay for the boxes to come.
     static void clearShown();
+    // Questions asked while no answer was set, and answers no question took.
+    static QStringList unansweredQuestions();
+    static int unusedAnswers();
+    // Forgets texts, answers and unanswered questions alike.
+    static void resetScript();
 };
 
 } // namespace tavrel

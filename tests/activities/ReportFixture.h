@@ -2,7 +2,7 @@
 
 // What the tests of the report lists share: a fresh home with companies, a
 // fixed clock, scripted message boxes and a recording desktop.
-#include "TestHome.h"
+#include "ScreenDriver.h"
 #include "activities/ActivitiesModule.h"
 #include "companies/CompaniesModule.h"
 #include "companies/FormCompanies.h"
@@ -23,25 +23,21 @@
 
 namespace tavrel::test {
 
-class ReportFixture
+class ReportFixture : public ScreenDriver
 {
-public:
-    std::unique_ptr<TestHome> home;
-    RecordingDesktop desktop;
-    std::optional<ScopedDesktopHandOff> handOff;
-    std::optional<ScopedClock> clock;
+protected:
+    RecordingDesktop m_desktop;
+    std::optional<ScopedDesktopHandOff> m_handOff;
+    std::optional<ScopedClock> m_clock;
 
     bool start()
     {
-        home = std::make_unique<TestHome>();
-        if (!home->isValid())
+        startSession();
+        if (!m_home->isValid())
             return false;
-        clock.emplace(QDateTime(QDate(2026, 12, 13), QTime(9, 30)));
-        MessageBox::setScripted(true);
-        MessageBox::clearShown();
-        desktop = RecordingDesktop();
-        handOff.emplace(&desktop);
-        ScreenRegistry::instance().reset();
+        m_clock.emplace(QDateTime(QDate(2026, 12, 13), QTime(9, 30)));
+        m_desktop = RecordingDesktop();
+        m_handOff.emplace(&m_desktop);
         StartUp::registerShellScreens();
         registerCompanyScreens();
         registerActivityScreens();
@@ -50,12 +46,9 @@ public:
 
     void stop()
     {
-        ScreenRegistry::instance().reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Databases::closeAll();
-        handOff.reset();
-        clock.reset();
-        home.reset();
+        endSession();
+        m_handOff.reset();
+        m_clock.reset();
     }
 
     static Database& shared() { return *Databases::shared(); }
@@ -93,16 +86,8 @@ public:
             return false;
         if (!ScreenRegistry::instance().run(procedure))
             return false;
+        // Keys go where a real keyboard sends them: the active window's focus.
         return activate(ScreenRegistry::instance().loaded(ModuleButtons::screenOf(procedure)));
-    }
-
-    // Keys go where a real keyboard sends them: the active window's focus.
-    static bool activate(QWidget* screen)
-    {
-        if (!screen)
-            return false;
-        QApplication::setActiveWindow(screen);
-        return QTest::qWaitFor([screen] { return screen->isActiveWindow(); });
     }
 
     static QByteArray docxPart(const QString& path, const QString& name)

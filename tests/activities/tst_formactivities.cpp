@@ -12,19 +12,17 @@
 using namespace tavrel;
 using namespace tavrel::test;
 
-class TestFormActivities : public QObject
+class TestFormActivities : public QObject, ReportFixture
 {
     Q_OBJECT
 
-    ReportFixture m_f;
     qint64 m_acme = 0;
 
     FormActivities* screen()
     {
         return qobject_cast<FormActivities*>(ScreenRegistry::instance().loaded("FormActivities"));
     }
-    template <typename T = QWidget> T* control(const char* name) { return screen()->findChild<T*>(name); }
-    void click(const char* name) { QTest::mouseClick(control<QPushButton>(name), Qt::LeftButton); }
+    QWidget* drivenScreen() override { return screen(); }
     QString shown() { return control<QTextEdit>("RichTextBox1")->toPlainText(); }
 
     const QString m_mail = "To: ann@acme.example\nSubject: Samples\n\nDear Ann,\nthe samples ship today.\n\nBob";
@@ -32,16 +30,16 @@ class TestFormActivities : public QObject
 private slots:
     void init()
     {
-        QVERIFY(m_f.start());
+        QVERIFY(start());
         m_acme = ReportFixture::addCompany("Acme Ltd");
     }
-    void cleanup() { m_f.stop(); }
+    void cleanup() { stop(); }
 
     void emptyListCountsRecords()
     {
         QVERIFY(ReportFixture::openFor("Acme Ltd", "ShowActivities"));
         QCOMPARE(control<QLabel>("LabelPosition")->text(), QString("RECORD 0 OF 0 RECORDS"));
-        MessageBox::setNextAnswer(MessageBox::Yes);
+        m_boxes->expect(MessageBox::Yes);
         click("CommandDelete");
         QCOMPARE(MessageBox::shownTexts(), QStringList{"Are you sure you want to delete this record?"});
     }
@@ -62,9 +60,9 @@ private slots:
         QCOMPARE(screen()->windowTitle(), QString("Activities - Acme Ltd"));
 
         click("CommandOutlook");
-        QCOMPARE(m_f.desktop.mails.size(), 1);
-        QCOMPARE(m_f.desktop.mails[0].subject, QString());
-        QCOMPARE(m_f.desktop.mails[0].body, m_mail);
+        QCOMPARE(m_desktop.mails.size(), 1);
+        QCOMPARE(m_desktop.mails[0].subject, QString());
+        QCOMPARE(m_desktop.mails[0].body, m_mail);
 
         click("CommandEdit");
         auto* view = control<QTextEdit>("RichTextBox1");
@@ -79,8 +77,8 @@ private slots:
         QVERIFY(!control("CommandOutlook")->isEnabled());
         QCOMPARE(control<QLabel>("LabelPosition")->text(), QString("RECORD 2 OF 2 RECORDS"));
         click("CommandWord");
-        QCOMPARE(m_f.desktop.opened.size(), 1);
-        const QByteArray xml = ReportFixture::docxPart(m_f.desktop.opened[0].toLocalFile(), "word/document.xml");
+        QCOMPARE(m_desktop.opened.size(), 1);
+        const QByteArray xml = ReportFixture::docxPart(m_desktop.opened[0].toLocalFile(), "word/document.xml");
         QVERIFY(xml.contains("Offer"));
         QVERIFY(xml.contains("<w:b/>"));
     }

@@ -18,31 +18,29 @@
 using namespace tavrel;
 using namespace tavrel::test;
 
-class TestFormCallReports : public QObject
+class TestFormCallReports : public QObject, ReportFixture
 {
     Q_OBJECT
 
-    ReportFixture m_f;
     qint64 m_acme = 0, m_birch = 0;
 
     FormCallReports* screen()
     {
         return qobject_cast<FormCallReports*>(ScreenRegistry::instance().loaded("FormCallReports"));
     }
-    template <typename T = QWidget> T* control(const char* name) { return screen()->findChild<T*>(name); }
+    QWidget* drivenScreen() override { return screen(); }
     QString position() { return control<QLabel>("LabelPosition")->text(); }
     QString shown() { return control<QTextEdit>("RichTextBox1")->toPlainText(); }
     int changes() { return ReportFixture::shared().scalar("SELECT total_changes()").toInt(); }
-    void click(const char* name) { QTest::mouseClick(control<QPushButton>(name), Qt::LeftButton); }
 
 private slots:
     void init()
     {
-        QVERIFY(m_f.start());
+        QVERIFY(start());
         m_acme = ReportFixture::addCompany("Acme Ltd");
         m_birch = ReportFixture::addCompany("Birch Foods");
     }
-    void cleanup() { m_f.stop(); }
+    void cleanup() { stop(); }
 
     // Filed under an old name with the right key, or under the right name in
     // other capitals with another key: both belong to the company.
@@ -72,7 +70,7 @@ private slots:
         QVERIFY(ReportFixture::openFor("Birch Foods", "ShowCallReports"));
         QCOMPARE(position(), QString("REPORT 0 OF 0 REPORTS"));
         QCOMPARE(shown(), QString());
-        MessageBox::setNextAnswer(MessageBox::Yes);
+        m_boxes->expect(MessageBox::Yes);
         QVERIFY(!screen()->deleteReport());
         QCOMPARE(MessageBox::shownTexts(), QStringList{"Are you sure you want to delete this call report?"});
     }
@@ -131,10 +129,10 @@ private slots:
         const qint64 keep = ReportFixture::addReport("TABLE08", m_acme, "Acme Ltd", "2026-01-01", "<p>keep</p>");
         ReportFixture::addReport("TABLE08", m_acme, "Acme Ltd", "2026-02-01", "<p>go</p>");
         QVERIFY(ReportFixture::openFor("Acme Ltd", "ShowCallReports"));
-        MessageBox::setNextAnswer(MessageBox::No);
+        m_boxes->expect(MessageBox::No);
         click("CommandDelete");
         QCOMPARE(screen()->records()->recordCount(), 2);
-        MessageBox::setNextAnswer(MessageBox::Yes);
+        m_boxes->expect(MessageBox::Yes);
         click("CommandDelete");
         QCOMPARE(ReportFixture::shared().scalar("SELECT COUNT(*) FROM TABLE08").toInt(), 1);
         QCOMPARE(ReportFixture::shared().scalar("SELECT rowid FROM TABLE08").toLongLong(), keep);
@@ -317,9 +315,9 @@ private slots:
         click("CommandZoomIn");
         click("CommandWord");
         click("CommandWord");
-        QCOMPARE(m_f.desktop.opened.size(), 2);
-        QVERIFY(m_f.desktop.opened[0] != m_f.desktop.opened[1]);
-        const QString path = m_f.desktop.opened[0].toLocalFile();
+        QCOMPARE(m_desktop.opened.size(), 2);
+        QVERIFY(m_desktop.opened[0] != m_desktop.opened[1]);
+        const QString path = m_desktop.opened[0].toLocalFile();
         QVERIFY2(QRegularExpression("/Temp/Tavrel Document \\d{6}\\.docx$").match(path).hasMatch(), qPrintable(path));
         const QByteArray xml = ReportFixture::docxPart(path, "word/document.xml");
         QVERIFY(xml.contains("R&amp;D"));
@@ -330,9 +328,9 @@ private slots:
         QVERIFY(control("LabelLoad")->isHidden());
 
         click("CommandOutlook");
-        QCOMPARE(m_f.desktop.mails.size(), 1);
-        QCOMPARE(m_f.desktop.mails[0].subject, QString("Call Report - Acme Ltd"));
-        QCOMPARE(m_f.desktop.mails[0].body, QString("Bold R&D\nnext"));
+        QCOMPARE(m_desktop.mails.size(), 1);
+        QCOMPARE(m_desktop.mails[0].subject, QString("Call Report - Acme Ltd"));
+        QCOMPARE(m_desktop.mails[0].body, QString("Bold R&D\nnext"));
         QVERIFY(control("LabelLoad")->isHidden());
         QVERIFY(MessageBox::shownTexts().isEmpty());
     }
@@ -341,7 +339,7 @@ private slots:
     {
         ReportFixture::addReport("TABLE08", m_acme, "Acme Ltd", "2026-01-01", "<p>text</p>");
         QVERIFY(ReportFixture::openFor("Acme Ltd", "ShowCallReports"));
-        m_f.desktop.failure = "No application is set to open documents.";
+        m_desktop.failure = "No application is set to open documents.";
         click("CommandWord");
         QCOMPARE(MessageBox::lastText(), QString("No application is set to open documents."));
         QVERIFY(control("LabelLoad")->isHidden());
@@ -382,12 +380,12 @@ private slots:
         auto* other = new QWidget;
         other->setAttribute(Qt::WA_DeleteOnClose);
         other->show();
-        QVERIFY(ReportFixture::activate(other));
-        QVERIFY(ReportFixture::activate(screen()));
+        QVERIFY(activate(other));
+        QVERIFY(activate(screen()));
         QCOMPARE(shown(), QString("older"));
-        QVERIFY(ReportFixture::activate(other));
+        QVERIFY(activate(other));
         QVERIFY(ReportFixture::companies()->makeCurrent("Birch Foods"));
-        QVERIFY(ReportFixture::activate(screen()));
+        QVERIFY(activate(screen()));
         QCOMPARE(shown(), QString("birch"));
         QCOMPARE(position(), QString("REPORT 1 OF 1 REPORTS"));
         other->close();

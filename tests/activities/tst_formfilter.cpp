@@ -15,31 +15,29 @@
 using namespace tavrel;
 using namespace tavrel::test;
 
-class TestFormFilter : public QObject
+class TestFormFilter : public QObject, ReportFixture
 {
     Q_OBJECT
-
-    ReportFixture m_f;
 
     FormFilter* filter() { return ScreenRegistry::instance().screenAs<FormFilter>("FormFilter"); }
     FormAllCallReports* all()
     {
         return qobject_cast<FormAllCallReports*>(ScreenRegistry::instance().loaded("FormAllCallReports"));
     }
-    template <typename T = QWidget> T* part(QWidget* screen, const char* name) { return screen->findChild<T*>(name); }
+    QWidget* drivenScreen() override { return filter(); }
 
     QStringList listed()
     {
         QStringList texts;
         RecordSet* rows = all()->records();
         for (bool more = rows->moveFirst(); more && rows->hasCurrent(); more = rows->moveNext())
-            texts << part<QTextEdit>(all(), "RichTextBox1")->toPlainText();
+            texts << control<QTextEdit>(all(), "RichTextBox1")->toPlainText();
         return texts;
     }
 
     void choose(const char* combo, const QString& text)
     {
-        auto* box = part<QComboBox>(filter(), combo);
+        auto* box = control<QComboBox>(filter(), combo);
         const int index = box->findText(text);
         QVERIFY2(index >= 0, qPrintable(text));
         box->setCurrentIndex(index);
@@ -49,7 +47,7 @@ class TestFormFilter : public QObject
 private slots:
     void init()
     {
-        QVERIFY(m_f.start());
+        QVERIFY(start());
         ReportFixture::shared().exec("INSERT INTO MT12 (TEXT01) VALUES ('Ann Keller'), ('Bob Marsh')");
         const qint64 odd = ReportFixture::addCompany("Unit #4 [Pty] 50% O'Neil Ltd");
         const qint64 acme = ReportFixture::addCompany("Acme Ltd");
@@ -66,18 +64,18 @@ private slots:
         ReportFixture::addReport("TABLE08", acme, "Acme Ltd", "2026-12-10", "<p>last day</p>");
         ReportFixture::addReport("TABLE08", acme, "Acme Ltd", "2026-12-11", "<p>after range</p>");
     }
-    void cleanup() { m_f.stop(); }
+    void cleanup() { stop(); }
 
     void opensSixtyDaysBack()
     {
         QVERIFY(ScreenRegistry::instance().run("ShowCallReportFilter"));
-        QCOMPARE(part<QCalendarWidget>(filter(), "MonthView1")->selectedDate(), QDate(2026, 10, 14));
+        QCOMPARE(control<QCalendarWidget>(filter(), "MonthView1")->selectedDate(), QDate(2026, 10, 14));
         QCOMPARE(filter()->windowTitle(), QString("Filter Call Reports..."));
         // Each pick list says what it picks.
-        QCOMPARE(part<QLabel>(filter(), "LabelSalesPerson")->buddy(), part<QWidget>(filter(), "DBCombo1"));
-        QCOMPARE(part<QLabel>(filter(), "LabelCompany")->buddy(), part<QWidget>(filter(), "DBCombo2"));
-        QVERIFY(part<QLabel>(filter(), "LabelSalesPerson")->text().startsWith("Sales Person"));
-        QVERIFY(part<QLabel>(filter(), "LabelCompany")->text().startsWith("Company"));
+        QCOMPARE(control<QLabel>(filter(), "LabelSalesPerson")->buddy(), control<QWidget>(filter(), "DBCombo1"));
+        QCOMPARE(control<QLabel>(filter(), "LabelCompany")->buddy(), control<QWidget>(filter(), "DBCombo2"));
+        QVERIFY(control<QLabel>(filter(), "LabelSalesPerson")->text().startsWith("Sales Person"));
+        QVERIFY(control<QLabel>(filter(), "LabelCompany")->text().startsWith("Company"));
     }
 
     // Both ends count; with no names, reports without a stored company are
@@ -88,17 +86,17 @@ private slots:
         filter()->pickDate(QDate(2026, 12, 1));
         filter()->pickDate(QDate(2026, 12, 10));
         filter()->pickDate(QDate(2026, 12, 12)); // both filled: ignored
-        QCOMPARE(part<QLineEdit>(filter(), "TextFrom")->text(), QString("12/01/2026"));
-        QCOMPARE(part<QLineEdit>(filter(), "TextUntil")->text(), QString("12/10/2026"));
-        QTest::mouseClick(part<QPushButton>(filter(), "CommandFilter"), Qt::LeftButton);
+        QCOMPARE(control<QLineEdit>(filter(), "TextFrom")->text(), QString("12/01/2026"));
+        QCOMPARE(control<QLineEdit>(filter(), "TextUntil")->text(), QString("12/10/2026"));
+        QTest::mouseClick(control<QPushButton>(filter(), "CommandFilter"), Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!ScreenRegistry::instance().isLoaded("FormFilter"));
         QVERIFY(all());
         QCOMPARE(all()->windowTitle(), QString("Filter Call Reports"));
-        QCOMPARE(part<QLabel>(all(), "LabelPosition")->text(), QString("REPORT 1 OF 5 REPORTS"));
+        QCOMPARE(control<QLabel>(all(), "LabelPosition")->text(), QString("REPORT 1 OF 5 REPORTS"));
         QCOMPARE(listed(), QStringList({"last day", "no company filed", "looks alike", "odd name", "first day"}));
         // Reset shows every report of every company.
-        QTest::mouseClick(part<QPushButton>(all(), "CommandReset"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(all(), "CommandReset"), Qt::LeftButton);
         QCOMPARE(all()->records()->recordCount(), 7);
     }
 
@@ -110,7 +108,7 @@ private slots:
         filter()->pickDate(QDate(2026, 12, 31));
         choose("DBCombo2", "Unit #4 [Pty] 50% O'Neil Ltd");
         choose("DBCombo1", "Bob Marsh");
-        QCOMPARE(part<QLineEdit>(filter(), "TextCompany")->text(), QString("Unit #4 [Pty] 50% O'Neil Ltd"));
+        QCOMPARE(control<QLineEdit>(filter(), "TextCompany")->text(), QString("Unit #4 [Pty] 50% O'Neil Ltd"));
         QVERIFY(filter()->filter());
         QCOMPARE(listed(), QStringList{"odd name"});
     }
@@ -119,13 +117,13 @@ private slots:
     {
         QVERIFY(ScreenRegistry::instance().run("ShowCallReportFilter"));
         filter()->pickDate(QDate(2026, 12, 1));
-        QTest::mouseClick(part<QPushButton>(filter(), "CommandFilter"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(filter(), "CommandFilter"), Qt::LeftButton);
         QCOMPARE(MessageBox::shownTexts(), QStringList{"You must Select Starting and Ending Dates."});
         QVERIFY(ScreenRegistry::instance().isLoaded("FormFilter"));
-        QCOMPARE(part<QLineEdit>(filter(), "TextFrom")->text(), QString("12/01/2026"));
+        QCOMPARE(control<QLineEdit>(filter(), "TextFrom")->text(), QString("12/01/2026"));
         // A picked date is taken back by clicking its field.
-        QTest::mouseClick(part<QLineEdit>(filter(), "TextFrom"), Qt::LeftButton);
-        QCOMPARE(part<QLineEdit>(filter(), "TextFrom")->text(), QString("From which Date?"));
+        QTest::mouseClick(control<QLineEdit>(filter(), "TextFrom"), Qt::LeftButton);
+        QCOMPARE(control<QLineEdit>(filter(), "TextFrom")->text(), QString("From which Date?"));
     }
 
     void endBeforeStartIsEmpty()
@@ -135,7 +133,7 @@ private slots:
         filter()->pickDate(QDate(2026, 12, 1));
         QVERIFY(filter()->filter());
         QCOMPARE(all()->records()->recordCount(), 0);
-        QCOMPARE(part<QLabel>(all(), "LabelPosition")->text(), QString("REPORT 0 OF 0 REPORTS"));
+        QCOMPARE(control<QLabel>(all(), "LabelPosition")->text(), QString("REPORT 0 OF 0 REPORTS"));
         QVERIFY(MessageBox::shownTexts().isEmpty());
     }
 
@@ -146,18 +144,18 @@ private slots:
         QVERIFY(ScreenRegistry::instance().run("SearchCallReports"));
         QCOMPARE(all()->windowTitle(), QString("Search Call Reports"));
         QCOMPARE(all()->records()->recordCount(), 7);
-        QVERIFY(ReportFixture::activate(all()));
-        part<QLineEdit>(all(), "TextFind")->setFocus();
+        QVERIFY(activate(all()));
+        control<QLineEdit>(all(), "TextFind")->setFocus();
         QTest::keyClicks(QApplication::focusWidget(), "DAY");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(listed(), QStringList({"last day", "first day"}));
         QVERIFY(all()->records()->moveLast());
         all()->viewer()->highlightNext();
         QCOMPARE(all()->viewer()->highlighted(), QString("day"));
-        QTest::mouseClick(part<QPushButton>(all(), "CommandOutlook"), Qt::LeftButton);
-        QCOMPARE(m_f.desktop.mails.size(), 1);
-        QCOMPARE(m_f.desktop.mails[0].subject, QString("Call Report"));
-        QCOMPARE(m_f.desktop.mails[0].body, QString("first day"));
+        QTest::mouseClick(control<QPushButton>(all(), "CommandOutlook"), Qt::LeftButton);
+        QCOMPARE(m_desktop.mails.size(), 1);
+        QCOMPARE(m_desktop.mails[0].subject, QString("Call Report"));
+        QCOMPARE(m_desktop.mails[0].body, QString("first day"));
     }
 };
 

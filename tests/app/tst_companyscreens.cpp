@@ -1,7 +1,7 @@
 // The screens of one company side by side, as the program registers them:
 // each takes the company screen's place and size, and long names shorten or
 // wrap instead of widening the window.
-#include "TestHome.h"
+#include "ScreenDriver.h"
 #include "app/Subsystems.h"
 #include "shell/IdleUpkeep.h"
 #include "shell/MessageBox.h"
@@ -20,11 +20,10 @@
 using namespace tavrel;
 using namespace tavrel::test;
 
-class TestCompanyScreens : public QObject
+class TestCompanyScreens : public QObject, ScreenDriver
 {
     Q_OBJECT
 
-    std::unique_ptr<TestHome> m_home;
     std::optional<ScopedClock> m_clock;
 
     Database& shared() { return *Databases::shared(); }
@@ -33,23 +32,16 @@ class TestCompanyScreens : public QObject
 private slots:
     void init()
     {
-        m_home = std::make_unique<TestHome>();
-        QVERIFY2(m_home->isValid(), qPrintable(m_home->error()));
+        startSession();
         m_clock.emplace(QDateTime(QDate(2026, 12, 13), QTime(9, 30)));
-        MessageBox::setScripted(true);
-        MessageBox::clearShown();
-        ScreenRegistry::instance().reset();
         registerSubsystems();
         QVERIFY(Databases::user()->exec("UPDATE TABLE02 SET TEXT03 = 'All Companies'"));
     }
     void cleanup()
     {
         IdleUpkeep::instance().reset();
-        ScreenRegistry::instance().reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Databases::closeAll();
+        endSession();
         m_clock.reset();
-        m_home.reset();
     }
 
     void eachScreenTakesTheCompanyScreensSize_data()

@@ -1,6 +1,6 @@
 // The company screen as a user drives it, with the database checked after
 // every edit is stored.
-#include "TestHome.h"
+#include "ScreenDriver.h"
 #include "companies/CompaniesModule.h"
 #include "companies/FormCompanies.h"
 #include "companies/FormDetails.h"
@@ -33,11 +33,10 @@
 using namespace tavrel;
 using namespace tavrel::test;
 
-class TestFormCompanies : public QObject
+class TestFormCompanies : public QObject, ScreenDriver
 {
     Q_OBJECT
 
-    std::unique_ptr<TestHome> m_home;
     RecordingDesktop m_desktop;
     std::optional<ScopedDesktopHandOff> m_handOff;
     std::optional<ScopedClock> m_clock;
@@ -57,13 +56,7 @@ class TestFormCompanies : public QObject
         return text;
     }
 
-    template <typename T = QWidget> T* control(const char* name)
-    {
-        T* c = screen()->findChild<T*>(name);
-        if (!c)
-            qWarning("no control %s", name);
-        return c;
-    }
+    QWidget* drivenScreen() override { return screen(); }
 
     Database& shared() { return *Databases::shared(); }
 
@@ -95,23 +88,13 @@ class TestFormCompanies : public QObject
     // Leaves the current row so its edits are stored.
     void storeEdits() { QVERIFY(screen()->companies()->refresh()); }
 
-    void activate()
-    {
-        QApplication::setActiveWindow(screen());
-        QTRY_VERIFY(screen()->isActiveWindow());
-    }
-
 private slots:
     void init()
     {
-        m_home = std::make_unique<TestHome>();
-        QVERIFY2(m_home->isValid(), qPrintable(m_home->error()));
+        startSession();
         m_clock.emplace(QDateTime(m_today, QTime(9, 30)));
-        MessageBox::setScripted(true);
-        MessageBox::clearShown();
         m_handOff.emplace(&m_desktop);
         m_desktop.opened.clear();
-        ScreenRegistry::instance().reset();
         StartUp::registerShellScreens();
         registerCompanyScreens();
         setUser("TEXT03", "TABLE02", "All Companies");
@@ -123,12 +106,9 @@ private slots:
 
     void cleanup()
     {
-        ScreenRegistry::instance().reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Databases::closeAll();
+        endSession();
         m_handOff.reset();
         m_clock.reset();
-        m_home.reset();
     }
 
     void listsAreSortedByNameAndFollowTheUser()
@@ -226,13 +206,13 @@ private slots:
         addCompany("Acme Ltd");
         addCompany("Birch Foods");
         open();
-        MessageBox::setNextAnswer(MessageBox::No);
+        m_boxes->expect(MessageBox::No);
         QTest::mouseClick(control<QPushButton>("CommandArchive"), Qt::LeftButton);
         QCOMPARE(MessageBox::lastText(), QString("Are you sure you want to send Acme Ltd to the archives?"));
         QCOMPARE(stored("Acme Ltd", "TEXT20").toString(), QString("Company"));
         QCOMPARE(screen()->companies()->recordCount(), 2);
 
-        MessageBox::setNextAnswer(MessageBox::Yes);
+        m_boxes->expect(MessageBox::Yes);
         QTest::mouseClick(control<QPushButton>("CommandArchive"), Qt::LeftButton);
         QCOMPARE(stored("Acme Ltd", "TEXT20").toString(), QString("Archive"));
         QCOMPARE(screen()->companies()->recordCount(), 1);
@@ -345,7 +325,7 @@ private slots:
         setUser("TEXT02", "TABLE01", "");  // category: neither shown nor hidden
         setUser("TEXT01", "TABLE01", "0"); // visit frequency
         open();
-        activate();
+        QVERIFY(activate(screen()));
         QVERIFY(!control("LabelSalesManager")->isVisible());
         QVERIFY(!control("Text19")->isVisible());
         QVERIFY(!control("LabelVisit")->isVisible());
@@ -592,7 +572,7 @@ private slots:
 
         // Exit says what would be lost; No keeps the program and the edit.
         QSignalSpy end(&ProgramEnd::instance(), &ProgramEnd::requested);
-        MessageBox::setNextAnswer(MessageBox::No);
+        m_boxes->expect(MessageBox::No);
         QTest::mouseClick(control<QPushButton>("CommandExit"), Qt::LeftButton);
         QVERIFY(MessageBox::lastText().startsWith("Your last changes could not be stored"));
         QCOMPARE(end.count(), 0);

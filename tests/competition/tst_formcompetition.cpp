@@ -1,8 +1,8 @@
 // The competitor products screen as a user drives it from the main menu:
 // typing, searching, saving, deleting, and the import of the home folder's
 // workbook, with the table and the workbook checked afterwards.
+#include "ScreenDriver.h"
 #include "SheetXml.h"
-#include "TestHome.h"
 #include "competition/CompetitionModule.h"
 #include "competition/CompetitionTexts.h"
 #include "competition/CompetitorProducts.h"
@@ -10,7 +10,6 @@
 #include "office/Desktop.h"
 #include "office/WorkbookReader.h"
 #include "office/WorkbookWriter.h"
-#include "shell/BackgroundTask.h"
 #include "shell/MessageBox.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/StartUp.h"
@@ -34,22 +33,15 @@
 using namespace tavrel;
 using namespace tavrel::test;
 
-class TestFormCompetition : public QObject
+class TestFormCompetition : public QObject, ScreenDriver
 {
     Q_OBJECT
 
-    std::unique_ptr<TestHome> m_home;
     RecordingDesktop m_desktop;
     std::optional<ScopedDesktopHandOff> m_handOff;
 
     FormCompetition* screen() { return ScreenRegistry::instance().screenAs<FormCompetition>("FormCompetition"); }
-    template <typename T = QWidget> T* control(const char* name)
-    {
-        T* c = screen()->findChild<T*>(name);
-        if (!c)
-            qWarning("no control %s", name);
-        return c;
-    }
+    QWidget* drivenScreen() override { return screen(); }
     Database& shared() { return *Databases::shared(); }
     QString workbook() const { return m_home->file("Competition.xlsx"); }
 
@@ -59,14 +51,6 @@ class TestFormCompetition : public QObject
         QVERIFY(QTest::qWaitForWindowExposed(screen()));
         screen()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(screen()));
-    }
-    void click(const char* name)
-    {
-        auto* button = control<QAbstractButton>(name);
-        QVERIFY2(button->isVisible() && button->isEnabled(), name);
-        QTest::mouseClick(button, Qt::LeftButton);
-        // An export is written on a worker: the user waits for it.
-        BackgroundTask::waitForAll();
     }
     QStringList grid()
     {
@@ -122,33 +106,20 @@ class TestFormCompetition : public QObject
         QVERIFY(!control("Frame1")->isVisible());
         QVERIFY(control("TextProduct")->isVisible());
     }
-    void typeInto(const char* name, const QString& text)
-    {
-        QWidget* field = control(name);
-        field->setFocus();
-        QTest::keyClicks(field, text);
-    }
 
 private slots:
     void init()
     {
-        m_home = std::make_unique<TestHome>();
-        QVERIFY2(m_home->isValid(), qPrintable(m_home->error()));
-        MessageBox::setScripted(true);
-        MessageBox::clearShown();
+        startSession();
         m_handOff.emplace(&m_desktop);
         m_desktop.opened.clear();
-        ScreenRegistry::instance().reset();
         StartUp::registerShellScreens();
         registerCompetitionScreens();
     }
     void cleanup()
     {
-        ScreenRegistry::instance().reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Databases::closeAll();
+        endSession();
         m_handOff.reset();
-        m_home.reset();
     }
 
     void typedProductsAreListedByCompetitorWithDisplayTextsAfterSave()
@@ -198,11 +169,11 @@ private slots:
         QVERIFY(shared().exec("INSERT INTO TABLE11 (TEXT01, TEXT02) VALUES ('Alpha', 'A'), ('Beta', 'B')"));
         open();
         control<QTableView>("DBGrid1")->selectRow(1);
-        MessageBox::setNextAnswer(MessageBox::No);
+        m_boxes->expect(MessageBox::No);
         click("CommandDelete");
         QCOMPARE(MessageBox::lastText(), QString("Are you sure toy want to delete Beta?"));
         QCOMPARE(stored("SELECT TEXT01 FROM TABLE11 ORDER BY TEXT01"), QStringList({"Alpha", "Beta"}));
-        MessageBox::setNextAnswer(MessageBox::Yes);
+        m_boxes->expect(MessageBox::Yes);
         click("CommandDelete");
         QCOMPARE(stored("SELECT TEXT01 FROM TABLE11"), QStringList({"Alpha"}));
         QCOMPARE(grid(), QStringList({"A|Alpha|"}));

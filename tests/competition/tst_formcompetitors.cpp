@@ -1,6 +1,6 @@
 // The competitor activity screen as a user drives it on the company
 // screen's current company, with the stored rows checked afterwards.
-#include "TestHome.h"
+#include "ScreenDriver.h"
 #include "companies/CompaniesModule.h"
 #include "companies/FormCompanies.h"
 #include "competition/CompetitionModule.h"
@@ -33,23 +33,16 @@
 using namespace tavrel;
 using namespace tavrel::test;
 
-class TestFormCompetitors : public QObject
+class TestFormCompetitors : public QObject, ScreenDriver
 {
     Q_OBJECT
 
-    std::unique_ptr<TestHome> m_home;
     std::optional<ScopedClock> m_clock;
     const QDate m_today{2026, 12, 13};
 
     FormCompetitors* screen() { return ScreenRegistry::instance().screenAs<FormCompetitors>("FormCompetitors"); }
     FormCompanies* companies() { return ScreenRegistry::instance().screenAs<FormCompanies>("FormCompanies"); }
-    template <typename T = QWidget> T* control(const char* name)
-    {
-        T* c = screen()->findChild<T*>(name);
-        if (!c)
-            qWarning("no control %s", name);
-        return c;
-    }
+    QWidget* drivenScreen() override { return screen(); }
     Database& shared() { return *Databases::shared(); }
 
     qint64 addCompany(const QString& name, const QString& person = "Ann Keller", const QString& division = "East")
@@ -74,12 +67,6 @@ class TestFormCompetitors : public QObject
         QVERIFY(QTest::qWaitForWindowExposed(screen()));
         screen()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(screen()));
-    }
-    void click(const char* name)
-    {
-        auto* button = control<QAbstractButton>(name);
-        QVERIFY2(button->isVisible() && button->isEnabled(), name);
-        QTest::mouseClick(button, Qt::LeftButton);
     }
     QStringList grid()
     {
@@ -118,12 +105,8 @@ class TestFormCompetitors : public QObject
 private slots:
     void init()
     {
-        m_home = std::make_unique<TestHome>();
-        QVERIFY2(m_home->isValid(), qPrintable(m_home->error()));
+        startSession();
         m_clock.emplace(QDateTime(m_today, QTime(9, 30)));
-        MessageBox::setScripted(true);
-        MessageBox::clearShown();
-        ScreenRegistry::instance().reset();
         StartUp::registerShellScreens();
         registerCompanyScreens();
         registerCompetitionScreens();
@@ -137,11 +120,8 @@ private slots:
     }
     void cleanup()
     {
-        ScreenRegistry::instance().reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Databases::closeAll();
+        endSession();
         m_clock.reset();
-        m_home.reset();
     }
 
     void rowsOfTheCompanyNewestEditFirst()

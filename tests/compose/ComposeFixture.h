@@ -2,7 +2,7 @@
 // a fixed clock, a recording desktop and companies to write to.
 #pragma once
 
-#include "TestHome.h"
+#include "ScreenDriver.h"
 #include "companies/CompaniesModule.h"
 #include "companies/FormCompanies.h"
 #include "compose/ComposeModule.h"
@@ -24,10 +24,9 @@
 
 namespace tavrel::test {
 
-class ComposeFixture
+class ComposeFixture : public ScreenDriver
 {
 protected:
-    std::unique_ptr<TestHome> m_home;
     RecordingDesktop m_desktop;
     std::optional<ScopedDesktopHandOff> m_handOff;
     std::optional<ScopedClock> m_clock;
@@ -80,16 +79,12 @@ protected:
 
     void setUp()
     {
-        m_home = std::make_unique<TestHome>();
-        QVERIFY2(m_home->isValid(), qPrintable(m_home->error()));
+        startSession();
         m_clock.emplace(QDateTime(m_today, QTime(9, 30)));
-        MessageBox::setScripted(true);
-        MessageBox::clearShown();
         m_handOff.emplace(&m_desktop);
         m_desktop.opened.clear();
         m_desktop.mails.clear();
         m_desktop.failure.clear();
-        ScreenRegistry::instance().reset();
         StartUp::registerShellScreens();
         registerCompanyScreens();
         registerContactScreens();
@@ -100,12 +95,9 @@ protected:
 
     void tearDown()
     {
-        ScreenRegistry::instance().reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Databases::closeAll();
+        endSession();
         m_handOff.reset();
         m_clock.reset();
-        m_home.reset();
     }
 };
 

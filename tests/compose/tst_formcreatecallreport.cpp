@@ -23,7 +23,7 @@ class TestFormCreateCallReport : public QObject, ComposeFixture
     {
         return qobject_cast<FormCreateCallReport*>(ScreenRegistry::instance().loaded("FormCreateCallReport"));
     }
-    template <typename T = QWidget> T* control(const char* name) { return wizard()->findChild<T*>(name); }
+    QWidget* drivenScreen() override { return wizard(); }
 
     void openWizard()
     {

@@ -31,6 +31,7 @@ class TestFormWrite : public QObject, ComposeFixture
 {
     Q_OBJECT
 
+    QWidget* drivenScreen() override { return composer(); }
     void typeText(const QString& text)
     {
         composer()->editor()->setFocus();

@@ -3,7 +3,7 @@
 // steps a user takes to reach the screen.
 #pragma once
 
-#include "TestHome.h"
+#include "ScreenDriver.h"
 #include "companies/CompaniesModule.h"
 #include "companies/FormCompanies.h"
 #include "compose/ComposeModule.h"
@@ -57,10 +57,9 @@ public:
     std::function<void()> onOpen;
 };
 
-class ContactScreenFixture
+class ContactScreenFixture : public ScreenDriver
 {
 protected:
-    std::unique_ptr<TestHome> m_home;
     WatchingDesktop m_desktop;
     std::optional<ScopedDesktopHandOff> m_handOff;
     std::optional<ScopedClock> m_clock;
@@ -69,13 +68,7 @@ protected:
     FormContacts* screen() { return ScreenRegistry::instance().screenAs<FormContacts>("FormContacts"); }
     FormCompanies* companies() { return ScreenRegistry::instance().screenAs<FormCompanies>("FormCompanies"); }
 
-    template <typename T = QWidget> T* control(const char* name)
-    {
-        T* c = screen()->findChild<T*>(name);
-        if (!c)
-            qWarning("no control %s", name);
-        return c;
-    }
+    QWidget* drivenScreen() override { return screen(); }
 
     Database& shared() { return *Databases::shared(); }
 
@@ -132,29 +125,17 @@ protected:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
     }
 
-    void typeInto(const char* field, const QString& text)
-    {
-        auto* edit = control<QLineEdit>(field);
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
-    }
-
     QString hint(const char* name) { return screen()->hints()->hintOf(control(name)); }
 
     void setUp()
     {
-        m_home = std::make_unique<TestHome>();
-        QVERIFY2(m_home->isValid(), qPrintable(m_home->error()));
+        startSession();
         m_clock.emplace(QDateTime(m_today, QTime(9, 30)));
-        MessageBox::setScripted(true);
-        MessageBox::clearShown();
         m_handOff.emplace(&m_desktop);
         m_desktop.opened.clear();
         m_desktop.mails.clear();
         m_desktop.failure.clear();
         m_desktop.onOpen = nullptr;
-        ScreenRegistry::instance().reset();
         StartUp::registerShellScreens();
         registerCompanyScreens();
         registerContactScreens();
@@ -168,12 +149,9 @@ protected:
 
     void tearDown()
     {
-        ScreenRegistry::instance().reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Databases::closeAll();
+        endSession();
         m_handOff.reset();
         m_clock.reset();
-        m_home.reset();
     }
 };
 

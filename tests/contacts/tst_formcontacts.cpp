@@ -101,7 +101,7 @@ private slots:
         QVERIFY(!control("OptionDial1")->isVisible());
         QVERIFY(!control("OptionDial2")->isVisible());
 
-        MessageBox::setNextAnswer(MessageBox::Yes);
+        m_boxes->expect(MessageBox::Yes);
         QTest::mouseClick(control<QPushButton>("CommandDelete"), Qt::LeftButton);
         QCOMPARE(MessageBox::shownTexts(), QStringList({"Are you sure you want to delete  ?"}));
         QCOMPARE(shared().scalar("SELECT count(*) FROM TABLE03").toInt(), 1);
@@ -344,11 +344,11 @@ private slots:
         addContact(acme, "Anna", "Smith");
         addContact(acme, "Ben", "Taylor");
         open();
-        MessageBox::setNextAnswer(MessageBox::No);
+        m_boxes->expect(MessageBox::No);
         QTest::mouseClick(control<QPushButton>("CommandDelete"), Qt::LeftButton);
         QCOMPARE(MessageBox::lastText(), QString("Are you sure you want to delete Anna Smith?"));
         QCOMPARE(listed().size(), 2);
-        MessageBox::setNextAnswer(MessageBox::Yes);
+        m_boxes->expect(MessageBox::Yes);
         QTest::mouseClick(control<QPushButton>("CommandDelete"), Qt::LeftButton);
         // Nothing but the two questions: the list's own reaction to the
         // removal moves no row.

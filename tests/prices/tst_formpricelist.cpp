@@ -3,15 +3,14 @@
 // listed products, the attached document and the export, with the table
 // and the written workbook checked afterwards.
 #include "PriceFixture.h"
+#include "ScreenDriver.h"
 #include "SheetXml.h"
-#include "TestHome.h"
 #include "office/Desktop.h"
 #include "office/WorkbookReader.h"
 #include "prices/FormPriceList.h"
 #include "prices/FormPriceListDelete.h"
 #include "prices/PriceList.h"
 #include "prices/PricesModule.h"
-#include "shell/BackgroundTask.h"
 #include "shell/FileDialog.h"
 #include "shell/MessageBox.h"
 #include "shell/ScreenRegistry.h"
@@ -36,22 +35,15 @@
 using namespace tavrel;
 using namespace tavrel::test;
 
-class TestFormPriceList : public QObject
+class TestFormPriceList : public QObject, ScreenDriver
 {
     Q_OBJECT
 
-    std::unique_ptr<TestHome> m_home;
     RecordingDesktop m_desktop;
     std::optional<ScopedDesktopHandOff> m_handOff;
 
     FormPriceList* screen() { return ScreenRegistry::instance().screenAs<FormPriceList>("FormPriceList"); }
-    template <typename T = QWidget> T* control(const char* name, QWidget* in = nullptr)
-    {
-        T* c = (in ? in : static_cast<QWidget*>(screen()))->findChild<T*>(name);
-        if (!c)
-            qWarning("no control %s", name);
-        return c;
-    }
+    QWidget* drivenScreen() override { return screen(); }
     Database& shared() { return *Databases::shared(); }
 
     void open()
@@ -61,21 +53,13 @@ class TestFormPriceList : public QObject
         screen()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(screen()));
     }
-    void click(QAbstractButton* button)
-    {
-        QVERIFY2(button->isVisible() && button->isEnabled(), qPrintable(button->objectName()));
-        QTest::mouseClick(button, Qt::LeftButton);
-        // An export is written on a worker: the user waits for it.
-        BackgroundTask::waitForAll();
-    }
-    void click(const char* name) { click(control<QAbstractButton>(name)); }
     void clickInDeleteDialog(const char* name)
     {
         click("CommandDelete");
         FormPriceListDelete* dialog = screen()->deleteDialog();
         QVERIFY(dialog && dialog->isVisible());
         QCOMPARE(dialog->windowTitle(), QString("Delete"));
-        click(control<QAbstractButton>(name, dialog));
+        click(dialog, name);
         QVERIFY(!dialog->isVisible());
     }
     QStringList grid()
@@ -111,34 +95,20 @@ class TestFormPriceList : public QObject
         QTest::keyClicks(search, text);
         QTest::keyClick(search, Qt::Key_Return);
     }
-    void typeInto(const char* name, const QString& text)
-    {
-        QWidget* field = control(name);
-        field->setFocus();
-        QTest::keyClicks(field, text);
-    }
-
 private slots:
     void init()
     {
-        m_home = std::make_unique<TestHome>();
-        QVERIFY2(m_home->isValid(), qPrintable(m_home->error()));
-        MessageBox::setScripted(true);
-        MessageBox::clearShown();
+        startSession();
         FileDialog::clearScript();
         m_handOff.emplace(&m_desktop);
         m_desktop.opened.clear();
-        ScreenRegistry::instance().reset();
         StartUp::registerShellScreens();
         registerPriceScreens();
     }
     void cleanup()
     {
-        ScreenRegistry::instance().reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Databases::closeAll();
+        endSession();
         m_handOff.reset();
-        m_home.reset();
     }
 
     void typedProductIsStoredAndListedByProduct()
@@ -199,18 +169,18 @@ private slots:
                                     &error),
                  qPrintable(error));
         open();
-        MessageBox::setNextAnswer(MessageBox::No);
+        m_boxes->expect(MessageBox::No);
         click("CommandImport");
         QCOMPARE(MessageBox::lastText(),
                  QString("Do you want to edit or import the spreadsheet %1 ?").arg(m_home->file("Prices.xlsx")));
         QVERIFY(MessageBox::lastAskedYesNo());
         QVERIFY(grid().isEmpty());
-        MessageBox::setNextAnswer(MessageBox::Yes);
+        m_boxes->expect(MessageBox::Yes);
         click("CommandImport");
         QCOMPARE(MessageBox::shownTexts().size(), 2);
         QCOMPARE(grid(), QStringList({"Credit|R|-3.50", "Custom||on request", "Gadget|$|12.50", "Widget|R|12.50"}));
         // Importing the same workbook again adds every product again.
-        MessageBox::setNextAnswer(MessageBox::Yes);
+        m_boxes->expect(MessageBox::Yes);
         click("CommandImport");
         QCOMPARE(stored("SELECT count(*) FROM TABLE13"), QStringList{"8"});
     }
@@ -221,7 +191,7 @@ private slots:
         QVERIFY(writePriceWorkbook(m_home->file("Prices.xlsx"), {"PRODUCT", "CURRENCY", "COST", "NOTES"},
                                    {{"Widget", "R", 1.0, QVariant()}}, &error));
         open();
-        MessageBox::setNextAnswer(MessageBox::Yes);
+        m_boxes->expect(MessageBox::Yes);
         click("CommandImport");
         QVERIFY2(MessageBox::lastText().startsWith("There was an error importing the price list."),
                  qPrintable(MessageBox::lastText()));
@@ -234,12 +204,12 @@ private slots:
         QVERIFY(shared().exec("INSERT INTO TABLE13 (TEXT01) VALUES ('Alpha'), ('Beta')"));
         open();
         control<QTableView>("DBGrid1")->selectRow(1);
-        MessageBox::setNextAnswer(MessageBox::No);
+        m_boxes->expect(MessageBox::No);
         clickInDeleteDialog("CommandThis");
         QCOMPARE(MessageBox::lastText(), QString("Are you sure toy want to delete Beta?"));
         QVERIFY(MessageBox::lastAskedYesNo());
         QCOMPARE(stored(), QStringList({"Alpha", "Beta"}));
-        MessageBox::setNextAnswer(MessageBox::Yes);
+        m_boxes->expect(MessageBox::Yes);
         clickInDeleteDialog("CommandThis");
         QCOMPARE(stored(), QStringList({"Alpha"}));
         QCOMPARE(grid(), QStringList({"Alpha||"}));
@@ -252,12 +222,12 @@ private slots:
         open();
         searchFor("pen");
         QCOMPARE(grid().size(), 2);
-        MessageBox::setNextAnswer(MessageBox::No);
+        m_boxes->expect(MessageBox::No);
         clickInDeleteDialog("CommandAll");
         QCOMPARE(MessageBox::lastText(), QString("Are you sure toy want to delete all records on the price list?"));
         QVERIFY(MessageBox::lastAskedYesNo());
         QCOMPARE(stored().size(), 5);
-        MessageBox::setNextAnswer(MessageBox::Yes);
+        m_boxes->expect(MessageBox::Yes);
         clickInDeleteDialog("CommandAll");
         click("CommandReset");
         QCOMPARE(stored(), QStringList({"Paper", "Red ink", "Stapler"}));
@@ -280,7 +250,7 @@ private slots:
         QWidget* viewer = screen()->findChild<QWidget*>("FormWeb");
         QVERIFY(viewer && viewer->isVisible());
         QCOMPARE(viewer->windowTitle(), text);
-        QCOMPARE(control<QPlainTextEdit>("TextView", viewer)->toPlainText(), QString("Widget, 40 mm"));
+        QCOMPARE(control<QPlainTextEdit>(viewer, "TextView")->toPlainText(), QString("Widget, 40 mm"));
         viewer->close();
         click("CommandReset");
         QCOMPARE(stored("SELECT TEXT04 FROM TABLE13"), QStringList{text});
@@ -303,7 +273,7 @@ private slots:
         QVERIFY(shared().exec("INSERT INTO TABLE13 (TEXT01) VALUES ('Widget')"));
         open();
         // The document buttons are hidden; View is still reached by its key.
-        MessageBox::setNextAnswer(MessageBox::No);
+        m_boxes->expect(MessageBox::No);
         screen()->findChild<QPushButton*>("CommandView")->click();
         QCOMPARE(MessageBox::lastText(),
                  QString("There are no documents attached to Widget. Do you want to attach a document?"));
@@ -311,7 +281,7 @@ private slots:
         QImage image(8, 8, QImage::Format_RGB32);
         image.fill(Qt::red);
         QVERIFY(image.save(picture));
-        MessageBox::setNextAnswer(MessageBox::Yes);
+        m_boxes->expect(MessageBox::Yes);
         FileDialog::setNextFileName(picture);
         screen()->findChild<QPushButton*>("CommandView")->click();
         QCOMPARE(control<QLineEdit>("TEXT04")->text(), picture);
@@ -319,7 +289,7 @@ private slots:
         click("CommandView");
         QWidget* viewer = screen()->findChild<QWidget*>("FormWeb");
         QVERIFY(viewer && viewer->isVisible());
-        QCOMPARE(control<QLabel>("ImageView", viewer)->pixmap().size(), QSize(8, 8));
+        QCOMPARE(control<QLabel>(viewer, "ImageView")->pixmap().size(), QSize(8, 8));
     }
 
     void excelWritesEveryProductWithTwoDecimalPrices()

@@ -2,15 +2,14 @@
 // current company, driven as a user does: choosing the workbook, picking
 // the sheet and columns offered, importing, F8, the chart and the export.
 #include "RealMessageBoxes.h"
+#include "ScreenDriver.h"
 #include "SheetXml.h"
-#include "TestHome.h"
 #include "companies/CompaniesModule.h"
 #include "companies/FormCompanies.h"
 #include "office/Desktop.h"
 #include "prices/FormSales.h"
 #include "prices/FormSalesFigures.h"
 #include "prices/PricesModule.h"
-#include "shell/BackgroundTask.h"
 #include "shell/FileDialog.h"
 #include "shell/MessageBox.h"
 #include "shell/ScreenRegistry.h"
@@ -37,11 +36,10 @@
 using namespace tavrel;
 using namespace tavrel::test;
 
-class TestFormSalesFigures : public QObject
+class TestFormSalesFigures : public QObject, ScreenDriver
 {
     Q_OBJECT
 
-    std::unique_ptr<TestHome> m_home;
     std::optional<ScopedClock> m_clock;
     RecordingDesktop m_desktop;
     std::optional<ScopedDesktopHandOff> m_handOff;
@@ -49,27 +47,13 @@ class TestFormSalesFigures : public QObject
     FormSalesFigures* screen() { return ScreenRegistry::instance().screenAs<FormSalesFigures>("FormSalesFigures"); }
     FormSales* importScreen() { return ScreenRegistry::instance().screenAs<FormSales>("FormSales"); }
     FormCompanies* companies() { return ScreenRegistry::instance().screenAs<FormCompanies>("FormCompanies"); }
-    template <typename T = QWidget> T* control(QWidget* in, const char* name)
-    {
-        T* c = in->findChild<T*>(name);
-        if (!c)
-            qWarning("no control %s", name);
-        return c;
-    }
+    QWidget* drivenScreen() override { return screen(); }
     Database& shared() { return *Databases::shared(); }
 
     void addCompany(const QString& name, const QString& account)
     {
         QVERIFY(
             shared().exec("INSERT INTO TABLE01 (TEXT01, TEXT20, TEXT02) VALUES (?, 'Company', ?)", {name, account}));
-    }
-    void click(QWidget* in, const char* name)
-    {
-        auto* button = control<QAbstractButton>(in, name);
-        QVERIFY2(button->isVisible() && button->isEnabled(), name);
-        QTest::mouseClick(button, Qt::LeftButton);
-        // Imports and exports run on a worker: the user waits for them.
-        BackgroundTask::waitForAll();
     }
     void pick(QWidget* in, const char* name, const QString& text)
     {
@@ -131,15 +115,11 @@ class TestFormSalesFigures : public QObject
 private slots:
     void init()
     {
-        m_home = std::make_unique<TestHome>();
-        QVERIFY2(m_home->isValid(), qPrintable(m_home->error()));
+        startSession();
         m_clock.emplace(QDateTime(QDate(2026, 12, 13), QTime(9, 30)));
-        MessageBox::setScripted(true);
-        MessageBox::clearShown();
         FileDialog::clearScript();
         m_handOff.emplace(&m_desktop);
         m_desktop.opened.clear();
-        ScreenRegistry::instance().reset();
         StartUp::registerShellScreens();
         registerCompanyScreens();
         registerPriceScreens();
@@ -147,12 +127,9 @@ private slots:
     }
     void cleanup()
     {
-        ScreenRegistry::instance().reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Databases::closeAll();
+        endSession();
         m_handOff.reset();
         m_clock.reset();
-        m_home.reset();
     }
 
     void importOffersSheetsAndHeadingsAndKeepsTheSettings()

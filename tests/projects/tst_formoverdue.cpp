@@ -1,6 +1,6 @@
 // Overdue visits: the figures brought up to date in one batch, against the
 // rule the company screen applies to one company, and the list that follows.
-#include "TestHome.h"
+#include "ScreenDriver.h"
 #include "companies/CompaniesModule.h"
 #include "companies/FormCompanies.h"
 #include "projects/FormOverdue.h"
@@ -24,11 +24,10 @@
 using namespace tavrel;
 using namespace tavrel::test;
 
-class TestFormOverdue : public QObject
+class TestFormOverdue : public QObject, ScreenDriver
 {
     Q_OBJECT
 
-    std::unique_ptr<TestHome> m_home;
     std::optional<ScopedClock> m_clock;
     const QDate m_today{2026, 12, 13};
 
@@ -60,12 +59,8 @@ class TestFormOverdue : public QObject
 private slots:
     void init()
     {
-        m_home = std::make_unique<TestHome>();
-        QVERIFY2(m_home->isValid(), qPrintable(m_home->error()));
+        startSession();
         m_clock.emplace(QDateTime(m_today, QTime(9, 30)));
-        MessageBox::setScripted(true);
-        MessageBox::clearShown();
-        ScreenRegistry::instance().reset();
         StartUp::registerShellScreens();
         registerCompanyScreens();
         registerProjectScreens();
@@ -73,11 +68,8 @@ private slots:
     }
     void cleanup()
     {
-        ScreenRegistry::instance().reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Databases::closeAll();
+        endSession();
         m_clock.reset();
-        m_home.reset();
     }
 
     void batchEqualsThePerCompanyRule()

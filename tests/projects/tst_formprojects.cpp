@@ -1,6 +1,6 @@
 // The project screen as a user drives it, on the company screen's current
 // company, with the database and the calendar files checked afterwards.
-#include "TestHome.h"
+#include "ScreenDriver.h"
 #include "companies/CompaniesModule.h"
 #include "companies/FormCompanies.h"
 #include "office/Desktop.h"
@@ -39,11 +39,10 @@
 using namespace tavrel;
 using namespace tavrel::test;
 
-class TestFormProjects : public QObject
+class TestFormProjects : public QObject, ScreenDriver
 {
     Q_OBJECT
 
-    std::unique_ptr<TestHome> m_home;
     RecordingDesktop m_desktop;
     std::optional<ScopedDesktopHandOff> m_handOff;
     std::optional<ScopedClock> m_clock;
@@ -51,13 +50,7 @@ class TestFormProjects : public QObject
 
     FormProjects* screen() { return ScreenRegistry::instance().screenAs<FormProjects>("FormProjects"); }
     FormCompanies* companies() { return ScreenRegistry::instance().screenAs<FormCompanies>("FormCompanies"); }
-    template <typename T = QWidget> T* control(const char* name)
-    {
-        T* c = screen()->findChild<T*>(name);
-        if (!c)
-            qWarning("no control %s", name);
-        return c;
-    }
+    QWidget* drivenScreen() override { return screen(); }
     Database& shared() { return *Databases::shared(); }
 
     qint64 addCompany(const QString& name)
@@ -110,12 +103,6 @@ class TestFormProjects : public QObject
         const QRect rect = list->visualRect(list->model()->index(row, 0));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
     }
-    void click(const char* name)
-    {
-        auto* button = control<QAbstractButton>(name);
-        QVERIFY2(button->isVisible() && button->isEnabled(), name);
-        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
-    }
     void clickDay(const char* calendar, const QDate& date)
     {
         auto* c = control<QCalendarWidget>(calendar);
@@ -151,14 +138,10 @@ class TestFormProjects : public QObject
 private slots:
     void init()
     {
-        m_home = std::make_unique<TestHome>();
-        QVERIFY2(m_home->isValid(), qPrintable(m_home->error()));
+        startSession();
         m_clock.emplace(QDateTime(m_today, QTime(9, 30)));
-        MessageBox::setScripted(true);
-        MessageBox::clearShown();
         m_handOff.emplace(&m_desktop);
         m_desktop.opened.clear();
-        ScreenRegistry::instance().reset();
         StartUp::registerShellScreens();
         registerCompanyScreens();
         registerProjectScreens();
@@ -170,12 +153,9 @@ private slots:
     }
     void cleanup()
     {
-        ScreenRegistry::instance().reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Databases::closeAll();
+        endSession();
         m_handOff.reset();
         m_clock.reset();
-        m_home.reset();
     }
 
     void listsActiveProjectsByIndustryGroupAndShowsThePickedOnesSteps()
@@ -508,7 +488,7 @@ private slots:
         addStep(b, acme, "2026-01-03", "b1");
         open();
         // Nothing picked: nothing is deleted.
-        MessageBox::setNextAnswer(MessageBox::Yes);
+        m_boxes->expect(MessageBox::Yes);
         click("CommandDelete");
         QCOMPARE(MessageBox::shownTexts(),
                  QStringList({"Are you sure you want to delete this project?", "There are no projects to delete"}));
@@ -516,10 +496,10 @@ private slots:
         MessageBox::clearShown();
 
         clickRow("DBListProjects", listed().indexOf("A"));
-        MessageBox::setNextAnswer(MessageBox::No);
+        m_boxes->expect(MessageBox::No);
         click("CommandDelete");
         QCOMPARE(stepsOf(a), 2);
-        MessageBox::setNextAnswer(MessageBox::Yes);
+        m_boxes->expect(MessageBox::Yes);
         click("CommandDelete");
         QCOMPARE(listed(), QStringList({"B"}));
         QCOMPARE(shared().scalar("SELECT count(*) FROM TABLE06 WHERE AUTONUMBER = ?", {a}).toInt(), 0);

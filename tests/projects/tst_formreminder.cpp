@@ -1,6 +1,6 @@
 // The reminder: the proposed date, the task in the calendar folder and the
 // note on the company screen's current company.
-#include "TestHome.h"
+#include "ScreenDriver.h"
 #include "companies/CompaniesModule.h"
 #include "companies/FormCompanies.h"
 #include "office/Desktop.h"
@@ -31,11 +31,10 @@
 using namespace tavrel;
 using namespace tavrel::test;
 
-class TestFormReminder : public QObject
+class TestFormReminder : public QObject, ScreenDriver
 {
     Q_OBJECT
 
-    std::unique_ptr<TestHome> m_home;
     RecordingDesktop m_desktop;
     std::optional<ScopedDesktopHandOff> m_handOff;
     std::optional<ScopedClock> m_clock;
@@ -43,7 +42,7 @@ class TestFormReminder : public QObject
 
     FormCompanies* companies() { return ScreenRegistry::instance().screenAs<FormCompanies>("FormCompanies"); }
     FormReminder* reminder() { return qobject_cast<FormReminder*>(ScreenRegistry::instance().loaded("FormReminder")); }
-    template <typename T = QWidget> T* control(const char* name) { return reminder()->findChild<T*>(name); }
+    QWidget* drivenScreen() override { return reminder(); }
     Database& shared() { return *Databases::shared(); }
 
     void addCompany(const QString& name, const QVariant& lastVisit, const QVariant& frequency)
@@ -68,13 +67,9 @@ class TestFormReminder : public QObject
 private slots:
     void init()
     {
-        m_home = std::make_unique<TestHome>();
-        QVERIFY2(m_home->isValid(), qPrintable(m_home->error()));
+        startSession();
         m_clock.emplace(QDateTime(m_today, QTime(9, 30)));
-        MessageBox::setScripted(true);
-        MessageBox::clearShown();
         m_handOff.emplace(&m_desktop);
-        ScreenRegistry::instance().reset();
         StartUp::registerShellScreens();
         registerCompanyScreens();
         registerProjectScreens();
@@ -82,12 +77,9 @@ private slots:
     }
     void cleanup()
     {
-        ScreenRegistry::instance().reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Databases::closeAll();
+        endSession();
         m_handOff.reset();
         m_clock.reset();
-        m_home.reset();
     }
 
     void proposedDate_data()

@@ -1,8 +1,8 @@
 // The project summary of the current company: its grid, the workbook and
 // the printed page, chosen by the company's key.
 #include "ReportFixture.h"
+#include "ScreenDriver.h"
 #include "SheetXml.h"
-#include "TestHome.h"
 #include "companies/CompaniesModule.h"
 #include "companies/FormCompanies.h"
 #include "office/Desktop.h"
@@ -27,11 +27,10 @@
 using namespace tavrel;
 using namespace tavrel::test;
 
-class TestFormProjectSummary : public QObject
+class TestFormProjectSummary : public QObject, ScreenDriver
 {
     Q_OBJECT
 
-    std::unique_ptr<TestHome> m_home;
     std::unique_ptr<RecordingDesktop> m_desktop;
     std::unique_ptr<ScopedDesktopHandOff> m_handOff;
     const QString m_line = QString(20, QLatin1Char('_'));
@@ -61,13 +60,9 @@ class TestFormProjectSummary : public QObject
 private slots:
     void init()
     {
-        m_home = std::make_unique<TestHome>();
-        QVERIFY2(m_home->isValid(), qPrintable(m_home->error()));
+        startSession();
         m_desktop = std::make_unique<RecordingDesktop>();
         m_handOff = std::make_unique<ScopedDesktopHandOff>(m_desktop.get());
-        MessageBox::setScripted(true);
-        MessageBox::clearShown();
-        ScreenRegistry::instance().reset();
         StartUp::registerShellScreens();
         registerCompanyScreens();
         registerProjectScreens();
@@ -78,12 +73,9 @@ private slots:
     }
     void cleanup()
     {
-        ScreenRegistry::instance().reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Databases::closeAll();
+        endSession();
         m_handOff.reset();
         m_desktop.reset();
-        m_home.reset();
     }
 
     void twoCompaniesOfOneNameEachShowTheirOwn()

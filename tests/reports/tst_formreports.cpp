@@ -1,15 +1,14 @@
 // The reports menu driven as a user drives it: the field selection, the five
 // reports written and read back, the screens it opens, and idle afterwards.
 #include "ReportFixture.h"
+#include "ScreenDriver.h"
 #include "SheetXml.h"
-#include "TestHome.h"
 #include "activities/ActivitiesModule.h"
 #include "companies/CompaniesModule.h"
 #include "office/Desktop.h"
 #include "projects/ProjectsModule.h"
 #include "reports/FormReports.h"
 #include "reports/ReportsModule.h"
-#include "shell/BackgroundTask.h"
 #include "shell/FormHelp.h"
 #include "shell/MessageBox.h"
 #include "shell/ModuleProgress.h"
@@ -29,25 +28,16 @@
 using namespace tavrel;
 using namespace tavrel::test;
 
-class TestFormReports : public QObject
+class TestFormReports : public QObject, ScreenDriver
 {
     Q_OBJECT
 
-    std::unique_ptr<TestHome> m_home;
     std::unique_ptr<RecordingDesktop> m_desktop;
     std::unique_ptr<ScopedDesktopHandOff> m_handOff;
 
     FormReports* screen() { return ScreenRegistry::instance().screenAs<FormReports>("FormReports"); }
-    template <typename T = QWidget> T* control(const QString& name) { return screen()->findChild<T*>(name); }
+    QWidget* drivenScreen() override { return screen(); }
     QCheckBox* check(int n) { return control<QCheckBox>(QStringLiteral("Check%1").arg(n)); }
-    void click(const QString& name)
-    {
-        auto* b = control<QAbstractButton>(name);
-        QVERIFY2(b && b->isVisible() && b->isEnabled(), qPrintable(name));
-        QTest::mouseClick(b, Qt::LeftButton);
-        // A report is written on a worker: the user waits for it.
-        BackgroundTask::waitForAll();
-    }
 
     void verifyIdle()
     {
@@ -75,13 +65,9 @@ class TestFormReports : public QObject
 private slots:
     void init()
     {
-        m_home = std::make_unique<TestHome>();
-        QVERIFY2(m_home->isValid(), qPrintable(m_home->error()));
+        startSession();
         m_desktop = std::make_unique<RecordingDesktop>();
         m_handOff = std::make_unique<ScopedDesktopHandOff>(m_desktop.get());
-        MessageBox::setScripted(true);
-        MessageBox::clearShown();
-        ScreenRegistry::instance().reset();
         StartUp::registerShellScreens();
         registerCompanyScreens();
         registerActivityScreens();
@@ -94,12 +80,9 @@ private slots:
     }
     void cleanup()
     {
-        ScreenRegistry::instance().reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Databases::closeAll();
+        endSession();
         m_handOff.reset();
         m_desktop.reset();
-        m_home.reset();
     }
 
     void opensIdle()

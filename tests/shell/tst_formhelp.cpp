@@ -1,5 +1,5 @@
 // The user manual: the page each screen opens, and the generated manual.
-#include "TestHome.h"
+#include "ScreenDriver.h"
 #include "shell/FormHelp.h"
 #include "shell/ManualBuilder.h"
 #include "shell/MessageBox.h"
@@ -38,11 +38,9 @@ public:
 };
 } // namespace
 
-class TestFormHelp : public QObject
+class TestFormHelp : public QObject, ScreenDriver
 {
     Q_OBJECT
-
-    std::unique_ptr<TestHome> m_home;
 
     FormHelp* help() { return qobject_cast<FormHelp*>(ScreenRegistry::instance().loaded("FormHelp")); }
     QWidget* show(const QString& name)
@@ -50,28 +48,17 @@ class TestFormHelp : public QObject
         ScreenRegistry::instance().show(name);
         return ScreenRegistry::instance().loaded(name);
     }
-    void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 private slots:
     void init()
     {
-        m_home = std::make_unique<TestHome>();
-        QVERIFY2(m_home->isValid(), qPrintable(m_home->error()));
-        MessageBox::setScripted(true);
-        ScreenRegistry::instance().reset();
-        settle();
+        startSession();
         StartUp::registerShellScreens();
         for (const char* name : {"FormCompanies", "FormContacts"})
             ScreenRegistry::instance().registerScreen(name, [name] { return new StandIn(name); });
     }
 
-    void cleanup()
-    {
-        ScreenRegistry::instance().reset();
-        settle();
-        Databases::closeAll();
-        m_home.reset();
-    }
+    void cleanup() { endSession(); }
 
     void manualFromTheMenuOpensPageOne()
     {

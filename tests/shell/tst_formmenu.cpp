@@ -1,6 +1,6 @@
 // The main menu as a user drives it: keys, entries, the administrator
 // password, the hint frame, the web pages and closing the menu.
-#include "TestHome.h"
+#include "ScreenDriver.h"
 #include "office/Desktop.h"
 #include "shell/FormMenu.h"
 #include "shell/MessageBox.h"
@@ -22,24 +22,17 @@
 using namespace tavrel;
 using namespace tavrel::test;
 
-class TestFormMenu : public QObject
+class TestFormMenu : public QObject, ScreenDriver
 {
     Q_OBJECT
 
-    std::unique_ptr<TestHome> m_home;
     RecordingDesktop m_desktop;
     std::optional<ScopedDesktopHandOff> m_handOff;
     QStringList m_actions;
 
     FormMenu* menu() { return ScreenRegistry::instance().screenAs<FormMenu>("FormMenu"); }
 
-    template <typename T> T* control(const char* name)
-    {
-        T* c = menu()->findChild<T*>(name);
-        if (!c)
-            qWarning("no control %s", name);
-        return c;
-    }
+    QWidget* drivenScreen() override { return menu(); }
 
     QString storedHash()
     {
@@ -64,14 +57,10 @@ class TestFormMenu : public QObject
 private slots:
     void init()
     {
-        m_home = std::make_unique<TestHome>();
-        QVERIFY2(m_home->isValid(), qPrintable(m_home->error()));
-        MessageBox::setScripted(true);
-        MessageBox::clearShown();
+        startSession();
         m_handOff.emplace(&m_desktop);
         m_desktop.opened.clear();
         m_actions.clear();
-        ScreenRegistry::instance().reset();
         StartUp::registerShellScreens();
         for (const char* action :
              {"OpenCompanies", "OpenArchive", "ShowReports", "ShowCompetition", "ShowImportSales", "ShowOutlook",
@@ -83,11 +72,8 @@ private slots:
 
     void cleanup()
     {
-        ScreenRegistry::instance().reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Databases::closeAll();
+        endSession();
         m_handOff.reset();
-        m_home.reset();
     }
 
     void labelsAndCaptions()

@@ -1,6 +1,6 @@
 // The first start: single user, replica of a master, a second start, and
 // masters that cannot be used.
-#include "TestHome.h"
+#include "ScreenDriver.h"
 #include "shell/BackgroundTask.h"
 #include "shell/FileDialog.h"
 #include "shell/FormMenu.h"
@@ -24,21 +24,16 @@
 using namespace tavrel;
 using namespace tavrel::test;
 
-class TestFormReplica : public QObject
+class TestFormReplica : public QObject, ScreenDriver
 {
     Q_OBJECT
 
-    std::unique_ptr<TestHome> m_home;
     QTemporaryDir m_server;
 
     QWidget* replicaScreen() { return ScreenRegistry::instance().loaded("FormReplica"); }
     QWidget* menuScreen() { return ScreenRegistry::instance().loaded("FormMenu"); }
 
-    template <typename T> T* control(const char* name)
-    {
-        QWidget* screen = replicaScreen();
-        return screen ? screen->findChild<T*>(name) : nullptr;
-    }
+    QWidget* drivenScreen() override { return replicaScreen(); }
 
     QString settled()
     {
@@ -56,9 +51,7 @@ class TestFormReplica : public QObject
 
     void start()
     {
-        ScreenRegistry::instance().reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Databases::closeAll();
+        closeScreens();
         StartUp::begin();
         QCoreApplication::processEvents();
     }
@@ -85,20 +78,11 @@ class TestFormReplica : public QObject
 private slots:
     void init()
     {
-        m_home = std::make_unique<TestHome>(TestHome::Content::BlankDatabases);
-        QVERIFY2(m_home->isValid(), qPrintable(m_home->error()));
-        MessageBox::setScripted(true);
-        MessageBox::clearShown();
+        startSession(TestHome::Content::BlankDatabases);
         FileDialog::clearScript();
     }
 
-    void cleanup()
-    {
-        ScreenRegistry::instance().reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Databases::closeAll();
-        m_home.reset();
-    }
+    void cleanup() { endSession(); }
 
     void firstStartWaitsForTheChoice()
     {

@@ -1,7 +1,7 @@
 // Moving between the screens of one company, the shared record-screen
 // commands and the progress bar of the reports.
 #include "RealMessageBoxes.h"
-#include "TestHome.h"
+#include "ScreenDriver.h"
 #include "shell/MessageBox.h"
 #include "shell/ModuleButtons.h"
 #include "shell/ModuleProgress.h"
@@ -67,11 +67,9 @@ const QStringList kSiblings = {"FormCompanies",    "FormContacts",    "FormActiv
 
 } // namespace
 
-class TestNavigation : public QObject
+class TestNavigation : public QObject, ScreenDriver
 {
     Q_OBJECT
-
-    std::unique_ptr<TestHome> m_home;
 
     StandIn* screen(const QString& name) { return static_cast<StandIn*>(ScreenRegistry::instance().loaded(name)); }
 
@@ -82,16 +80,10 @@ class TestNavigation : public QObject
         unloaded().clear();
     }
 
-    void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-
 private slots:
     void init()
     {
-        m_home = std::make_unique<TestHome>();
-        MessageBox::setScripted(true);
-        MessageBox::clearShown();
-        ScreenRegistry::instance().reset();
-        settle();
+        startSession();
         StartUp::registerShellScreens();
         for (const QString& name : kSiblings)
             ScreenRegistry::instance().registerScreen(name, [name] { return new StandIn(name); });
@@ -99,13 +91,7 @@ private slots:
         unloaded().clear();
     }
 
-    void cleanup()
-    {
-        ScreenRegistry::instance().reset();
-        settle();
-        Databases::closeAll();
-        m_home.reset();
-    }
+    void cleanup() { endSession(); }
 
     void unloadOrder_data()
     {

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
+#include <QtTest>
 
 #include <deque>
 
@@ -17,8 +18,10 @@ namespace tavrel::test {
 // For the life of the guard, message boxes are real: each runs its own event
 // loop as in the program, so timers and posted events (a screen unloading,
 // a deferred delete) happen while it waits. Each box is answered after a
-// pause with the next answer given (OK or Yes when none is left), and its
-// text is recorded.
+// pause and its text is recorded: a box with OK alone takes OK, a Yes/No
+// question the next answer given. As with scripted boxes, a question with no
+// answer given (it is answered No) or an answer never asked for fails the
+// test when the guard ends.
 class RealMessageBoxes
 {
 public:
@@ -34,7 +37,15 @@ public:
         QObject::connect(&m_poll, &QTimer::timeout, &m_poll, [this] { poll(); });
         m_poll.start();
     }
-    ~RealMessageBoxes() { MessageBox::setScripted(true); }
+    ~RealMessageBoxes()
+    {
+        MessageBox::setScripted(true);
+        if (!m_unanswered.isEmpty())
+            QTest::qFail(qPrintable("a question nobody expected: " + m_unanswered.join(" | ")), __FILE__, __LINE__);
+        else if (!m_answers.empty() && !QTest::currentTestFailed())
+            QTest::qFail(qPrintable(QString("%1 expected answer(s) never asked for").arg(m_answers.size())), __FILE__,
+                         __LINE__);
+    }
     RealMessageBoxes(const RealMessageBoxes&) = delete;
     RealMessageBoxes& operator=(const RealMessageBoxes&) = delete;
 
@@ -55,14 +66,17 @@ private:
         if (m_shownFor.elapsed() < m_pauseMs)
             return;
         m_texts << box->text();
-        QMessageBox::StandardButton answer = QMessageBox::NoButton;
-        if (!m_answers.empty()) {
-            answer = m_answers.front();
-            m_answers.pop_front();
+        QAbstractButton* button = box->button(QMessageBox::Ok);
+        if (box->button(QMessageBox::Yes)) {
+            QMessageBox::StandardButton answer = QMessageBox::No;
+            if (m_answers.empty()) {
+                m_unanswered << box->text();
+            } else {
+                answer = m_answers.front();
+                m_answers.pop_front();
+            }
+            button = box->button(answer) ? box->button(answer) : box->button(QMessageBox::No);
         }
-        QAbstractButton* button = answer != QMessageBox::NoButton ? box->button(answer) : nullptr;
-        if (!button)
-            button = box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok) : box->button(QMessageBox::Yes);
         m_current = nullptr;
         if (button)
             button->click();
@@ -73,6 +87,7 @@ private:
     QPointer<QMessageBox> m_current;
     QElapsedTimer m_shownFor;
     QStringList m_texts;
+    QStringList m_unanswered;
     std::deque<QMessageBox::StandardButton> m_answers;
 };
 
