@@ -80,8 +80,8 @@ QString ReportText::toStored(const QTextDocument& document, int sizeOffset)
             if (!fragment.isValid())
                 continue;
             const QString style = styleOf(fragment.charFormat(), sizeOffset);
-            const QString text = escapedRun(fragment.text());
-            html += style.isEmpty() ? text : QStringLiteral("<span style=\"%1\">%2</span>").arg(style, text);
+            const QString run = escapedRun(fragment.text());
+            html += style.isEmpty() ? run : QStringLiteral("<span style=\"%1\">%2</span>").arg(style, run);
         }
         html += QStringLiteral("</p>");
     }

@@ -257,13 +257,14 @@ bool Workbook::readSheet(int index, const Put& put, QString* why) const
     // Charts inside the sheet are streams of their own within it, from their
     // own BOF to their EOF: their records are no cells of the sheet.
     int depth = 1;
-    std::optional<QPair<int, int>> awaitingText;
+    // The cell whose formula text comes next; row -1 for none.
+    QPair<int, int> awaitingText(-1, -1);
     while (depth > 0 && records.next(&r)) {
         // A formula's text comes next, after the records that define a
         // shared or array formula; anything else means the text is missing.
-        if (awaitingText && r.id != record::String && r.id != record::SharedFormula && r.id != record::Array &&
-            r.id != record::Table)
-            awaitingText.reset();
+        if (awaitingText.first >= 0 && r.id != record::String && r.id != record::SharedFormula &&
+            r.id != record::Array && r.id != record::Table)
+            awaitingText = qMakePair(-1, -1);
         if (r.id == record::BeginOfFile)
             ++depth;
         else if (r.id == record::EndOfFile)
@@ -293,11 +294,11 @@ bool Workbook::readSheet(int index, const Put& put, QString* why) const
             // An empty text (3) is also what programs that never calculate
             // write for every formula: it cannot be told from a real one.
             put(row, column, value);
-        } else if (r.id == record::String && awaitingText) {
+        } else if (r.id == record::String && awaitingText.first >= 0) {
             QString text;
             if (stringResult(records, r, &text))
-                put(awaitingText->first, awaitingText->second, text);
-            awaitingText.reset();
+                put(awaitingText.first, awaitingText.second, text);
+            awaitingText = qMakePair(-1, -1);
         }
     }
     if (records.cut()) {

@@ -369,7 +369,7 @@ private slots:
         QFETCH(QStringList, readOnly);
         addCompanies({"Acme", "Birch"});
         const qint64 acme = m_db->scalar("SELECT AUTONUMBER FROM TABLE01 WHERE TEXT01 = 'Acme'").toLongLong();
-        for (const QString& project : {"Dispensers", "Laundry"})
+        for (const QString project : {"Dispensers", "Laundry"})
             QVERIFY(
                 m_db->exec("INSERT INTO TABLE06 (NUMBER01, TEXT01, TEXT02) VALUES (?, ?, 'open')", {acme, project}));
         RecordSet rs(m_db.get());
@@ -420,7 +420,7 @@ private slots:
         addCompanies({"Acme", "Birch"});
         const qint64 acme = m_db->scalar("SELECT AUTONUMBER FROM TABLE01 WHERE TEXT01 = 'Acme'").toLongLong();
         const qint64 birch = m_db->scalar("SELECT AUTONUMBER FROM TABLE01 WHERE TEXT01 = 'Birch'").toLongLong();
-        for (const QString& name : {"Ann", "Bob", "Cy"})
+        for (const QString name : {"Ann", "Bob", "Cy"})
             QVERIFY(m_db->exec("INSERT INTO TABLE03 (NUMBER01, TEXT02) VALUES (?, ?)", {acme, name}));
         QVERIFY(m_db->exec("INSERT INTO TABLE03 (NUMBER01, TEXT02) VALUES (?, 'Dee')", {birch}));
         RecordSet rs(m_db.get());
@@ -781,7 +781,7 @@ private slots:
 
     void pickListAndGrid()
     {
-        for (const QString& v : {"Pacific", "Atlantic", "Indian"})
+        for (const QString v : {"Pacific", "Atlantic", "Indian"})
             QVERIFY(m_db->exec("INSERT INTO MT08 (TEXT01) VALUES (?)", {v}));
         addCompanies({"Acme"});
         RecordSet regions(m_db.get());

@@ -133,7 +133,7 @@ private slots:
         Database db;
         QVERIFY(db.open(home.file("Temp.db")));
         QCOMPARE(db.scalar("SELECT count(*) FROM TABLE02").toInt(), 1);
-        for (const QString& table : {"TABLE01", "TABLE03", "TABLE06", "TABLE11", "MT01", "MT12", "MT13"})
+        for (const QString table : {"TABLE01", "TABLE03", "TABLE06", "TABLE11", "MT01", "MT12", "MT13"})
             QCOMPARE(db.scalar(QString("SELECT count(*) FROM %1").arg(table)).toInt(), 0);
 
         // The password is kept only as an Argon2id hash, and the last password
