@@ -402,19 +402,44 @@ void FormProjects::deleteProject()
         MessageBox::information(this, ProjectTexts::noProjectsToDelete());
         return;
     }
-    const qint64 project = m_picked;
-    clearPick();
-    // The project goes with its steps, or neither goes.
+    // The project goes with its steps, or neither goes. The steps record set
+    // lists exactly the picked project's steps, so they are deleted through
+    // it: a step still being written goes with them instead of being stored
+    // later under a project that no longer exists.
+    const auto deleteSteps = [this] {
+        if (m_steps->isNewRow() && !m_steps->deleteCurrent())
+            return false;
+        if (m_steps->recordCount() > 0 && !m_steps->moveFirst())
+            return false;
+        while (m_steps->hasCurrent()) {
+            if (!m_steps->deleteCurrent())
+                return false;
+        }
+        return true;
+    };
     Database* db = m_projects->database();
     Transaction transaction(*db);
-    if (!db->exec(QStringLiteral("DELETE FROM TABLE07 WHERE NUMBER01 = ?"), {project}) ||
-        !m_projects->deleteCurrent() || !transaction.commit()) {
-        const QString why = db->lastError().isEmpty() ? m_projects->lastError() : db->lastError();
+    bool deleted = false;
+    QString why;
+    if (!transaction.isActive())
+        why = db->lastError();
+    else if (!deleteSteps())
+        why = m_steps->lastError();
+    else if (!m_projects->deleteCurrent())
+        why = m_projects->lastError();
+    else if (!transaction.commit())
+        why = db->lastError();
+    else
+        deleted = true;
+    if (!deleted) {
         transaction.rollback();
         MessageBox::information(this, ProjectTexts::noProjectsToDelete() + QStringLiteral("\n") + why);
+        // The sets forgot rows the rollback brought back.
+        clearPick();
         m_projects->refresh();
         return;
     }
+    clearPick();
     QString error;
     if (!requery(m_status, &error))
         MessageBox::critical(this, error);

@@ -9,6 +9,21 @@ class QSqlQuery;
 
 namespace tavrel {
 
+// One rule for database access; there are three ways in, each with its use.
+//  1. The rows a screen shows and binds are read and written through its
+//     RecordSet (setValue, addNew, deleteCurrent), so the set knows of every
+//     change. A screen writes no table under its own open record set in any
+//     other way, except by 2 followed at once by a refresh.
+//  2. Work on many rows at once (imports, purges, bulk updates, reckonings)
+//     is a named store or subsystem function (SheetImport::store,
+//     OverdueVisits::update, PriceList::deleteRows) that runs its statements
+//     in a Transaction, SqliteStatement on handle() for what runs row by row.
+//     The screen that asked for it refreshes its record sets on that table
+//     right after.
+//  3. exec(), scalar() and prepare() below (Qt SQL) are for single
+//     statements and small reads: schema, settings, counts, checks, a chart's
+//     totals; never a loop over rows.
+
 // One open database file. Opening never creates a file by accident: a missing
 // file is an error unless create() is asked for. Every connection gets the
 // Unicode-aware LIKE, and engine errors come back as readable text.

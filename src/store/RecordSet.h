@@ -21,6 +21,9 @@ class Database;
 // deleted rows. Edits are kept until the record set moves, is refreshed or
 // closed, or the program ends, and then only the changed values are written.
 //
+// How this fits with the other ways to the database: the rule at the top
+// of store/Database.h.
+//
 // Only the row identities are held for the whole result; the values of a row
 // are read when it is shown, so memory does not grow with columns nobody
 // looks at.

@@ -13,6 +13,9 @@ namespace tavrel {
 
 // A prepared statement on a raw SQLite handle, for the hot paths where Qt SQL
 // would add a QVariant per cell, and for column origins Qt does not expose.
+// Record sets and named set-based functions use it; a screen never runs one
+// on a table under its own record set (the rule at the top of
+// store/Database.h).
 class SqliteStatement
 {
 public:

@@ -507,6 +507,35 @@ private slots:
         QCOMPARE(stepsOf(b), 1);
     }
 
+    void deleteTakesTheStepBeingWrittenWithTheProject()
+    {
+        const qint64 acme = addCompany("Acme Ltd");
+        const qint64 a = addProject(acme, "Retail", "A");
+        const qint64 b = addProject(acme, "Mining", "B");
+        addStep(a, acme, "2026-01-01", "a1");
+        addStep(a, acme, "2026-01-02", "a2");
+        addStep(b, acme, "2026-01-03", "b1");
+        open();
+        clickRow("DBListProjects", listed().indexOf("A"));
+        click("CommandNewAction");
+        clickDay("MonthView1", QDate(2026, 12, 2));
+        QTest::keyClicks(control<QPlainTextEdit>("TextAction"), "Half written");
+        m_boxes->expect(MessageBox::Yes);
+        click("CommandDelete");
+        QCOMPARE(listed(), QStringList({"B"}));
+        // The steps the screen holds are the ones the database holds: none
+        // of the deleted project's, before and after the screen stores its
+        // edits on closing.
+        RecordSet* steps = screen()->steps();
+        QVERIFY(!steps->isOpen() || steps->recordCount() == 0);
+        QVERIFY(!steps->hasPendingEdits());
+        QCOMPARE(stepsOf(a), 0);
+        screen()->close();
+        QCOMPARE(stepsOf(a), 0);
+        QCOMPARE(stepsOf(b), 1);
+        QCOMPARE(shared().scalar("SELECT count(*) FROM TABLE07").toInt(), 1);
+    }
+
     void unfinishedRowsAreDiscardedAtClose()
     {
         const qint64 acme = addCompany("Acme Ltd");
