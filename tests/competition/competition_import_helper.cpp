@@ -27,9 +27,9 @@ int main(int argc, char* argv[])
     }
     SheetImport products = CompetitorProducts::import(args.at(2));
     const SheetImport::Step followUp = products.followUp;
-    products.followUp = [followUp](Database& db, const ImportRows& rows, const SheetImport::Stored& stored,
-                                   QString* error) {
-        if (followUp && !followUp(db, rows, stored, error))
+    products.followUp = [followUp](Database& into, const ImportRows& rows, const SheetImport::Stored& stored,
+                                   QString* why) {
+        if (followUp && !followUp(into, rows, stored, why))
             return false;
         std::printf("inserted %d\n", stored.inserted);
         std::fflush(stdout);
