@@ -1,6 +1,9 @@
 #include "shell/IdleUpkeep.h"
 
+#include "store/Clock.h"
+
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 
 namespace tavrel {
@@ -11,9 +14,8 @@ IdleUpkeep& IdleUpkeep::instance()
     return upkeep;
 }
 
-IdleUpkeep::IdleUpkeep()
+IdleUpkeep::IdleUpkeep() : m_lastInput(Clock::now())
 {
-    m_sinceInput.start();
     connect(&m_timer, &QTimer::timeout, this, &IdleUpkeep::tick);
 }
 
@@ -55,7 +57,7 @@ void IdleUpkeep::start()
     if (m_timer.isActive())
         return;
     qApp->installEventFilter(this);
-    m_sinceInput.restart();
+    m_lastInput = Clock::now();
     // The first look comes soon after the quiet period: work may be waiting
     // from the last run.
     m_timer.start(m_quietPeriod + m_busyInterval);
@@ -82,7 +84,7 @@ bool IdleUpkeep::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonDblClick:
     case QEvent::Wheel:
     case QEvent::TouchBegin:
-        m_sinceInput.restart();
+        m_lastInput = Clock::now();
         break;
     default:
         break;
@@ -90,9 +92,19 @@ bool IdleUpkeep::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
+qint64 IdleUpkeep::quietLeft()
+{
+    const QDateTime now = Clock::now();
+    // A clock set back counts as input now, so the wait never grows past
+    // one quiet period.
+    if (now < m_lastInput)
+        m_lastInput = now;
+    return m_quietPeriod - m_lastInput.msecsTo(now);
+}
+
 bool IdleUpkeep::tick()
 {
-    const qint64 quietFor = m_quietPeriod - m_sinceInput.elapsed();
+    const qint64 quietFor = quietLeft();
     if (quietFor > 0) {
         // Back soon after the user stops.
         m_timer.setInterval(int(qMax<qint64>(m_busyInterval, quietFor)));
@@ -104,6 +116,8 @@ bool IdleUpkeep::tick()
         m_timer.setInterval(qMax(m_busyInterval, m_quietPeriod));
         return false;
     }
+    // The slice is time spent working, measured on the real clock whatever
+    // the program's clock says.
     QElapsedTimer slice;
     slice.start();
     bool ran = false;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QElapsedTimer>
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -16,6 +16,8 @@ namespace tavrel {
 // a few seconds without a key, a click or the wheel, a step or a few per
 // tick, never more than a slice of time per tick. A step says whether work
 // is left; while none is, the ticks are rare, so an idle program stays idle.
+// The quiet time is read from the program's Clock, so a test that fixes the
+// clock decides when the user counts as away.
 class IdleUpkeep : public QObject
 {
 public:
@@ -51,6 +53,8 @@ protected:
 
 private:
     IdleUpkeep();
+    // How much longer the user must stay away; 0 or less once they have.
+    qint64 quietLeft();
 
     struct Named
     {
@@ -59,7 +63,7 @@ private:
     };
     std::vector<Named> m_steps;
     QTimer m_timer;
-    QElapsedTimer m_sinceInput;
+    QDateTime m_lastInput;
     int m_quietPeriod = 3000;
     int m_busyInterval = 100;
     int m_restInterval = 30000;

@@ -1,5 +1,6 @@
 // Housekeeping runs only while the user leaves the program alone.
 #include "shell/IdleUpkeep.h"
+#include "store/Clock.h"
 
 #include <QLineEdit>
 #include <QMessageBox>
@@ -35,10 +36,15 @@ private slots:
         QVERIFY(!upkeep.isRunning());
     }
 
+    // The user counts as away once the program's clock has gone a quiet
+    // period past the last key, click or wheel turn; the test moves the
+    // clock, so no check waits on real time.
     void stepsRunOnlyWhileTheUserIsAway()
     {
+        const QDateTime start(QDate(2026, 3, 2), QTime(9, 0));
+        ScopedClock clock(start);
         IdleUpkeep& upkeep = IdleUpkeep::instance();
-        upkeep.setQuietPeriod(300);
+        upkeep.setQuietPeriod(3000);
         upkeep.setIntervals(10, 60000);
         int first = 0, second = 0;
         int firstWork = 5;
@@ -55,29 +61,45 @@ private slots:
         QLineEdit edit;
         edit.show();
         QVERIFY(QTest::qWaitForWindowExposed(&edit));
+        clock.set(start.addMSecs(2000));
         QTest::keyClick(&edit, Qt::Key_A);
+        clock.set(start.addMSecs(4999));
         QVERIFY(!upkeep.tick());
         QCOMPARE(first, 0);
+        // Back soon after the user stops.
+        QCOMPARE(upkeep.currentInterval(), 10);
 
-        // Typing keeps it away; once the user stops, the work is done and the
-        // ticks become rare.
-        QTRY_COMPARE_WITH_TIMEOUT(first, 5, 5000);
+        // Once the user has stopped, the work is done and the ticks become rare.
+        clock.set(start.addMSecs(5000));
+        QVERIFY(upkeep.tick());
+        QCOMPARE(first, 5);
         QCOMPARE(second, 1);
-        QTRY_COMPARE(upkeep.currentInterval(), 60000);
+        QCOMPARE(upkeep.currentInterval(), 60000);
 
-        // A modal dialog means the user is busy with it.
+        // A clock set back an hour counts as input now: the wait is one
+        // quiet period, not an hour and more.
+        firstWork = 2;
+        const QDateTime earlier = start.addSecs(-3600);
+        clock.set(earlier);
+        QVERIFY(!upkeep.tick());
+        QCOMPARE(upkeep.currentInterval(), 3000);
+        clock.set(earlier.addMSecs(3000));
+        QVERIFY(upkeep.tick());
+        QCOMPARE(first, 7);
+
+        // A modal dialog means the user is busy with it, however long it stays.
         firstWork = 3;
         QMessageBox box(QMessageBox::Information, "Tavrel", "Busy");
         box.setModal(true);
         box.show();
-        QTest::qWait(400);
+        clock.set(earlier.addSecs(60));
         QVERIFY(!upkeep.tick());
-        QCOMPARE(first, 5);
+        QCOMPARE(first, 7);
         // Not every busy tick while the dialog stays up.
-        QCOMPARE(upkeep.currentInterval(), 300);
+        QCOMPARE(upkeep.currentInterval(), 3000);
         box.close();
         QVERIFY(upkeep.tick());
-        QCOMPARE(first, 8);
+        QCOMPARE(first, 10);
         upkeep.stop();
     }
 };
