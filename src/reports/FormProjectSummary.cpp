@@ -1,17 +1,17 @@
 #include "reports/FormProjectSummary.h"
 #include "ui_FormProjectSummary.h"
 
-#include "office/WorkbookWriter.h"
 #include "reports/ReportCatalog.h"
 #include "reports/ReportPrinter.h"
 #include "reports/ReportRunner.h"
 #include "shell/HelpKey.h"
 #include "shell/MessageBox.h"
-#include "shell/Pointer.h"
+#include "shell/ReportExport.h"
 #include "store/Database.h"
 #include "store/DateText.h"
 
 #include <QHeaderView>
+#include <QPointer>
 #include <QStandardItemModel>
 #include <QStyle>
 
@@ -102,30 +102,35 @@ bool FormProjectSummary::Load(qint64 companyKey, const QString& companyName, QSt
 
 void FormProjectSummary::Report()
 {
-    // The button pressed is the one disabled.
+    // The button pressed is the one disabled; both stay so until the work
+    // is over, so nothing is started twice.
     const bool printing = !m_ui->CommandPrint->isEnabled();
-    QString error;
-    bool ok = false;
-    {
-        BusyPointer busy;
-        m_lastReport.clear();
-        if (printing) {
-            // A printed summary is kept as a workbook too, as one sent to the
-            // spreadsheet is, but not opened.
-            Database* db = ReportRunner::databaseFor(m_report, &error);
-            const QString path = WorkbookWriter::newReportPath();
-            ok = db && ReportRunner::write(m_report, *db, path, &error);
-            if (ok)
-                m_lastReport = path;
-            ok = ok && ReportPrinter::print(m_report, this, &error);
-        } else {
-            ok = ReportRunner::run(m_report, &m_lastReport, &error);
-        }
-    }
+    m_ui->CommandExcel->setEnabled(false);
+    m_ui->CommandPrint->setEnabled(false);
+    m_lastReport.clear();
+    const QPointer<FormProjectSummary> guard(this);
+    const ReportDone done = [guard, printing](bool ok, const QString& path, const QString& error) {
+        if (guard)
+            guard->reportDone(printing, ok, path, error);
+    };
+    // A printed summary is kept as a workbook too, as one sent to the
+    // spreadsheet is, but not opened.
+    if (printing)
+        startReportWorkbook(this, m_report, done);
+    else
+        startReport(this, m_report, done);
+}
+
+void FormProjectSummary::reportDone(bool printing, bool ok, const QString& path, const QString& error)
+{
+    m_lastReport = path;
+    QString why = error;
+    if (ok && printing)
+        ok = ReportPrinter::print(m_report, this, &why);
     m_ui->CommandExcel->setEnabled(true);
     m_ui->CommandPrint->setEnabled(true);
-    if (!ok && !error.isEmpty())
-        MessageBox::critical(this, error);
+    if (!ok && !why.isEmpty())
+        MessageBox::critical(this, why);
 }
 
 bool FormProjectSummary::eventFilter(QObject* watched, QEvent* event)

@@ -29,8 +29,8 @@ public:
 
     // Shows the steps of a company's active projects; false with a reason.
     bool Load(qint64 companyKey, const QString& companyName, QString* error);
-    // Writes the workbook and opens it, or prints when CommandPrint was the
-    // button pressed (it is disabled then).
+    // Writes the workbook on a worker and opens it, or prints when
+    // CommandPrint was the button pressed (it is disabled then).
     void Report();
 
     QString lastReport() const { return m_lastReport; }
@@ -41,6 +41,7 @@ protected:
 
 private:
     void fitColumns();
+    void reportDone(bool printing, bool ok, const QString& path, const QString& error);
 
     std::unique_ptr<Ui::FormProjectSummary> m_ui;
     QStandardItemModel* m_model;

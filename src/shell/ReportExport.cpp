@@ -11,7 +11,7 @@
 
 namespace tavrel {
 
-BackgroundTask* startReport(QObject* owner, const ReportDescription& report, const ReportDone& done)
+BackgroundTask* startReportWorkbook(QObject* owner, const ReportDescription& report, const ReportDone& done)
 {
     QString error;
     Database* db = ReportRunner::databaseFor(report, &error);
@@ -26,6 +26,14 @@ BackgroundTask* startReport(QObject* owner, const ReportDescription& report, con
             return ReportRunner::writeFromFile(report, dbPath, file, why, advance);
         });
     QObject::connect(task, &BackgroundTask::finished, owner, [done, file](bool written, const QString& why) {
+        done(written, written ? file : QString(), why);
+    });
+    return task;
+}
+
+BackgroundTask* startReport(QObject* owner, const ReportDescription& report, const ReportDone& done)
+{
+    return startReportWorkbook(owner, report, [done](bool written, const QString& file, const QString& why) {
         if (!written) {
             done(false, QString(), why);
             return;
@@ -34,7 +42,6 @@ BackgroundTask* startReport(QObject* owner, const ReportDescription& report, con
         const bool opened = ReportRunner::handOff(file, &handOffError);
         done(opened, file, handOffError);
     });
-    return task;
 }
 
 void exportReport(QWidget* screen, const ReportDescription& report)

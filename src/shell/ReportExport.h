@@ -19,6 +19,8 @@ struct ReportDescription;
 // starts, and done runs at once, when the database cannot be opened.
 using ReportDone = std::function<void(bool ok, const QString& path, const QString& error)>;
 BackgroundTask* startReport(QObject* owner, const ReportDescription& report, const ReportDone& done);
+// The same without the hand-off: the workbook is kept in Temp/, not opened.
+BackgroundTask* startReportWorkbook(QObject* owner, const ReportDescription& report, const ReportDone& done);
 
 // A screen's list written as a workbook and handed to the desktop: the screen
 // is disabled meanwhile, so nothing is started twice; a failure is shown over

@@ -98,7 +98,12 @@ private slots:
     void excelWritesTheSummaryVerbatim()
     {
         openFor(2);
+        // The workbook is written on a worker; neither button starts a
+        // second one meanwhile.
         QTest::mouseClick(button("CommandExcel"), Qt::LeftButton);
+        QVERIFY(!button("CommandExcel")->isEnabled());
+        QVERIFY(!button("CommandPrint")->isEnabled());
+        BackgroundTask::waitForAll();
         QCOMPARE(m_desktop->opened.size(), 1);
         SheetXml sheet;
         QString error;
@@ -119,7 +124,7 @@ private slots:
         openFor(2);
         const QString pdf = m_home->file("Temp/summary.pdf");
         ReportPrinter::setNextPdfFile(pdf);
-        QTest::mouseClick(button("CommandPrint"), Qt::LeftButton);
+        clickButton(button("CommandPrint"));
         QVERIFY(MessageBox::shownTexts().isEmpty());
         QVERIFY(m_desktop->opened.isEmpty());
         QPdfDocument document;
@@ -154,7 +159,7 @@ private slots:
     {
         openFor(2);
         QVERIFY(Databases::shared()->exec("DROP TABLE TABLE07"));
-        QTest::mouseClick(button("CommandExcel"), Qt::LeftButton);
+        clickButton(button("CommandExcel"));
         QVERIFY2(MessageBox::lastText().startsWith("The report could not be made: "),
                  qPrintable(MessageBox::lastText()));
         QVERIFY(button("CommandExcel")->isEnabled());
