@@ -95,6 +95,10 @@ bool Replication::copyReplica(Database& master, const QString& path, QString* er
     int number = 0;
     {
         Transaction transaction(master);
+        if (!transaction.isActive()) {
+            *error = master.lastError();
+            return false;
+        }
         const QVariant next = master.scalar(
             QStringLiteral("SELECT IFNULL((SELECT value FROM _sync_props WHERE name = 'NextReplicaNumber'), 1)"));
         number = next.toInt();

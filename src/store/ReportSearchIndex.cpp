@@ -70,6 +70,8 @@ bool ReportSearchIndex::isInstalled()
 bool ReportSearchIndex::drop(QString* error)
 {
     Transaction transaction(m_db);
+    if (!transaction.isActive())
+        return fail(error);
     for (const char* sql : {
              "DROP TRIGGER IF EXISTS TABLE08_SEARCH_INSERT",
              "DROP TRIGGER IF EXISTS TABLE08_SEARCH_UPDATE",
@@ -90,6 +92,8 @@ bool ReportSearchIndex::install(QString* error)
     if (!drop(error))
         return false;
     Transaction transaction(m_db);
+    if (!transaction.isActive())
+        return fail(error);
     for (const char* sql : {
              "CREATE VIRTUAL TABLE TABLE08_SEARCH USING fts5(body, tokenize = 'trigram', detail = 'none')",
              "CREATE TABLE TABLE08_SEARCH_PENDING (id INTEGER PRIMARY KEY)",
@@ -121,6 +125,10 @@ int ReportSearchIndex::pendingCount()
 int ReportSearchIndex::catchUp(int limit, QString* error)
 {
     Transaction transaction(m_db);
+    if (!transaction.isActive()) {
+        fail(error);
+        return -1;
+    }
     const bool empty = !m_db.scalar(QStringLiteral("SELECT 1 FROM TABLE08_SEARCH LIMIT 1")).isValid();
     const int pending = pendingCount();
     bool ok;
