@@ -8,6 +8,7 @@
 // plain-text table; catching up after 5,000 changed reports. Where two routes
 // give rows, they are checked to be the same rows in the same order first.
 #include "DataGenerator.h"
+#include "Must.h"
 #include "store/Database.h"
 #include "store/DateText.h"
 #include "store/RecordSet.h"
@@ -49,25 +50,25 @@ Database& database()
             qFatal("%s", qPrintable(opened->lastError()));
         const int have = opened->scalar(QStringLiteral("SELECT count(*) FROM TABLE08")).toInt();
         if (have < kReports) {
-            opened->close();
+            must(opened->close());
             QString error;
             if (!DataGenerator::addCallReports(home, kReports - have, 11, &error))
                 qFatal("%s", qPrintable(error));
-            opened->open(home + QStringLiteral("/TAVREL.db"));
+            must(opened->open(home + QStringLiteral("/TAVREL.db")));
         }
         // One company with three reports among all the others.
         if (!opened->scalar(QStringLiteral("SELECT 1 FROM TABLE01 WHERE TEXT01 = 'Lone Pine Traders'")).isValid()) {
-            opened->exec(
-                QStringLiteral("INSERT INTO TABLE01 (TEXT01, TEXT20) VALUES ('Lone Pine Traders', 'Company')"));
+            must(opened->exec(
+                QStringLiteral("INSERT INTO TABLE01 (TEXT01, TEXT20) VALUES ('Lone Pine Traders', 'Company')")));
             const qint64 key = opened->scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
             for (const char* date : {"2025-01-10", "2025-06-02", "2026-03-15"})
-                opened->exec(QStringLiteral("INSERT INTO TABLE08 (NUMBER01, TEXT01, DATE01, MEMO01) VALUES (?, "
-                                            "'Lone Pine Traders', ?, '<p>Visit</p>')"),
-                             {key, QString::fromLatin1(date)});
+                must(opened->exec(QStringLiteral("INSERT INTO TABLE08 (NUMBER01, TEXT01, DATE01, MEMO01) VALUES (?, "
+                                                 "'Lone Pine Traders', ?, '<p>Visit</p>')"),
+                                  {key, QString::fromLatin1(date)}));
         }
         for (const char* sql : {"CREATE INDEX IF NOT EXISTS TABLE08_NAME ON TABLE08 (TEXT01 COLLATE NOCASE)",
                                 "CREATE INDEX IF NOT EXISTS TABLE08_DATE ON TABLE08 (DATE01)", "ANALYZE"})
-            opened->exec(QString::fromLatin1(sql));
+            must(opened->exec(QString::fromLatin1(sql)));
         ReportSearchIndex index(*opened);
         QString error;
         if (!index.bringUpToDate(&error))
@@ -306,8 +307,8 @@ QPair<qint64, QString> smallCompany()
 {
     static const QPair<qint64, QString> company = [] {
         QSqlQuery q(database().connection());
-        database().prepare(q,
-                           QStringLiteral("SELECT AUTONUMBER, TEXT01 FROM TABLE01 WHERE TEXT01 = 'Lone Pine Traders'"));
+        must(database().prepare(
+            q, QStringLiteral("SELECT AUTONUMBER, TEXT01 FROM TABLE01 WHERE TEXT01 = 'Lone Pine Traders'")));
         q.exec();
         q.next();
         return QPair<qint64, QString>(q.value(0).toLongLong(), q.value(1).toString());
@@ -358,17 +359,18 @@ void BM_IndexBuild(benchmark::State& state)
 void BM_IndexBuildFloor(benchmark::State& state)
 {
     Database& db = database();
-    db.exec(QStringLiteral("DROP TABLE IF EXISTS temp.plain"));
-    db.exec(QStringLiteral("CREATE TEMP TABLE plain AS SELECT rowid AS id, plaintext(MEMO01) AS body FROM TABLE08"));
+    must(db.exec(QStringLiteral("DROP TABLE IF EXISTS temp.plain")));
+    must(db.exec(
+        QStringLiteral("CREATE TEMP TABLE plain AS SELECT rowid AS id, plaintext(MEMO01) AS body FROM TABLE08")));
     for (auto _ : state) {
-        db.exec(QStringLiteral("DROP TABLE IF EXISTS temp.floor_index"));
-        db.exec(QStringLiteral("CREATE VIRTUAL TABLE temp.floor_index USING fts5(body, tokenize = 'trigram', "
-                               "detail = 'none')"));
+        must(db.exec(QStringLiteral("DROP TABLE IF EXISTS temp.floor_index")));
+        must(db.exec(QStringLiteral("CREATE VIRTUAL TABLE temp.floor_index USING fts5(body, tokenize = 'trigram', "
+                                    "detail = 'none')")));
         if (!db.exec(QStringLiteral("INSERT INTO temp.floor_index (rowid, body) SELECT id, body FROM plain")))
             qFatal("%s", qPrintable(db.lastError()));
     }
-    db.exec(QStringLiteral("DROP TABLE IF EXISTS temp.floor_index"));
-    db.exec(QStringLiteral("DROP TABLE IF EXISTS temp.plain"));
+    must(db.exec(QStringLiteral("DROP TABLE IF EXISTS temp.floor_index")));
+    must(db.exec(QStringLiteral("DROP TABLE IF EXISTS temp.plain")));
 }
 
 // The program's idle upkeep, step by step until nothing is left; the longest
@@ -397,8 +399,8 @@ UpkeepRun upkeepUntilDone(ReportSearchIndex& index)
 
 void editReports(Database& db, int round)
 {
-    db.exec(QStringLiteral("UPDATE TABLE08 SET MEMO01 = MEMO01 || ? WHERE rowid % 50 = ?"),
-            {QStringLiteral(" "), round % 50});
+    must(db.exec(QStringLiteral("UPDATE TABLE08 SET MEMO01 = MEMO01 || ? WHERE rowid % 50 = ?"),
+                 {QStringLiteral(" "), round % 50}));
 }
 
 // 5,000 reports edited (by any program) and then caught up, as a search

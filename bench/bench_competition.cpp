@@ -5,6 +5,7 @@
 // pick list's completion per keystroke against the bare indexed lookup; the
 // Unicode-aware search against SQLite's ASCII LIKE.
 #include "DataGenerator.h"
+#include "Must.h"
 #include "competition/CompetitorProducts.h"
 #include "office/SheetImport.h"
 #include "office/WorkbookReader.h"
@@ -50,7 +51,7 @@ const Fixture& fixture()
         return f;
     HomeFolder::setCurrent(DataGenerator::temporaryHome(100, 23));
     Database& db = *Databases::shared();
-    ReplicationSchema::install(db);
+    must(ReplicationSchema::install(db));
     f.workbook = HomeFolder::filePath(QStringLiteral("Competition.xlsx"));
     QString text = CompetitorProducts::headings().join(QLatin1Char('\t')) + QStringLiteral("\r\n");
     for (int n = 0; n < kRows - kDuplicates; ++n) {
@@ -73,8 +74,8 @@ void emptyProducts()
 {
     Database& db = *Databases::shared();
     Transaction t(db);
-    db.exec(QStringLiteral("DELETE FROM TABLE11"));
-    t.commit();
+    must(db.exec(QStringLiteral("DELETE FROM TABLE11")));
+    must(t.commit());
 }
 
 void BM_Import(benchmark::State& state)
@@ -114,11 +115,11 @@ void BM_ImportFloor(benchmark::State& state)
         SqliteStatement insert(db.handle(), QStringLiteral("INSERT INTO TABLE11 (TEXT01, TEXT02, TEXT03, TEXT04) "
                                                            "VALUES (?, ?, ?, ? || ' From: ' || ?)"));
         for (const QStringList& row : f.distinct) {
-            insert.bindAll({row.at(0), row.at(1), row.at(2), row.at(0), row.at(1)});
-            insert.run();
+            must(insert.bindAll({row.at(0), row.at(1), row.at(2), row.at(0), row.at(1)}));
+            must(insert.run());
             insert.reset();
         }
-        t.commit();
+        must(t.commit());
     }
 }
 
@@ -140,13 +141,13 @@ void BM_RebuildDisplayTexts(benchmark::State& state)
     Database& db = *Databases::shared();
     for (auto _ : state) {
         state.PauseTiming();
-        db.exec(QStringLiteral("UPDATE TABLE11 SET TEXT04 = NULL"));
+        must(db.exec(QStringLiteral("UPDATE TABLE11 SET TEXT04 = NULL")));
         state.ResumeTiming();
         Transaction t(db);
         QString error;
         if (!CompetitorProducts::rebuildDisplayTexts(db, &error))
             state.SkipWithError(qPrintable(error));
-        t.commit();
+        must(t.commit());
     }
 }
 
@@ -156,11 +157,11 @@ void BM_RebuildDisplayTextsFloor(benchmark::State& state)
     Database& db = *Databases::shared();
     for (auto _ : state) {
         state.PauseTiming();
-        db.exec(QStringLiteral("UPDATE TABLE11 SET TEXT04 = NULL"));
+        must(db.exec(QStringLiteral("UPDATE TABLE11 SET TEXT04 = NULL")));
         state.ResumeTiming();
         Transaction t(db);
-        db.exec(QStringLiteral("UPDATE TABLE11 SET TEXT04 = TEXT01 || ' From: ' || TEXT02"));
-        t.commit();
+        must(db.exec(QStringLiteral("UPDATE TABLE11 SET TEXT04 = TEXT01 || ' From: ' || TEXT02")));
+        must(t.commit());
     }
 }
 
@@ -183,7 +184,7 @@ void BM_ProductCompletion(benchmark::State& state)
     RecordSet products(Databases::shared());
     products.setRecordSource(
         QStringLiteral("SELECT TEXT04 FROM TABLE11 WHERE TEXT04 IS NOT NULL ORDER BY TEXT04 COLLATE NOCASE"));
-    products.refresh();
+    must(products.refresh());
     qsizetype n = 0;
     for (auto _ : state) {
         const int position = products.findFirst(QStringLiteral("TEXT04"), keystrokes().at(n++ % keystrokes().size()),
@@ -200,7 +201,7 @@ void BM_ProductCompletionFloor(benchmark::State& state)
                                           "ORDER BY TEXT04 COLLATE NOCASE LIMIT 1"));
     qsizetype n = 0;
     for (auto _ : state) {
-        lookup.bindAll({keystrokes().at(n++ % keystrokes().size())});
+        must(lookup.bindAll({keystrokes().at(n++ % keystrokes().size())}));
         lookup.next();
         benchmark::DoNotOptimize(lookup.int64(0));
         lookup.reset();
@@ -210,7 +211,7 @@ void BM_ProductCompletionFloor(benchmark::State& state)
 int countSearch(sqlite3* handle, const QString& text)
 {
     SqliteStatement search(handle, QStringLiteral("SELECT count(*) FROM (%1)").arg(CompetitorProducts::searchSql()));
-    search.bindAll(CompetitorProducts::searchParameters(text));
+    must(search.bindAll(CompetitorProducts::searchParameters(text)));
     search.next();
     return static_cast<int>(search.int64(0));
 }

@@ -5,6 +5,7 @@
 // is a change to synchronise), then stepping the list's row ids in order and
 // reading the first row.
 #include "DataGenerator.h"
+#include "Must.h"
 #include "projects/FormOverdue.h"
 #include "projects/OverdueVisits.h"
 #include "shell/MessageBox.h"
@@ -36,10 +37,10 @@ Database& prepared()
         Clock::setFixed(QDateTime(kToday, QTime(9, 0)));
         Database& db = *Databases::shared();
         // Three companies in ten are overdue by 30 days; the others are not.
-        db.exec(
+        must(db.exec(
             QStringLiteral("UPDATE TABLE01 SET TEXT20 = 'Company', NUMBER01 = 30, DATE01 = CASE WHEN AUTONUMBER % 10 "
                            "< 3 THEN ? ELSE ? END"),
-            {kToday.addDays(-60), kToday.addDays(-10)});
+            {kToday.addDays(-60), kToday.addDays(-10)}));
         made = true;
     }
     return *Databases::shared();
@@ -47,7 +48,7 @@ Database& prepared()
 
 void resetFigures(Database& db)
 {
-    db.exec(QStringLiteral("UPDATE TABLE01 SET NUMBER02 = 0"));
+    must(db.exec(QStringLiteral("UPDATE TABLE01 SET NUMBER02 = 0")));
 }
 
 QString figures(Database& db)

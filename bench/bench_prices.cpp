@@ -7,6 +7,7 @@
 // against its peak at 20,000; one company's figures to the first row against
 // the bare indexed query.
 #include "DataGenerator.h"
+#include "Must.h"
 #include "PeakMemory.h"
 #include "office/WorkbookReader.h"
 #include "office/WorkbookStream.h"
@@ -84,8 +85,8 @@ void emptyPrices()
 {
     Database& db = *Databases::shared();
     Transaction t(db);
-    db.exec(QStringLiteral("DELETE FROM TABLE13"));
-    t.commit();
+    must(db.exec(QStringLiteral("DELETE FROM TABLE13")));
+    must(t.commit());
 }
 
 void BM_PriceImport(benchmark::State& state)
@@ -122,13 +123,13 @@ void BM_PriceImportFloor(benchmark::State& state)
         SqliteStatement insert(
             db.handle(), QStringLiteral("INSERT INTO TABLE13 (TEXT01, TEXT03, TEXT02, MEMO01) VALUES (?, ?, ?, ?)"));
         for (const QVariantList& row : table.rows) {
-            insert.bindAll(row);
-            insert.run();
+            must(insert.bindAll(row));
+            must(insert.run());
             insert.reset();
         }
-        db.exec(QStringLiteral("UPDATE TABLE13 SET TEXT02 = printf('%.2f', TEXT02) "
-                               "WHERE typeof(TEXT02) IN ('integer', 'real')"));
-        t.commit();
+        must(db.exec(QStringLiteral("UPDATE TABLE13 SET TEXT02 = printf('%.2f', TEXT02) "
+                                    "WHERE typeof(TEXT02) IN ('integer', 'real')")));
+        must(t.commit());
     }
 }
 
@@ -138,14 +139,15 @@ void fillForDelete()
     setUp();
     Database& db = *Databases::shared();
     Transaction t(db);
-    db.exec(QStringLiteral("DELETE FROM TABLE13"));
+    must(db.exec(QStringLiteral("DELETE FROM TABLE13")));
     SqliteStatement insert(db.handle(), QStringLiteral("INSERT INTO TABLE13 (TEXT01, TEXT02) VALUES (?, '1.00')"));
     for (int n = 0; n < kPrices; ++n) {
-        insert.bindAll({QStringLiteral("%1 %2").arg(n % 2 ? QStringLiteral("pen") : QStringLiteral("ink")).arg(n)});
-        insert.run();
+        must(insert.bindAll(
+            {QStringLiteral("%1 %2").arg(n % 2 ? QStringLiteral("pen") : QStringLiteral("ink")).arg(n)}));
+        must(insert.run());
         insert.reset();
     }
-    t.commit();
+    must(t.commit());
 }
 
 void BM_DeleteFound(benchmark::State& state)
@@ -157,7 +159,7 @@ void BM_DeleteFound(benchmark::State& state)
         RecordSet list(&db);
         list.setRecordSource(PriceList::searchSql(), PriceList::searchParameters(QStringLiteral("pen")));
         list.setUpdatableTable(QStringLiteral("TABLE13"));
-        list.refresh();
+        must(list.refresh());
         if (list.recordCount() != kPrices / 2)
             state.SkipWithError("wrong number of found rows");
         state.ResumeTiming();
@@ -180,8 +182,8 @@ void BM_DeleteFoundFloor(benchmark::State& state)
         const QString sql = QStringLiteral("DELETE FROM TABLE13 WHERE rowid IN (%1)").arg(ids.join(QLatin1Char(',')));
         state.ResumeTiming();
         Transaction t(db);
-        db.exec(sql);
-        t.commit();
+        must(db.exec(sql));
+        must(t.commit());
     }
 }
 
@@ -269,13 +271,13 @@ void BM_SalesImportFloor(benchmark::State& state)
         if (!reader.open(source.workbook, &error))
             state.SkipWithError(qPrintable(error));
         Transaction t(user);
-        user.exec(QStringLiteral("DROP TABLE IF EXISTS FLOOR"));
+        must(user.exec(QStringLiteral("DROP TABLE IF EXISTS FLOOR")));
         QStringList columns, marks;
         for (int c = 0; c < kSalesColumns; ++c) {
             columns << QStringLiteral("C%1").arg(c);
             marks << QStringLiteral("?");
         }
-        user.exec(QStringLiteral("CREATE TABLE FLOOR (%1)").arg(columns.join(QLatin1Char(','))));
+        must(user.exec(QStringLiteral("CREATE TABLE FLOOR (%1)").arg(columns.join(QLatin1Char(',')))));
         SqliteStatement insert(user.handle(),
                                QStringLiteral("INSERT INTO FLOOR VALUES (%1)").arg(marks.join(QLatin1Char(','))));
         bool heading = true;
@@ -287,8 +289,8 @@ void BM_SalesImportFloor(benchmark::State& state)
                     heading = false;
                     return true;
                 }
-                insert.bindAll(cells);
-                insert.run();
+                must(insert.bindAll(cells));
+                must(insert.run());
                 insert.reset();
                 ++rows;
                 return true;
@@ -296,7 +298,7 @@ void BM_SalesImportFloor(benchmark::State& state)
             &error);
         if (!read || rows != (state.range(0) ? kXlsSales : kSales))
             state.SkipWithError(read ? "wrong number of rows" : qPrintable(error));
-        t.commit();
+        must(t.commit());
     }
 }
 
@@ -375,7 +377,7 @@ void BM_CompanyFiguresFloor(benchmark::State& state)
     SqliteStatement query(Databases::user()->handle(),
                           QStringLiteral("SELECT * FROM SALES WHERE Account = ? ORDER BY \"Invoice Date\" DESC"));
     for (auto _ : state) {
-        query.bindAll({QStringLiteral("1777")});
+        must(query.bindAll({QStringLiteral("1777")}));
         if (!query.next())
             state.SkipWithError("no figures");
         benchmark::DoNotOptimize(sqlite3_column_text(query.handle(), 0));

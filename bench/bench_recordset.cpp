@@ -5,6 +5,7 @@
 // collation) into a vector, and reading the first row. Memory is what the
 // process's resident set grows by while the list is open.
 #include "DataGenerator.h"
+#include "Must.h"
 #include "companies/CompanyLists.h"
 #include "store/Database.h"
 #include "store/RecordSet.h"
@@ -132,14 +133,14 @@ void BM_CompanyListMoveThroughFirstPage(benchmark::State& state)
     // Scrolling the list: moving row by row through the first 50 rows.
     const QString home = benchHome(static_cast<int>(state.range(0)));
     Database db;
-    db.open(home + "/TAVREL.db");
+    must(db.open(home + "/TAVREL.db"));
     RecordSet rs(&db);
     openProductList(rs);
     for (auto _ : state) {
-        rs.moveFirst();
+        must(rs.moveFirst());
         for (int i = 0; i < 50; ++i) {
             benchmark::DoNotOptimize(rs.value(QStringLiteral("TEXT01")));
-            rs.moveNext();
+            must(rs.moveNext());
         }
     }
 }

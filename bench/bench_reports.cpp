@@ -7,6 +7,7 @@
 // one call logged into a telephone log of 50,000 rows against the package
 // copied raw with only the sheet's XML rewritten.
 #include "DataGenerator.h"
+#include "Must.h"
 #include "PeakMemory.h"
 #include "RawRowInsert.h"
 #include "office/WorkbookStream.h"
@@ -57,21 +58,22 @@ Database& prepared()
     if (!made) {
         HomeFolder::setCurrent(DataGenerator::temporaryHome(kCompanies, 11, kContacts));
         Database& db = *Databases::shared();
-        db.exec(QStringLiteral("UPDATE TABLE01 SET TEXT20 = 'Company' WHERE TEXT20 IS NOT 'Company'"));
+        must(db.exec(QStringLiteral("UPDATE TABLE01 SET TEXT20 = 'Company' WHERE TEXT20 IS NOT 'Company'")));
         const QString activeSteps =
             QStringLiteral("SELECT count(*) FROM TABLE07 JOIN TABLE06 ON TABLE06.AUTONUMBER = TABLE07.NUMBER01 "
                            "WHERE TABLE06.TEXT03 = 'Active Project'");
         for (int round = 1; db.scalar(activeSteps).toInt() < kActiveSteps; ++round)
-            db.exec(QStringLiteral("INSERT INTO TABLE07 (NUMBER01, NUMBER02, DATE01, MEMO01) "
-                                   "SELECT TABLE07.NUMBER01, TABLE07.NUMBER02, date(TABLE07.DATE01, ?), "
-                                   "TABLE07.MEMO01 FROM TABLE07 JOIN TABLE06 ON TABLE06.AUTONUMBER = TABLE07.NUMBER01 "
-                                   "WHERE TABLE06.TEXT03 = 'Active Project' LIMIT ?"),
-                    {QStringLiteral("-%1 days").arg(round), kActiveSteps - db.scalar(activeSteps).toInt()});
+            must(db.exec(
+                QStringLiteral("INSERT INTO TABLE07 (NUMBER01, NUMBER02, DATE01, MEMO01) "
+                               "SELECT TABLE07.NUMBER01, TABLE07.NUMBER02, date(TABLE07.DATE01, ?), "
+                               "TABLE07.MEMO01 FROM TABLE07 JOIN TABLE06 ON TABLE06.AUTONUMBER = TABLE07.NUMBER01 "
+                               "WHERE TABLE06.TEXT03 = 'Active Project' LIMIT ?"),
+                {QStringLiteral("-%1 days").arg(round), kActiveSteps - db.scalar(activeSteps).toInt()}));
         while (db.scalar(QStringLiteral("SELECT count(*) FROM TABLE10")).toInt() < kCompetitorRows)
-            db.exec(
+            must(db.exec(
                 QStringLiteral("INSERT INTO TABLE10 (NUMBER01, TEXT02, TEXT03, NUMBER02, TEXT04, DATE01) "
                                "SELECT NUMBER01, TEXT02, TEXT03, NUMBER02 + 1, TEXT04, DATE01 FROM TABLE10 LIMIT ?"),
-                {kCompetitorRows - db.scalar(QStringLiteral("SELECT count(*) FROM TABLE10")).toInt()});
+                {kCompetitorRows - db.scalar(QStringLiteral("SELECT count(*) FROM TABLE10")).toInt()}));
         made = true;
     }
     return *Databases::shared();
@@ -94,7 +96,7 @@ ReportDescription describe(int report)
 bool sortsInMemory(Database& db, const ReportDescription& report)
 {
     SqliteStatement plan(db.handle(), QStringLiteral("EXPLAIN QUERY PLAN ") + report.sql);
-    plan.bindAll(report.params);
+    must(plan.bindAll(report.params));
     while (plan.next())
         if (plan.value(3).toString().contains(QLatin1String("TEMP B-TREE")))
             return true;
@@ -254,8 +256,8 @@ QString logTemplate()
         path = QDir(outputFolder()).filePath(QStringLiteral("log-template.xlsx"));
         WorkbookStream out;
         QString error;
-        out.open(path, QString(), &error, false);
-        out.addSheet(QStringLiteral("Sheet1"), QStringLiteral("Calibri"), 11, {}, &error);
+        must(out.open(path, QString(), &error, false));
+        must(out.addSheet(QStringLiteral("Sheet1"), QStringLiteral("Calibri"), 11, {}, &error));
         for (int r = 0; r < kLogRows; ++r) {
             out.writeDateTime(0, QDateTime(QDate(2026, 1, 1).addDays(r % 300), QTime(9, r % 60, r % 60)));
             out.writeText(1, QStringLiteral("0113 496 %1").arg(r % 10000, 4, 10, QLatin1Char('0')));
@@ -263,7 +265,7 @@ QString logTemplate()
             out.writeText(3, QStringLiteral("Company %1").arg(r % 5000));
             out.nextRow();
         }
-        out.close(&error);
+        must(out.close(&error));
     }
     return path;
 }

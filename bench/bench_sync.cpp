@@ -4,6 +4,7 @@
 // show that an exchange costs what changed and not what the master holds;
 // and an exchange with nothing to do.
 #include "DataGenerator.h"
+#include "Must.h"
 #include "store/Database.h"
 #include "store/Replication.h"
 #include "store/Transaction.h"
@@ -52,7 +53,7 @@ const Files& pristine(int companies)
         files.master = options.home + QStringLiteral("/TAVREL.db");
         files.replica = dir.filePath(QStringLiteral("replica-%1.db").arg(companies));
         Database master;
-        master.open(files.master, Database::OpenMode::Exclusive);
+        must(master.open(files.master, Database::OpenMode::Exclusive));
         if (!Replication::makeReplicable(master, &error) || !Replication::copyReplica(master, files.replica, &error))
             qFatal("%s", qPrintable(error));
     }
@@ -80,12 +81,12 @@ Files freshCopy(QTemporaryDir& dir, int companies)
 void change(const QString& path, const QString& column, int firstKey)
 {
     Database db;
-    db.open(path);
+    must(db.open(path));
     Transaction t(db);
-    db.exec(
+    must(db.exec(
         QStringLiteral("UPDATE TABLE01 SET %1 = 'changed ' || AUTONUMBER WHERE AUTONUMBER BETWEEN ? AND ?").arg(column),
-        {firstKey, firstKey + kChanged - 1});
-    t.commit();
+        {firstKey, firstKey + kChanged - 1}));
+    must(t.commit());
 }
 
 void BM_Synchronise(benchmark::State& state)
@@ -140,12 +141,12 @@ void BM_FloorPlainUpdates(benchmark::State& state)
         for (const auto& [path, column, first] :
              {std::tuple{f.replica, QString("TEXT08"), 1}, std::tuple{f.master, QString("TEXT10"), 9001}}) {
             Database db;
-            db.open(path);
-            db.exec("DROP TRIGGER IF EXISTS _sync_upd_TABLE01");
-            db.exec("PRAGMA journal_mode=DELETE");
-            db.exec("PRAGMA synchronous=FULL");
-            db.exec("PRAGMA cache_size=-131072");
-            db.exec("PRAGMA mmap_size=2147418112");
+            must(db.open(path));
+            must(db.exec("DROP TRIGGER IF EXISTS _sync_upd_TABLE01"));
+            must(db.exec("PRAGMA journal_mode=DELETE"));
+            must(db.exec("PRAGMA synchronous=FULL"));
+            must(db.exec("PRAGMA cache_size=-131072"));
+            must(db.exec("PRAGMA mmap_size=2147418112"));
             Transaction t(db);
             sqlite3_stmt* update = nullptr;
             const QByteArray sql =
@@ -161,7 +162,7 @@ void BM_FloorPlainUpdates(benchmark::State& state)
                 sqlite3_reset(update);
             }
             sqlite3_finalize(update);
-            t.commit();
+            must(t.commit());
         }
     }
 }

@@ -2,6 +2,7 @@
 // against libxlsxwriter writing the same cells directly (the floor), and
 // reading the workbook back. Reading a sheet whose whole columns were
 // formatted (a styled row 1,048,576) against scanning the same XML.
+#include "Must.h"
 #include "office/ClipboardTable.h"
 #include "office/WorkbookReader.h"
 #include "office/WorkbookWriter.h"
@@ -130,7 +131,8 @@ void BM_ReadWorkbookBack(benchmark::State& state)
     QTemporaryDir dir;
     const QString path = dir.filePath("report.xlsx");
     QString error;
-    WorkbookWriter::writeTable(path, reportText(static_cast<int>(state.range(0))), SheetLayout{}, "Report", &error);
+    must(WorkbookWriter::writeTable(path, reportText(static_cast<int>(state.range(0))), SheetLayout{}, "Report",
+                                    &error));
     for (auto _ : state) {
         SheetTable table;
         if (!WorkbookReader::readTable(path, "Sheet1", {"COLUMN 1"}, &table, &error))
@@ -153,7 +155,7 @@ QString styledWorkbook(const QTemporaryDir& dir)
     rows += R"(<row r="1048576" s="1" customFormat="1"><c r="A1048576" s="1"/><c r="XFD1048576" s="1"/></row>)";
     const QString path = dir.filePath("styled.xlsx");
     QString error;
-    ZipArchive::write(
+    must(ZipArchive::write(
         path,
         {{"xl/workbook.xml",
           R"(<workbook xmlns:r="r"><sheets><sheet name="Prices" sheetId="1" r:id="rId1"/></sheets></workbook>)"},
@@ -162,7 +164,7 @@ QString styledWorkbook(const QTemporaryDir& dir)
          {"xl/styles.xml",
           R"(<styleSheet><cellXfs count="2"><xf numFmtId="0"/><xf numFmtId="0"/></cellXfs></styleSheet>)"},
          {"xl/worksheets/sheet1.xml", "<worksheet><sheetData>" + rows + "</sheetData></worksheet>"}},
-        &error);
+        &error));
     return path;
 }
 
@@ -188,7 +190,7 @@ void BM_FloorScanStyledSheetXml(benchmark::State& state)
     for (auto _ : state) {
         QByteArray xml;
         QString error;
-        ZipArchive::readEntry(path, "xl/worksheets/sheet1.xml", &xml, &error);
+        must(ZipArchive::readEntry(path, "xl/worksheets/sheet1.xml", &xml, &error));
         QXmlStreamReader r(xml);
         qint64 cells = 0;
         while (!r.atEnd())

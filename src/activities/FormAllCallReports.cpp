@@ -156,7 +156,15 @@ bool FormAllCallReports::reset()
 
 void FormAllCallReports::closeEvent(QCloseEvent* event)
 {
-    m_records->close();
+    // An edit that cannot be stored is said; the user's own close keeps the
+    // list open with it.
+    if (!m_records->close()) {
+        MessageBox::critical(this, m_records->lastError());
+        if (event->spontaneous()) {
+            event->ignore();
+            return;
+        }
+    }
     QWidget::closeEvent(event);
 }
 

@@ -21,13 +21,9 @@ const QString kFrom = QStringLiteral("From which Date?");
 const QString kUntil = QStringLiteral("Until which Date?");
 const QString kDateFormat = QStringLiteral("MM/dd/yyyy");
 
-void fillPicker(QComboBox* combo, Database* db, const QString& name, const QString& sql)
+void fillPicker(QComboBox* combo, Database* db, const QString& name, const QString& sql, QString* error)
 {
-    auto* list = new RecordSet(db, combo);
-    list->setObjectName(name);
-    list->setRecordSource(sql);
-    list->refresh();
-    combo->setModel(new PickListModel(list, QStringLiteral("TEXT01"), combo));
+    combo->setModel(PickListModel::read(db, name, sql, QStringLiteral("TEXT01"), combo, error));
     combo->setCurrentIndex(-1);
 }
 
@@ -45,10 +41,15 @@ FormFilter::FormFilter(QWidget* parent) : QWidget(parent), m_ui(std::make_unique
     const QDate today = Clock::today();
     m_ui->MonthView1->setSelectedDate(today.addDays(-60));
     if (Database* shared = Databases::shared()) {
+        QString error;
         fillPicker(m_ui->DBCombo1, shared, QStringLiteral("DataSalesPerson"),
-                   QStringLiteral("SELECT * FROM MT12 ORDER BY TEXT01"));
+                   QStringLiteral("SELECT * FROM MT12 ORDER BY TEXT01"), &error);
         fillPicker(m_ui->DBCombo2, shared, QStringLiteral("DataCompanies"),
-                   QStringLiteral("SELECT * FROM TABLE01 WHERE TEXT20 = 'Company' ORDER BY TEXT01"));
+                   QStringLiteral("SELECT * FROM TABLE01 WHERE TEXT20 = 'Company' ORDER BY TEXT01"), &error);
+        // Said once the filter shows, not while it is being built.
+        if (!error.isEmpty())
+            QMetaObject::invokeMethod(
+                this, [this, error] { MessageBox::critical(this, error); }, Qt::QueuedConnection);
     }
     connect(m_ui->MonthView1, &QCalendarWidget::clicked, this, &FormFilter::pickDate);
     connect(m_ui->DBCombo1, &QComboBox::activated, this,

@@ -114,11 +114,10 @@ void CompanyFieldsPanel::fillPickLists(RecordSet* companies)
     Database* shared = companies->database();
     for (const PickSpec& p : kPickLists) {
         auto* combo = m_screen->findChild<QComboBox*>(QString::fromLatin1(p.combo));
-        auto* list = new RecordSet(shared, combo);
-        list->setObjectName(QStringLiteral("Data") + QString::fromLatin1(p.table));
-        list->setRecordSource(QStringLiteral("SELECT * FROM ") + QString::fromLatin1(p.table));
-        list->refresh();
-        combo->setModel(new PickListModel(list, QStringLiteral("TEXT01"), combo));
+        const QString table = QString::fromLatin1(p.table);
+        combo->setModel(PickListModel::read(shared, QStringLiteral("Data") + table,
+                                            QStringLiteral("SELECT * FROM ") + table, QStringLiteral("TEXT01"), combo,
+                                            &m_readError));
     }
 }
 
@@ -129,7 +128,8 @@ bool CompanyFieldsPanel::acceptFrequencyEdit(const QVariant& value)
     const QString typed = value.toString().trimmed();
     // An emptied field holds 0; the field itself shows it once it is left.
     if (typed.isEmpty()) {
-        m_companies->setValue(QStringLiteral("NUMBER01"), 0);
+        if (!m_companies->setValue(QStringLiteral("NUMBER01"), 0))
+            qWarning("The visit frequency could not be emptied: %s", qPrintable(m_companies->lastError()));
         return false;
     }
     // A number typed halfway is kept back until it is one.

@@ -45,6 +45,8 @@ public:
     bool checkFrequency();
 
     QWidget* widget(const QString& name) const;
+    // Why a pick list could not be read; empty when all were.
+    QString readError() const { return m_readError; }
 
 private:
     void bindFields(RecordSet* companies);
@@ -58,6 +60,7 @@ private:
     RecordSet* m_companies;
     QList<QPair<QComboBox*, QLineEdit*>> m_pickLists;
     bool m_editing = false;
+    QString m_readError;
     bool m_checking = false;
 };
 

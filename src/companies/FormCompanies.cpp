@@ -57,6 +57,8 @@ FormCompanies::FormCompanies(QWidget* parent)
     openRecordSets();
 
     m_fields = new CompanyFieldsPanel(this, m_companies, this);
+    if (m_openError.isEmpty())
+        m_openError = m_fields->readError();
     m_picker = new CompanyPicker(m_ui->DBComboSelect, this, this);
     showWhose();
     connectCommands();
@@ -92,11 +94,12 @@ void FormCompanies::openRecordSets()
     if (!m_settings->load())
         m_openError = m_settings->lastError();
 
-    auto* names = new RecordSet(shared, m_ui->DBComboName);
-    names->setObjectName(QStringLiteral("DataMT12Name"));
-    names->setRecordSource(QStringLiteral("SELECT * FROM MT12"));
-    names->refresh();
-    m_ui->DBComboName->setModel(new PickListModel(names, QStringLiteral("TEXT01"), m_ui->DBComboName));
+    QString namesError;
+    m_ui->DBComboName->setModel(PickListModel::read(shared, QStringLiteral("DataMT12Name"),
+                                                    QStringLiteral("SELECT * FROM MT12"), QStringLiteral("TEXT01"),
+                                                    m_ui->DBComboName, &namesError));
+    if (m_openError.isEmpty())
+        m_openError = namesError;
     m_ui->DBComboName->setCurrentIndex(-1);
 }
 
@@ -370,8 +373,9 @@ void FormCompanies::newCompany()
         return;
     }
     const QDate today = Clock::today();
-    m_companies->setValue(QStringLiteral("DATE03"), today);
-    m_companies->setValue(QStringLiteral("TEXT20"), CompanyList::activeState());
+    if (!m_companies->setValue(QStringLiteral("DATE03"), today) ||
+        !m_companies->setValue(QStringLiteral("TEXT20"), CompanyList::activeState()))
+        showError(m_companies->lastError());
     m_ui->LabelEntered->setText(QStringLiteral("Entered on ") + DateText::toDisplay(today));
     m_ui->TEXT01->setFocus();
 }
@@ -391,9 +395,9 @@ void FormCompanies::unarchiveCompany()
 {
     if (!m_companies || !m_companies->hasCurrent() || !moveAllowed())
         return;
-    m_companies->setValue(QStringLiteral("TEXT20"), CompanyList::activeState());
-    // A store that fails keeps the company here with its edit; nothing to ask.
-    m_companies->refresh();
+    // A store that fails keeps the company here with its edit, and says why.
+    if (!m_companies->setValue(QStringLiteral("TEXT20"), CompanyList::activeState()) || !m_companies->refresh())
+        showError(m_companies->lastError());
 }
 
 void FormCompanies::openMap()
@@ -454,8 +458,10 @@ bool FormCompanies::writeMemo(qint64 key, const QString& column, const QString& 
     if (m_companies->moveToBookmark({key, true})) {
         const bool written = m_companies->setValue(column, memo) && m_companies->storePending();
         const QString writeError = m_companies->lastError();
+        // Coming back fails only when that company has left the list
+        // meanwhile; the one found instead stays current.
         if (back.valid)
-            m_companies->moveToBookmark(back);
+            static_cast<void>(m_companies->moveToBookmark(back));
         return written || failed(writeError);
     }
     // The company is not in the list shown now (the list was switched).
@@ -486,8 +492,10 @@ void FormCompanies::refreshDerived()
         m_ui->LabelOverdue->setVisible(overdue && *overdue > 0 &&
                                        !m_ui->LabelOverdue->property("hiddenBySetting").toBool());
         // Unchanged values leave the row untouched.
-        if (overdue)
-            m_companies->setValue(QStringLiteral("NUMBER02"), *overdue);
+        // The stored figure only feeds the overdue list, which reckons it
+        // again itself; a row that cannot take it is left as it was.
+        if (overdue && !m_companies->setValue(QStringLiteral("NUMBER02"), *overdue))
+            qWarning("The days overdue could not be kept: %s", qPrintable(m_companies->lastError()));
     } else {
         m_ui->LabelOverdue->hide();
     }
@@ -639,8 +647,10 @@ bool FormCompanies::reread(QString* error)
             *error = m_companies->lastError();
         return false;
     }
+    // A company gone since (archived or deleted elsewhere) leaves the first
+    // one current.
     if (here.valid)
-        m_companies->moveToBookmark(here);
+        static_cast<void>(m_companies->moveToBookmark(here));
     return true;
 }
 

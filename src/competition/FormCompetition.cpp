@@ -6,6 +6,7 @@
 #include "office/Desktop.h"
 #include "office/SheetImport.h"
 #include "shell/EditToolbar.h"
+#include "shell/GridFollow.h"
 #include "shell/HelpKey.h"
 #include "shell/HintFrame.h"
 #include "shell/MessageBox.h"
@@ -110,21 +111,20 @@ void FormCompetition::connectCommands()
     });
     if (!m_products)
         return;
-    connect(m_ui->CommandFirst, &QPushButton::clicked, m_products, &RecordSet::moveFirst);
+    // A move refused is said through the list's errorOccurred (below).
+    connect(m_ui->CommandFirst, &QPushButton::clicked, m_products,
+            [this] { static_cast<void>(m_products->moveFirst()); });
     connect(m_ui->CommandPrevious, &QPushButton::clicked, m_products, [this] {
         if (m_products->position() > 0)
-            m_products->movePrevious();
+            static_cast<void>(m_products->movePrevious());
     });
     connect(m_ui->CommandNext, &QPushButton::clicked, m_products, [this] {
         if (m_products->position() + 1 < m_products->recordCount())
-            m_products->moveNext();
+            static_cast<void>(m_products->moveNext());
     });
-    connect(m_ui->CommandLast, &QPushButton::clicked, m_products, &RecordSet::moveLast);
-    connect(m_ui->DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (current.isValid() && current.row() != m_products->position())
-                    m_products->moveTo(current.row());
-            });
+    connect(m_ui->CommandLast, &QPushButton::clicked, m_products,
+            [this] { static_cast<void>(m_products->moveLast()); });
+    followGrid(m_ui->DBGrid1, m_products);
     connect(m_products, &RecordSet::currentChanged, this, &FormCompetition::showPosition);
     connect(m_products, &RecordSet::rowsReset, this, [this] {
         for (int c = kShownColumns; c < m_products->columnNames().size(); ++c)

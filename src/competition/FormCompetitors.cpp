@@ -3,6 +3,7 @@
 
 #include "competition/CompetitionTexts.h"
 #include "shell/CurrentCompany.h"
+#include "shell/GridFollow.h"
 #include "shell/HintFrame.h"
 #include "shell/MessageBox.h"
 #include "shell/ScreenPrinter.h"
@@ -160,11 +161,14 @@ void FormCompetitors::bindFields()
     // user picks or types goes to the row.
     for (QComboBox* combo : {m_ui->DBComboProductGroup, m_ui->DBComboProduct}) {
         const QString column = combo == m_ui->DBComboProduct ? kProduct : kGroup;
-        connect(combo, &QComboBox::activated, this,
-                [this, combo, column](int index) { m_rows->setValue(column, combo->itemText(index)); });
+        connect(combo, &QComboBox::activated, this, [this, combo, column](int index) {
+            if (!m_rows->setValue(column, combo->itemText(index)))
+                MessageBox::critical(this, m_rows->lastError());
+        });
         connect(combo->lineEdit(), &QLineEdit::textEdited, this, [this, combo, column] {
             completePick(combo, combo->lineEdit()->text());
-            m_rows->setValue(column, combo->lineEdit()->text());
+            if (!m_rows->setValue(column, combo->lineEdit()->text()))
+                MessageBox::critical(this, m_rows->lastError());
         });
         connect(combo->model(), &QAbstractItemModel::modelReset, this, &FormCompetitors::showPickedTexts);
     }
@@ -204,16 +208,7 @@ void FormCompetitors::connectCommands()
     }
     if (!m_rows)
         return;
-    connect(m_ui->DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (current.isValid() && current.row() != m_rows->position())
-                    m_rows->moveTo(current.row());
-            });
-    connect(m_rows, &RecordSet::currentChanged, this, [this] {
-        const QModelIndex current = m_ui->DBGrid1->model()->index(m_rows->position(), 0);
-        if (current.isValid() && m_ui->DBGrid1->currentIndex().row() != current.row())
-            m_ui->DBGrid1->setCurrentIndex(current);
-    });
+    followGrid(m_ui->DBGrid1, m_rows, [this](const QString& error) { MessageBox::critical(this, error); });
     connect(m_rows, &RecordSet::rowsReset, this, [this] {
         for (int c = kShownColumns; c < m_rows->columnNames().size(); ++c)
             m_ui->DBGrid1->setColumnHidden(c, true);
@@ -261,8 +256,10 @@ bool FormCompetitors::Load(QString* error)
     if (!requery(&why))
         return failed(why);
     // The pick lists offer what the products screen has built since.
-    m_products->refresh();
-    m_productGroups->refresh();
+    if (!m_products->refresh())
+        return failed(m_products->lastError());
+    if (!m_productGroups->refresh())
+        return failed(m_productGroups->lastError());
     m_ui->CommandNew->setEnabled(key != 0);
     m_ui->CommandEdit->setEnabled(key != 0);
     refreshDerived();
@@ -308,16 +305,16 @@ bool FormCompetitors::isEditing() const
     return !m_ui->Frame1->isHidden();
 }
 
-void FormCompetitors::fillCompanyColumns()
+bool FormCompetitors::fillCompanyColumns()
 {
     // The competitor activities report lists each row under its company,
     // sales person and division as they were when it was last edited.
     CurrentCompany* current = company();
     if (!current || !current->hasCurrent())
-        return;
-    m_rows->setValue(QStringLiteral("TEXT05"), current->value(QStringLiteral("TEXT18")));
-    m_rows->setValue(QStringLiteral("TEXT06"), current->value(QStringLiteral("TEXT13")));
-    m_rows->setValue(QStringLiteral("TEXT07"), current->value(QStringLiteral("TEXT01")));
+        return true;
+    return m_rows->setValues({{QStringLiteral("TEXT05"), current->value(QStringLiteral("TEXT18"))},
+                              {QStringLiteral("TEXT06"), current->value(QStringLiteral("TEXT13"))},
+                              {QStringLiteral("TEXT07"), current->value(QStringLiteral("TEXT01"))}});
 }
 
 void FormCompetitors::newRow()
@@ -330,7 +327,10 @@ void FormCompetitors::newRow()
         MessageBox::critical(this, m_rows->lastError());
         return;
     }
-    m_rows->setValue(QStringLiteral("NUMBER01"), loadedCompanyKey());
+    if (!m_rows->setValue(QStringLiteral("NUMBER01"), loadedCompanyKey())) {
+        MessageBox::critical(this, m_rows->lastError());
+        return;
+    }
     startEditing(m_ui->DBComboProductGroup);
 }
 
@@ -347,8 +347,10 @@ void FormCompetitors::toggleEdit()
 
 void FormCompetitors::startEditing(QWidget* focus)
 {
-    m_rows->setValue(kDate, Clock::today());
-    fillCompanyColumns();
+    if (!m_rows->setValue(kDate, Clock::today()) || !fillCompanyColumns()) {
+        MessageBox::critical(this, m_rows->lastError());
+        return;
+    }
     m_binder->showCurrent();
     m_ui->ComboCurrency->setCurrentIndex(-1);
     showPanel(true);

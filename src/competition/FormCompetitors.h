@@ -59,7 +59,8 @@ private:
     void chooseCurrency(int index);
     void completePick(QComboBox* combo, const QString& typed);
     void showPickedTexts();
-    void fillCompanyColumns();
+    // False, with the set's lastError(), when a column was refused.
+    bool fillCompanyColumns();
     // The whole number typed, without grouping; false when it is none.
     static bool readUnits(const QString& typed, QString* plain);
     // Tells the user and leaves the field to be put right.

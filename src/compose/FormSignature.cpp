@@ -59,7 +59,10 @@ void FormSignature::showEvent(QShowEvent* event)
     if (!m_ui->TextSignature->toPlainText().isEmpty())
         return;
     UserSettings settings(Databases::user());
-    settings.load();
+    if (!settings.load()) {
+        MessageBox::critical(this, settings.lastError());
+        return;
+    }
     m_ui->TextSignature->setPlainText(defaultText(ownName(settings), QString()));
     store();
 }

@@ -40,8 +40,9 @@ void FormSpelling::run(QWidget* owner, RichTextEditor* editor, QProgressBar* pro
         MessageBox::critical(owner, error);
         return;
     }
-    if (!chosen)
-        settings.setSpellingLanguage(language);
+    // The check goes on in the language found; only the next check asks again.
+    if (!chosen && !settings.setSpellingLanguage(language))
+        MessageBox::critical(owner, settings.lastError());
     dialog->advance(0);
 }
 
@@ -176,7 +177,8 @@ void FormSpelling::chooseLanguage(const QString& language)
         return;
     }
     UserSettings settings(Databases::user());
-    settings.setSpellingLanguage(language);
+    if (!settings.setSpellingLanguage(language))
+        MessageBox::critical(this, settings.lastError());
     advance(m_issue ? m_issue->position : 0);
 }
 

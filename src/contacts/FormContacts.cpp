@@ -123,13 +123,15 @@ void FormContacts::fillPickLists()
         return;
     m_pickListsFilled = true;
     const QList<QPair<QComboBox*, const char*>> pickLists = {{m_ui->DBCombo05, "MT09"}, {m_ui->DBCombo09, "MT05"}};
+    QString error;
     for (const auto& [combo, table] : pickLists) {
-        auto* list = new RecordSet(m_contacts->database(), combo);
-        list->setObjectName(QStringLiteral("Data") + QString::fromLatin1(table));
-        list->setRecordSource(QStringLiteral("SELECT * FROM ") + QString::fromLatin1(table));
-        list->refresh();
-        combo->setModel(new PickListModel(list, QStringLiteral("TEXT01"), combo));
+        const QString name = QString::fromLatin1(table);
+        combo->setModel(PickListModel::read(m_contacts->database(), QStringLiteral("Data") + name,
+                                            QStringLiteral("SELECT * FROM ") + name, QStringLiteral("TEXT01"), combo,
+                                            &error));
     }
+    if (!error.isEmpty())
+        MessageBox::critical(this, error);
 }
 
 void FormContacts::bindFields()
@@ -362,7 +364,10 @@ void FormContacts::syncFullName()
     // An unchanged name leaves the row untouched.
     if (full == text(QStringLiteral("TEXT11")))
         return;
-    m_contacts->setValue(QStringLiteral("TEXT11"), full);
+    // Runs on the clock's tick as well: a refusal goes to the log, not to a
+    // message every second.
+    if (!m_contacts->setValue(QStringLiteral("TEXT11"), full))
+        qWarning("The full name could not be kept: %s", qPrintable(m_contacts->lastError()));
     // Set while the binder may be storing a name edit, so shown here.
     const QSignalBlocker blocker(m_ui->TextFullName);
     m_ui->TextFullName->setText(full);
@@ -395,16 +400,16 @@ void FormContacts::newContact()
         return;
     }
     const QDate today = Clock::today();
-    m_contacts->setValue(QStringLiteral("DATE03"), today);
-    m_ui->LabelEntered->setText(ContactTexts::enteredNew(firstName(), lastName(), DateText::toDisplay(today)));
-    m_contacts->setValue(QStringLiteral("NUMBER01"), loadedCompanyKey());
     // The company's numbers are the contact's until the contact has its own.
     const QString telephone = companyText(QStringLiteral("TEXT10"));
-    if (!telephone.trimmed().isEmpty())
-        m_contacts->setValue(QStringLiteral("TEXT08"), telephone);
     const QString telefax = companyText(QStringLiteral("TEXT11"));
-    if (!telefax.trimmed().isEmpty())
-        m_contacts->setValue(QStringLiteral("TEXT09"), telefax);
+    if (!m_contacts->setValues({{QStringLiteral("DATE03"), today}, {QStringLiteral("NUMBER01"), loadedCompanyKey()}}) ||
+        (!telephone.trimmed().isEmpty() && !m_contacts->setValue(QStringLiteral("TEXT08"), telephone)) ||
+        (!telefax.trimmed().isEmpty() && !m_contacts->setValue(QStringLiteral("TEXT09"), telefax))) {
+        MessageBox::critical(this, m_contacts->lastError());
+        return;
+    }
+    m_ui->LabelEntered->setText(ContactTexts::enteredNew(firstName(), lastName(), DateText::toDisplay(today)));
     Autodial();
     m_ui->TEXT02->setFocus();
 }

@@ -20,7 +20,7 @@ public:
     // The bytes of the whole file, which stay the caller's.
     CompoundFile(const uchar* data, qint64 size) : m_data(data), m_size(size) {}
 
-    bool open(QString* why);
+    [[nodiscard]] bool open(QString* why);
     // The BIFF8 stream "Workbook", or else the BIFF5 stream "Book", whole.
     bool readWorkbook(QByteArray* stream, QString* why) const;
 

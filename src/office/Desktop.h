@@ -18,8 +18,8 @@ class DesktopHandOff
 {
 public:
     virtual ~DesktopHandOff() = default;
-    virtual bool open(const QUrl& url, QString* error = nullptr) = 0;
-    virtual bool composeMail(const MailItem& mail, QString* error = nullptr) = 0;
+    [[nodiscard]] virtual bool open(const QUrl& url, QString* error = nullptr) = 0;
+    [[nodiscard]] virtual bool composeMail(const MailItem& mail, QString* error = nullptr) = 0;
 };
 
 // The real hand-off: the desktop's default applications through xdg-open and
@@ -31,8 +31,8 @@ public:
 class SystemDesktop : public DesktopHandOff
 {
 public:
-    bool open(const QUrl& url, QString* error = nullptr) override;
-    bool composeMail(const MailItem& mail, QString* error = nullptr) override;
+    [[nodiscard]] bool open(const QUrl& url, QString* error = nullptr) override;
+    [[nodiscard]] bool composeMail(const MailItem& mail, QString* error = nullptr) override;
 
     // The mailto: URL the mail client receives, and its length once xdg-email
     // has encoded the addresses: one command argument holds at most
@@ -54,14 +54,14 @@ public:
 class RecordingDesktop : public DesktopHandOff
 {
 public:
-    bool open(const QUrl& url, QString* error = nullptr) override
+    [[nodiscard]] bool open(const QUrl& url, QString* error = nullptr) override
     {
         if (refuse(error))
             return false;
         opened.append(url);
         return true;
     }
-    bool composeMail(const MailItem& mail, QString* error = nullptr) override
+    [[nodiscard]] bool composeMail(const MailItem& mail, QString* error = nullptr) override
     {
         if (refuse(error))
             return false;
@@ -73,7 +73,7 @@ public:
     QString failure;
 
 private:
-    bool refuse(QString* error) const
+    [[nodiscard]] bool refuse(QString* error) const
     {
         if (failure.isEmpty())
             return false;
@@ -86,10 +86,10 @@ private:
 class Desktop
 {
 public:
-    static bool openUrl(const QUrl& url, QString* error = nullptr);
-    static bool openFile(const QString& path, QString* error = nullptr);
-    static bool openFolder(const QString& path, QString* error = nullptr);
-    static bool composeMail(const MailItem& mail, QString* error = nullptr);
+    [[nodiscard]] static bool openUrl(const QUrl& url, QString* error = nullptr);
+    [[nodiscard]] static bool openFile(const QString& path, QString* error = nullptr);
+    [[nodiscard]] static bool openFolder(const QString& path, QString* error = nullptr);
+    [[nodiscard]] static bool composeMail(const MailItem& mail, QString* error = nullptr);
 
     // Replaces the hand-off (tests); nullptr restores the system one. Tests
     // use ScopedDesktopHandOff instead.

@@ -16,9 +16,11 @@ public:
     // written, so the letterhead's paragraph spacing never applies), and runs
     // with bold, italic, underline, strike-out, colour, super- and subscript,
     // font family and size; line breaks within a paragraph stay line breaks.
-    static bool write(const QString& letterhead, const QTextDocument& content, const QString& path, QString* error);
+    [[nodiscard]] static bool write(const QString& letterhead, const QTextDocument& content, const QString& path,
+                                    QString* error);
     // Plain text, one paragraph per line.
-    static bool writePlain(const QString& letterhead, const QString& text, const QString& path, QString* error);
+    [[nodiscard]] static bool writePlain(const QString& letterhead, const QString& text, const QString& path,
+                                         QString* error);
     // A free name for a new document in the folder, "Tavrel Document nnnnnn.docx".
     static QString newDocumentPath(const QString& folder);
 

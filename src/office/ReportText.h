@@ -24,7 +24,7 @@ public:
     // Adds points to every size in the document (its default font and each
     // run with a size of its own). False, with nothing changed, when a size
     // would leave the range a view can show.
-    static bool addToSizes(QTextDocument* document, int points);
+    [[nodiscard]] static bool addToSizes(QTextDocument* document, int points);
 
     static constexpr double kSmallest = 1.0;
     static constexpr double kLargest = 1638.0;

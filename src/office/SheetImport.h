@@ -112,11 +112,11 @@ public:
     // other sheets, formatting, widths and formulas). An .xls workbook, a
     // read-only one or one open in another program is refused with the
     // reason.
-    static bool emptySheet(const QString& workbookPath, const ImportRows& rows, QString* error);
+    [[nodiscard]] static bool emptySheet(const QString& workbookPath, const ImportRows& rows, QString* error);
 
     // Converts one cell for a column; false with the reason (no row or
     // column named) when it cannot be taken.
-    static bool convert(const QVariant& cell, ImportColumn::Kind kind, QVariant* value, QString* why);
+    [[nodiscard]] static bool convert(const QVariant& cell, ImportColumn::Kind kind, QVariant* value, QString* why);
 
     // A name for the engine: in double quotes, a double quote doubled.
     static QString quotedName(const QString& name);

@@ -27,7 +27,7 @@ public:
     // down; the date and time takes a date-time style of the workbook's, one
     // being added when there is none. Refused, with the file untouched, when
     // the sheet's last row (1,048,576) is in use.
-    static bool insertFirstRow(const QString& path, const QVariantList& cells, QString* error);
+    [[nodiscard]] static bool insertFirstRow(const QString& path, const QVariantList& cells, QString* error);
 };
 
 } // namespace tavrel

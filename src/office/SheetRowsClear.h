@@ -15,7 +15,7 @@ namespace tavrel {
 class SheetRowsClear
 {
 public:
-    static bool clearBelow(const QString& path, const QString& sheetName, int headingRow, QString* error);
+    [[nodiscard]] static bool clearBelow(const QString& path, const QString& sheetName, int headingRow, QString* error);
 };
 
 } // namespace tavrel

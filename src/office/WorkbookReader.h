@@ -72,14 +72,14 @@ public:
     WorkbookReader(const WorkbookReader&) = delete;
     WorkbookReader& operator=(const WorkbookReader&) = delete;
 
-    bool open(const QString& path, QString* error);
+    [[nodiscard]] bool open(const QString& path, QString* error);
     QStringList sheetNames() const;
     // The sheet is found ignoring case and surrounding blanks ("prices " finds
     // "PRICES"); an exact name wins.
-    bool readSheet(const QString& name, SheetTable* table, QString* error);
+    [[nodiscard]] bool readSheet(const QString& name, SheetTable* table, QString* error);
     // Every row of the sheet that holds anything, heading or not, typed as
     // above, with its row number in the sheet (from 1).
-    bool readRows(const QString& name, QList<QVariantList>* rows, QList<int>* rowNumbers, QString* error);
+    [[nodiscard]] bool readRows(const QString& name, QList<QVariantList>* rows, QList<int>* rowNumbers, QString* error);
 
     // Called for every row that holds anything, heading or not, top to
     // bottom, with its row number in the sheet (from 1) and its cells typed
@@ -88,11 +88,11 @@ public:
     // only that the sheet could not be read (then *error says why). Rows
     // after a stop are not read at all.
     using RowFunction = std::function<bool(int rowNumber, const QVariantList& cells)>;
-    bool forEachRow(const QString& name, const RowFunction& row, QString* error);
+    [[nodiscard]] bool forEachRow(const QString& name, const RowFunction& row, QString* error);
 
     // Opens, reads the sheet and checks that every required heading is there.
-    static bool readTable(const QString& path, const QString& sheet, const QStringList& requiredHeadings,
-                          SheetTable* table, QString* error);
+    [[nodiscard]] static bool readTable(const QString& path, const QString& sheet, const QStringList& requiredHeadings,
+                                        SheetTable* table, QString* error);
 
     // "A", "B", ... "AA" for a column index from 0.
     static QString columnName(int column);

@@ -40,10 +40,10 @@ public:
 
     // constantMemory off keeps every row until close(), which lets a sheet
     // be written after another one was begun.
-    bool open(const QString& path, const QString& title, QString* error, bool constantMemory = true);
+    [[nodiscard]] bool open(const QString& path, const QString& title, QString* error, bool constantMemory = true);
     // Begins a sheet; the columns' looks apply to the cells written in it.
-    bool addSheet(const QString& name, const QString& fontName, double fontSize, const QList<StreamColumn>& columns,
-                  QString* error);
+    [[nodiscard]] bool addSheet(const QString& name, const QString& fontName, double fontSize,
+                                const QList<StreamColumn>& columns, QString* error);
 
     // The row the next cells go to, from 0; moves only forward.
     qint64 row() const { return m_row; }
@@ -70,7 +70,7 @@ public:
 
     // Sets the column widths (fitted ones from what was written), finishes
     // the file and moves it into place.
-    bool close(QString* error);
+    [[nodiscard]] bool close(QString* error);
     // Gives up: nothing reaches the target.
     void discard();
 

@@ -45,11 +45,11 @@ public:
     static constexpr int maxColumns = 16384;
 
     // The sheet from a clipboard table (heading row first, tab-separated).
-    static bool writeTable(const QString& path, const QString& clipboardText, const SheetLayout& layout,
-                           const QString& title, QString* error);
+    [[nodiscard]] static bool writeTable(const QString& path, const QString& clipboardText, const SheetLayout& layout,
+                                         const QString& title, QString* error);
 
     // A workbook with one empty sheet.
-    static bool writeEmpty(const QString& path, const QString& sheetName, QString* error);
+    [[nodiscard]] static bool writeEmpty(const QString& path, const QString& sheetName, QString* error);
 
     // Dates without a prescribed format show as the screens show them: the
     // system's short date with a four-digit year, as an Excel number format.

@@ -22,7 +22,7 @@ public:
     // Reads the sheet at the given position of the workbook's sheet list
     // (from 0, as FreeXL counts them). False with the reason when the
     // workbook cannot be read so far.
-    bool read(const QString& path, int sheetIndex, QString* error);
+    [[nodiscard]] bool read(const QString& path, int sheetIndex, QString* error);
 
     enum class Found
     {

@@ -22,7 +22,7 @@ class XmlRewrite
 public:
     virtual ~XmlRewrite() = default;
 
-    bool run(const QByteArray& in, QByteArray* out, QString* error);
+    [[nodiscard]] bool run(const QByteArray& in, QByteArray* out, QString* error);
     // Whether anything differs from the part read.
     bool changed() const { return m_changed; }
 

@@ -26,12 +26,12 @@ public:
 
     // Every entry of the package in its stored order; false with a reason
     // when the file is missing or not a zip package.
-    static bool read(const QString& path, QList<Entry>* entries, QString* error);
+    [[nodiscard]] static bool read(const QString& path, QList<Entry>* entries, QString* error);
     // One entry; false when the package or the entry is missing.
-    static bool readEntry(const QString& path, const QString& name, QByteArray* data, QString* error);
+    [[nodiscard]] static bool readEntry(const QString& path, const QString& name, QByteArray* data, QString* error);
 
     // Writes the package through AtomicFile: a failure never leaves half a file.
-    static bool write(const QString& path, const QList<Entry>& entries, QString* error);
+    [[nodiscard]] static bool write(const QString& path, const QList<Entry>& entries, QString* error);
 };
 
 // One entry of a package read in pieces as a sequential device, for parts
@@ -45,7 +45,7 @@ public:
     ZipEntryDevice();
     ~ZipEntryDevice() override;
 
-    bool openEntry(const QString& path, const QString& name, QString* error);
+    [[nodiscard]] bool openEntry(const QString& path, const QString& name, QString* error);
     // Whether the last openEntry() failed because the package has no such
     // part (rather than a part that cannot be read).
     bool missing() const { return m_missing; }
@@ -53,7 +53,7 @@ public:
     QString failure() const { return m_failure; }
     // Reads whatever is left and checks the part's size and checksum;
     // false with the reason when it is damaged.
-    bool finish(QString* error);
+    [[nodiscard]] bool finish(QString* error);
 
     bool isSequential() const override { return true; }
     bool atEnd() const override { return m_ended && QIODevice::bytesAvailable() == 0; }

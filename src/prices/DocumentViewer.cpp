@@ -48,7 +48,10 @@ QWidget* DocumentViewer::show(QWidget* parent, const QString& path, QString* err
     }
     const Kind kind = kindOf(path);
     if (kind == Kind::Other) {
-        Desktop::openFile(path, error);
+        // The desktop's own program shows it; *error only when that failed.
+        QString why;
+        if (!Desktop::openFile(path, &why))
+            *error = why;
         return nullptr;
     }
     auto* window = new QWidget(parent, Qt::Window);

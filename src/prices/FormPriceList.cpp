@@ -7,6 +7,7 @@
 #include "prices/PriceList.h"
 #include "shell/EditToolbar.h"
 #include "shell/FileDialog.h"
+#include "shell/GridFollow.h"
 #include "shell/HelpKey.h"
 #include "shell/HintFrame.h"
 #include "shell/MessageBox.h"
@@ -133,18 +134,9 @@ void FormPriceList::connectCommands()
     connect(m_ui->CommandView, &QPushButton::clicked, this, &FormPriceList::viewDocument);
     if (!m_products)
         return;
-    connect(m_ui->DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (current.isValid() && current.row() != m_products->position())
-                    m_products->moveTo(current.row());
-            });
-    connect(m_products, &RecordSet::currentChanged, this, [this] {
-        const int position = m_products->position();
-        const QModelIndex current = m_ui->DBGrid1->model()->index(position, 0);
-        if (current.isValid() && m_ui->DBGrid1->currentIndex().row() != position)
-            m_ui->DBGrid1->setCurrentIndex(current);
-        showDocumentButtons();
-    });
+    // Every error of the list is said as it happens (below).
+    followGrid(m_ui->DBGrid1, m_products);
+    connect(m_products, &RecordSet::currentChanged, this, &FormPriceList::showDocumentButtons);
     connect(m_products, &RecordSet::valueChanged, this, [this](const QString& column) {
         if (column == kDocument)
             showDocumentButtons();

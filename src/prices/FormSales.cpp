@@ -150,15 +150,17 @@ void FormSales::offerHeadings()
     WorkbookReader reader;
     QString ignored;
     // Only the heading row is read, however long the sheet.
-    if (!path.isEmpty() && !sheet.isEmpty() && reader.open(path, &ignored))
-        reader.forEachRow(
+    // A sheet that cannot be read offers no headings; the import says why.
+    if (!path.isEmpty() && !sheet.isEmpty() && reader.open(path, &ignored) &&
+        !reader.forEachRow(
             sheet,
             [&headings](int, const QVariantList& cells) {
                 for (const QVariant& cell : cells)
                     headings << cell.toString().trimmed();
                 return false;
             },
-            &ignored);
+            &ignored))
+        headings.clear();
     headings = SalesFigures::columnNames(headings);
     for (QComboBox* combo : {m_ui->TextDate, m_ui->TextAC}) {
         const QSignalBlocker blocker(combo);

@@ -135,7 +135,11 @@ bool FormSalesFigures::Load(QString* error)
 void FormSalesFigures::fillChartColumns()
 {
     Database* user = m_figures->database();
-    const QStringList numeric = SalesFigures::numericColumns(*user, m_accountColumn);
+    QStringList numeric;
+    QString error;
+    const bool read = SalesFigures::numericColumns(*user, m_accountColumn, &numeric, &error);
+    if (!read)
+        MessageBox::critical(this, error);
     // Without a numeric column there is nothing to total.
     if (numeric.isEmpty()) {
         m_ui->FrameChart->hide();
@@ -143,8 +147,8 @@ void FormSalesFigures::fillChartColumns()
         return;
     }
     UserSettings settings(user);
-    settings.load();
-    QString chosen = settings.salesChartColumn();
+    // Without the settings the last numeric column is the one charted.
+    QString chosen = settings.load() ? settings.salesChartColumn() : QString();
     if (!numeric.contains(chosen))
         chosen = numeric.last();
     const QSignalBlocker blocker(m_ui->ComboChartColumn);
@@ -260,8 +264,9 @@ void FormSalesFigures::refreshDerived()
 
 void FormSalesFigures::closeEvent(QCloseEvent* event)
 {
-    if (m_figures)
-        m_figures->close();
+    // The figures are only read here; a close refused still lets the screen go.
+    if (m_figures && !m_figures->close())
+        qWarning("%s", qPrintable(m_figures->lastError()));
     m_timer->stop();
     CompanyScreen::closeEvent(event);
 }

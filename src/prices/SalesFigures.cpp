@@ -67,12 +67,12 @@ QString SalesFigures::queryPlan(Database& user, const QString& accountColumn, co
 {
     QSqlQuery q(user.connection());
     QStringList steps;
-    if (q.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + figuresSql(accountColumn, dateColumn))) {
-        q.addBindValue(QString());
-        if (q.exec())
-            while (q.next())
-                steps << q.value(3).toString();
-    }
+    if (!user.prepare(q, QStringLiteral("EXPLAIN QUERY PLAN ") + figuresSql(accountColumn, dateColumn), {QString()}))
+        return QStringLiteral("No plan: ") + user.lastError();
+    if (!q.exec())
+        return QStringLiteral("No plan: ") + user.describe(q.lastError().text());
+    while (q.next())
+        steps << q.value(3).toString();
     return steps.join(QLatin1Char('\n'));
 }
 
@@ -92,20 +92,26 @@ ReportDescription SalesFigures::exportReport(const QString& accountColumn, const
     return r;
 }
 
-QStringList SalesFigures::numericColumns(Database& user, const QString& accountColumn)
+bool SalesFigures::numericColumns(Database& user, const QString& accountColumn, QStringList* numeric, QString* error)
 {
-    QStringList numeric;
+    numeric->clear();
     QSqlQuery q(user.connection());
-    if (!q.exec(QStringLiteral("SELECT name, type FROM pragma_table_info('SALES')")))
-        return numeric;
+    if (!user.prepare(q, QStringLiteral("SELECT name, type FROM pragma_table_info('SALES')"))) {
+        *error = user.lastError();
+        return false;
+    }
+    if (!q.exec()) {
+        *error = user.describe(q.lastError().text());
+        return false;
+    }
     while (q.next()) {
         const QString type = q.value(1).toString();
         const QString name = q.value(0).toString();
         if ((type == QLatin1String("INTEGER") || type == QLatin1String("REAL")) &&
             name.compare(accountColumn.trimmed(), Qt::CaseInsensitive) != 0)
-            numeric << name;
+            *numeric << name;
     }
-    return numeric;
+    return true;
 }
 
 QList<SalesFigures::Month> SalesFigures::monthlyTotals(const QList<Sale>& sales)
@@ -139,8 +145,12 @@ bool SalesFigures::monthlyTotals(Database& user, const QString& accountColumn, c
                                        "AND %2 IS NOT NULL GROUP BY month")
                             .arg(quoted(accountColumn), quoted(dateColumn), quoted(valueColumn));
     QSqlQuery q(user.connection());
-    if (!user.prepare(q, sql, {account}) || !q.exec()) {
-        *error = user.lastError().isEmpty() ? q.lastError().text() : user.lastError();
+    if (!user.prepare(q, sql, {account})) {
+        *error = user.lastError();
+        return false;
+    }
+    if (!q.exec()) {
+        *error = user.describe(q.lastError().text());
         return false;
     }
     QList<Sale> sales;

@@ -68,8 +68,10 @@ public:
                                           const QString& account);
 
     // The columns of SALES whose values are all numbers (the account
-    // column left out), in the table's order.
-    static QStringList numericColumns(Database& user, const QString& accountColumn);
+    // column left out), in the table's order; false, with *error, when
+    // the table could not be read.
+    [[nodiscard]] static bool numericColumns(Database& user, const QString& accountColumn, QStringList* numeric,
+                                             QString* error);
 
     struct Month
     {

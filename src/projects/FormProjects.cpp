@@ -178,9 +178,10 @@ void FormProjects::connectCommands()
         const QString status = m_ui->ComboStatus->itemText(index);
         if (m_projects->value(QStringLiteral("AUTONUMBER")).toLongLong() != m_picked)
             return;
-        m_projects->setValue(QStringLiteral("TEXT03"), status);
         QString error;
-        if (!requery(m_status, &error))
+        if (!m_projects->setValue(QStringLiteral("TEXT03"), status))
+            MessageBox::critical(this, m_projects->lastError());
+        else if (!requery(m_status, &error))
             MessageBox::critical(this, error);
     });
     connect(m_ui->CommandNew, &QPushButton::clicked, this, &FormProjects::newProject);
@@ -201,8 +202,8 @@ void FormProjects::connectCommands()
     connect(m_ui->MonthView2, &QCalendarWidget::activated, this, &FormProjects::chooseFollowUpDate);
     connect(m_ui->Check1, &QCheckBox::toggled, this, &FormProjects::followUpAllToggled);
     connect(m_ui->TEXT04, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (m_projects && m_picked)
-            m_projects->setValue(QStringLiteral("TEXT04"), text);
+        if (m_projects && m_picked && !m_projects->setValue(QStringLiteral("TEXT04"), text))
+            MessageBox::critical(this, m_projects->lastError());
     });
     connect(m_ui->CommandOutlook, &QPushButton::clicked, this, &FormProjects::saveFollowUp);
     connect(m_ui->CommandDelete, &QPushButton::clicked, this, &FormProjects::deleteProject);
@@ -262,8 +263,8 @@ void FormProjects::clearPick()
     // The steps shown belong to the picked project only: without one there
     // are none, and nothing can be added to them.
     m_picked = 0;
-    if (m_steps && !m_steps->isNewRow())
-        m_steps->close();
+    if (m_steps && !m_steps->isNewRow() && !m_steps->close())
+        MessageBox::critical(this, m_steps->lastError());
     setEditingSteps(false);
     m_ui->FrameAction->hide();
     m_ui->CommandEdit->hide();
@@ -340,9 +341,12 @@ void FormProjects::newProject()
         MessageBox::critical(this, m_projects->lastError());
         return;
     }
-    m_projects->setValue(QStringLiteral("NUMBER01"), loadedCompanyKey());
-    m_projects->setValue(QStringLiteral("DATE01"), Clock::today());
-    m_projects->setValue(QStringLiteral("TEXT03"), ProjectTexts::active());
+    if (!m_projects->setValues({{QStringLiteral("NUMBER01"), loadedCompanyKey()},
+                                {QStringLiteral("DATE01"), Clock::today()},
+                                {QStringLiteral("TEXT03"), ProjectTexts::active()}})) {
+        MessageBox::critical(this, m_projects->lastError());
+        return;
+    }
     {
         const QSignalBlocker blocker(m_ui->ComboStatus);
         m_ui->ComboStatus->setCurrentText(ProjectTexts::active());
@@ -351,7 +355,9 @@ void FormProjects::newProject()
         MessageBox::critical(this, ProjectTexts::noIndustryGroup());
     {
         const QSignalBlocker blocker(m_ui->DBComboProjectName);
-        m_projectTypes->refresh();
+        // Without the list a name can still be typed.
+        if (!m_projectTypes->refresh())
+            MessageBox::critical(this, m_projectTypes->lastError());
         m_ui->DBComboProjectName->setCurrentIndex(-1);
         m_ui->DBComboProjectName->clearEditText();
     }
@@ -369,7 +375,10 @@ void FormProjects::chooseIndustryGroup(int row)
         MessageBox::critical(this, ProjectTexts::noIndustryGroup());
         return;
     }
-    m_projects->setValue(QStringLiteral("TEXT01"), m_industryGroups->valueAt(row, column));
+    if (!m_projects->setValue(QStringLiteral("TEXT01"), m_industryGroups->valueAt(row, column))) {
+        MessageBox::critical(this, m_projects->lastError());
+        return;
+    }
     m_ui->FrameProjectName->show();
     m_ui->FrameStatus->hide();
 }
@@ -378,14 +387,18 @@ void FormProjects::nameProject(const QString& name)
 {
     if (!m_projects || !m_projects->isNewRow())
         return;
-    m_projects->setValue(QStringLiteral("TEXT02"), name);
+    if (!m_projects->setValue(QStringLiteral("TEXT02"), name))
+        MessageBox::critical(this, m_projects->lastError());
     m_ui->CommandDone->setVisible(!name.trimmed().isEmpty());
 }
 
 void FormProjects::finishProject()
 {
-    if (m_projects->isNewRow() && projectText(QStringLiteral("TEXT02")).trimmed().isEmpty())
-        m_projects->deleteCurrent();
+    if (m_projects->isNewRow() && projectText(QStringLiteral("TEXT02")).trimmed().isEmpty() &&
+        !m_projects->deleteCurrent()) {
+        MessageBox::critical(this, m_projects->lastError());
+        return;
+    }
     QString error;
     if (!requery(m_status, &error))
         MessageBox::critical(this, error);
@@ -436,7 +449,8 @@ void FormProjects::deleteProject()
         MessageBox::information(this, ProjectTexts::noProjectsToDelete() + QStringLiteral("\n") + why);
         // The sets forgot rows the rollback brought back.
         clearPick();
-        m_projects->refresh();
+        if (!m_projects->refresh())
+            MessageBox::critical(this, m_projects->lastError());
         return;
     }
     clearPick();

@@ -36,8 +36,11 @@ void FormProjects::newActionStep()
         MessageBox::critical(this, m_steps->lastError());
         return;
     }
-    m_steps->setValue(QStringLiteral("NUMBER01"), m_picked);
-    m_steps->setValue(QStringLiteral("NUMBER02"), loadedCompanyKey());
+    if (!m_steps->setValues(
+            {{QStringLiteral("NUMBER01"), m_picked}, {QStringLiteral("NUMBER02"), loadedCompanyKey()}})) {
+        MessageBox::critical(this, m_steps->lastError());
+        return;
+    }
     {
         const QSignalBlocker blocker(m_ui->TextAction);
         m_ui->TextAction->clear();
@@ -59,7 +62,10 @@ void FormProjects::chooseStepDate(const QDate& date)
         return;
     m_ui->FrameNew->show();
     m_ui->TextDate->setText(DateText::toDisplay(date));
-    m_steps->setValue(kStepDate, date);
+    if (!m_steps->setValue(kStepDate, date)) {
+        MessageBox::critical(this, m_steps->lastError());
+        return;
+    }
     m_ui->CommandSaveAction->show();
     m_ui->CommandFollowUp->show();
     m_ui->MonthView1->hide();
@@ -77,8 +83,8 @@ void FormProjects::actionTextChanged()
         m_ui->TextAction->setPlainText(line);
         m_ui->TextAction->moveCursor(QTextCursor::End);
     }
-    if (m_steps && m_steps->isNewRow())
-        m_steps->setValue(kStepText, line);
+    if (m_steps && m_steps->isNewRow() && !m_steps->setValue(kStepText, line))
+        MessageBox::critical(this, m_steps->lastError());
 }
 
 void FormProjects::setEditingSteps(bool editing)
@@ -141,7 +147,8 @@ void FormProjects::chooseFollowUpDate(const QDate& date)
     hints()->hide();
     m_ui->MonthView2->hide();
     m_ui->DATE02->setText(DateText::toDisplay(date));
-    m_projects->setValue(QStringLiteral("DATE02"), date);
+    if (!m_projects->setValue(QStringLiteral("DATE02"), date))
+        MessageBox::critical(this, m_projects->lastError());
     m_ui->Check1->setText(ProjectTexts::followUpAllCaption(companyName()));
     followUpAllToggled(m_ui->Check1->isChecked());
 }
@@ -153,7 +160,8 @@ void FormProjects::followUpAllToggled(bool all)
     const QString note = all ? ProjectTexts::followUpAll(companyName())
                              : ProjectTexts::followUp(companyName(), projectText(QStringLiteral("TEXT02")));
     m_ui->TEXT04->setText(note);
-    m_projects->setValue(QStringLiteral("TEXT04"), note);
+    if (!m_projects->setValue(QStringLiteral("TEXT04"), note))
+        MessageBox::critical(this, m_projects->lastError());
 }
 
 void FormProjects::saveFollowUp()

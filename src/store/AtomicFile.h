@@ -29,20 +29,20 @@ public:
     AtomicFile& operator=(const AtomicFile&) = delete;
 
     // Creates the temporary file beside the target and opens file() on it.
-    bool open(QString* error);
+    [[nodiscard]] bool open(QString* error);
     QFile& file() { return m_file; }
     QString temporaryPath() const { return m_temporary; }
     QString targetPath() const { return m_target; }
 
     // Flushes the temporary file and moves it over the target.
-    bool commit(QString* error);
+    [[nodiscard]] bool commit(QString* error);
     // Gives up: the temporary file is removed and the target is untouched.
     void discard();
 
     // The whole content at once.
-    static bool write(const QString& path, const QByteArray& data, QString* error);
+    [[nodiscard]] static bool write(const QString& path, const QByteArray& data, QString* error);
     // A copy of the file source, streamed.
-    static bool copy(const QString& source, const QString& target, QString* error);
+    [[nodiscard]] static bool copy(const QString& source, const QString& target, QString* error);
 
     // Whether the user marked an existing file read-only (its owner may not
     // write it), also where the system would let this user replace it: a

@@ -33,7 +33,7 @@ bool buildFile(const QString& path, const std::function<bool(Database&)>& fill, 
         Transaction transaction(db);
         if (!transaction.isActive() || !fill(db) || !transaction.commit()) {
             *error = db.lastError();
-            db.close();
+            db.discard();
             QFile::remove(partial);
             return false;
         }
@@ -64,7 +64,7 @@ bool installReplication(const QString& path, QString* error)
     Database db;
     if (!db.open(path) || !ReplicationSchema::install(db)) {
         *error = db.lastError();
-        db.close();
+        db.discard();
         QFile::remove(path);
         return false;
     }

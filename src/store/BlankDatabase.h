@@ -23,15 +23,15 @@ class BlankDatabase
 {
 public:
     // The shared database: every table, the one TABLE02 row, empty master tables.
-    static bool createShared(const QString& path, const BlankDatabaseSettings& settings, QString* error);
+    [[nodiscard]] static bool createShared(const QString& path, const BlankDatabaseSettings& settings, QString* error);
     // The local settings database with its two settings rows.
-    static bool createUser(const QString& path, QString* error);
+    [[nodiscard]] static bool createUser(const QString& path, QString* error);
 
     // True when the open file holds the tables of a Tavrel shared database.
     static bool isSharedDatabase(Database& db, QString* error);
 
     // Temp.db and User.db in the current home folder, each only when missing.
-    static bool ensureHomeDatabases(QString* error);
+    [[nodiscard]] static bool ensureHomeDatabases(QString* error);
 };
 
 } // namespace tavrel

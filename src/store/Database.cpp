@@ -64,7 +64,10 @@ bool Database::create(const QString& path)
 
 bool Database::openConnection(const QString& path, bool mustExist, OpenMode mode)
 {
-    close();
+    // A file opened before is let go first; one the engine would not let go
+    // is a leak of that file's, not a reason to refuse this one.
+    if (!close())
+        qWarning("%s", qPrintable(m_lastError));
     m_path = QFileInfo(path).absoluteFilePath();
     const QFileInfo info(m_path);
     if (mustExist && !info.exists()) {
@@ -86,7 +89,7 @@ bool Database::openConnection(const QString& path, bool mustExist, OpenMode mode
             m_lastError = describe(engineText(db.lastError()));
     }
     if (!opened) {
-        close();
+        discard();
         return false;
     }
     registerUnicodeLike(handle());
@@ -100,17 +103,13 @@ bool Database::openConnection(const QString& path, bool mustExist, OpenMode mode
             return lock.commit();
         }();
         if (!locked) {
-            const QString error = m_lastError;
-            close();
-            m_lastError = error;
+            discard();
             return false;
         }
     }
     // Reading the catalogue proves the file is a database and is not locked.
     if (!scalar(QStringLiteral("SELECT count(*) FROM sqlite_master")).isValid()) {
-        const QString error = m_lastError;
-        close();
-        m_lastError = error;
+        discard();
         return false;
     }
     return true;
@@ -148,6 +147,13 @@ bool Database::close()
         return true;
     m_lastError = failure;
     return false;
+}
+
+void Database::discard()
+{
+    const QString error = m_lastError;
+    static_cast<void>(close());
+    m_lastError = error;
 }
 
 bool Database::isOpen() const

@@ -41,12 +41,15 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    bool open(const QString& path, OpenMode mode = OpenMode::Shared);
-    bool create(const QString& path); // fails when the file exists
+    [[nodiscard]] bool open(const QString& path, OpenMode mode = OpenMode::Shared);
+    [[nodiscard]] bool create(const QString& path); // fails when the file exists
     // False, with lastError(), when the engine refused to let the file go
     // (a statement prepared on handle() is still alive): the connection and
     // its descriptor then stay open until the program ends.
-    bool close();
+    [[nodiscard]] bool close();
+    // Closes after a failure, keeping lastError() as the failure left it; a
+    // connection the engine will not let go stays open as close() says.
+    void discard();
 
     bool isOpen() const;
     QString path() const { return m_path; }
@@ -55,10 +58,10 @@ public:
     sqlite3* handle() const;
 
     // Runs one statement with bound values; false with lastError() on failure.
-    bool exec(const QString& sql, const QVariantList& params = {});
+    [[nodiscard]] bool exec(const QString& sql, const QVariantList& params = {});
     // Runs a query and returns the first column of its first row (invalid when none).
     QVariant scalar(const QString& sql, const QVariantList& params = {});
-    bool prepare(QSqlQuery& query, const QString& sql, const QVariantList& params = {});
+    [[nodiscard]] bool prepare(QSqlQuery& query, const QString& sql, const QVariantList& params = {});
 
     QString lastError() const { return m_lastError; }
     void setLastError(const QString& error) { m_lastError = error; }
@@ -73,7 +76,7 @@ public:
     static int busyTimeout();
 
 private:
-    bool openConnection(const QString& path, bool mustExist, OpenMode mode);
+    [[nodiscard]] bool openConnection(const QString& path, bool mustExist, OpenMode mode);
 
     QString m_connectionName;
     QString m_path;

@@ -73,7 +73,8 @@ Database* Databases::shared(QString* error)
     // read-only) is used without them.
     if (db && !wasOpen) {
         for (const QString& sql : SchemaDefinition::sharedIndexSql())
-            db->exec(sql);
+            if (!db->exec(sql))
+                break;
         db->setLastError({});
     }
     return db;
@@ -90,7 +91,11 @@ void closeSlot(std::unique_ptr<Database>& slot)
 {
     if (!slot)
         return;
-    RecordSet::storeAllPendingOn(slot.get());
+    // The program's end has asked each screen to store its edits already;
+    // what is still refused here can only be told to the log.
+    QString error;
+    if (!RecordSet::storeAllPendingOn(slot.get(), &error))
+        qWarning("Changes to %s were not stored: %s", qPrintable(slot->fileName()), qPrintable(error));
     RecordSet::detachAllFrom(slot.get());
     slot.reset();
 }

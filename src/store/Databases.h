@@ -26,7 +26,7 @@ public:
     // is still open on it (the screens using it must be unloaded first) or
     // an edit could not be stored; then it stays open and error says why.
     // True when nothing was open.
-    static bool releaseShared(QString* error);
+    [[nodiscard]] static bool releaseShared(QString* error);
 
     // Close whatever still uses the file: pending edits are stored where
     // they can be, and record sets still on the database are closed and

@@ -58,11 +58,16 @@ FieldBinder::FieldBinder(RecordSet* records, QObject* parent) : QObject(parent),
 
 bool FieldBinder::bind(QObject* widget, const QString& column, const QByteArray& property, Acceptor accept)
 {
-    if (!widget)
+    if (!widget) {
+        qWarning("No widget to bind to %s", qPrintable(column));
         return false;
+    }
     const QMetaProperty meta = findProperty(widget, property);
-    if (!meta.isValid())
+    if (!meta.isValid()) {
+        qWarning("%s has no property %s to bind to %s", qPrintable(widget->objectName()), property.constData(),
+                 qPrintable(column));
         return false;
+    }
     Binding binding{widget, column, meta.name(), std::move(accept)};
     m_bindings.append(binding);
     // A generic property has no typed signal, so the notify signal is joined by
@@ -142,8 +147,10 @@ void FieldBinder::onWidgetEdited()
         if (b.accept && !b.accept(edited))
             continue;
         m_showing = true;
-        m_records->setValue(b.column, edited);
+        const bool taken = m_records->setValue(b.column, edited);
         m_showing = false;
+        if (!taken)
+            emit editRefused(widget, m_records->lastError());
     }
 }
 

@@ -27,7 +27,9 @@ public:
     using Acceptor = std::function<bool(const QVariant&)>;
 
     // Binds the widget's user property (or the named one) to a column.
-    // A check box bound to a text column stores "1" and "0".
+    // A check box bound to a text column stores "1" and "0". False, with a
+    // warning in the log, for a widget without that property: a fault of the
+    // screen's code, not of anything the user did.
     bool bind(QObject* widget, const QString& column, const QByteArray& property = {}, Acceptor accept = {});
     void unbind(QObject* widget);
 
@@ -35,6 +37,12 @@ public:
     void showCurrent();
 
     RecordSet* records() const { return m_records; }
+
+signals:
+    // An edit the field cannot hold yet (a date typed halfway, text in a
+    // number field): the row keeps its value and the widget what was typed,
+    // so typing can go on; the screen may say why.
+    void editRefused(QObject* widget, const QString& error);
 
 private slots:
     // Joined to each widget's notify signal by name.

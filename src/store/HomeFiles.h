@@ -18,7 +18,7 @@ public:
     // Copies every delivered file that the home folder lacks; the manual is
     // also replaced by a newer one, files users edit never are. Files missing
     // from the data folder are listed in *missing and skipped.
-    static bool deliver(QString* error, QStringList* missing = nullptr);
+    [[nodiscard]] static bool deliver(QString* error, QStringList* missing = nullptr);
 
     static QStringList deliveredNames();
 };

@@ -16,7 +16,7 @@ public:
 
     // Makes the folder and its Temp/ subfolder when missing and checks that
     // both can be written. On failure returns false with a readable reason.
-    static bool prepare(const QString& path, QString* error);
+    [[nodiscard]] static bool prepare(const QString& path, QString* error);
 
     // Selects the home folder of this process; every file name below is
     // taken from it.

@@ -20,7 +20,7 @@ public:
     HomeLock& operator=(const HomeLock&) = delete;
 
     // False with a readable reason when another process holds the folder.
-    bool acquire(const QString& folder, QString* error);
+    [[nodiscard]] bool acquire(const QString& folder, QString* error);
     void release();
     bool isHeld() const;
 

@@ -31,14 +31,14 @@ public:
 
     // Waits up to waitMilliseconds for the lock. A stale lock broken on the
     // way is described in note (empty otherwise); error is set on failure.
-    bool acquire(int waitMilliseconds, QString* note, QString* error);
+    [[nodiscard]] bool acquire(int waitMilliseconds, QString* note, QString* error);
     void release();
     bool isHeld() const { return m_held; }
     QString path() const { return m_path; }
 
     // For an administrator: removes the lock of the given database unless
     // its holder is a live process on this computer.
-    static bool unlock(const QString& databasePath, QString* message);
+    [[nodiscard]] static bool unlock(const QString& databasePath, QString* message);
 
     static QString lockPathFor(const QString& databasePath);
     static bool readHolder(const QString& lockPath, Holder* holder);

@@ -11,6 +11,17 @@ PickListModel::PickListModel(RecordSet* records, const QString& column, QObject*
 {
 }
 
+PickListModel* PickListModel::read(Database* db, const QString& setName, const QString& sql, const QString& column,
+                                   QObject* owner, QString* error)
+{
+    auto* records = new RecordSet(db, owner);
+    records->setObjectName(setName);
+    records->setRecordSource(sql);
+    if (!records->refresh() && error)
+        *error = records->lastError();
+    return new PickListModel(records, column, owner);
+}
+
 int PickListModel::columnOfField(const QString& field) const
 {
     return field.compare(m_column, Qt::CaseInsensitive) == 0 ? 0 : -1;

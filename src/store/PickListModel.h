@@ -16,6 +16,12 @@ class PickListModel : public RecordSetModel<QAbstractListModel>
 public:
     PickListModel(RecordSet* records, const QString& column, QObject* parent = nullptr);
 
+    // A pick list read now from its own record set (named setName, on the
+    // query sql), both owned by owner. A list that could not be read is
+    // empty, and *error says why; *error is left alone otherwise.
+    static PickListModel* read(Database* db, const QString& setName, const QString& sql, const QString& column,
+                               QObject* owner, QString* error);
+
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 

@@ -430,4 +430,12 @@ bool RecordSet::setValue(const QString& column, const QVariant& value)
     return true;
 }
 
+bool RecordSet::setValues(std::initializer_list<std::pair<QString, QVariant>> values)
+{
+    for (const auto& [column, value] : values)
+        if (!setValue(column, value))
+            return false;
+    return true;
+}
+
 } // namespace tavrel

@@ -10,6 +10,8 @@
 #include <QVariant>
 
 #include <functional>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace tavrel {
@@ -68,19 +70,19 @@ public:
 
     // Stores pending edits, runs the record source again and makes the first
     // row current (none when the result is empty).
-    bool refresh();
+    [[nodiscard]] bool refresh();
     // Lists another record source: setRecordSource() and refresh() in one,
     // false with *error when the list could not be read.
-    bool requery(const QString& tableOrQuery, const QVariantList& params, QString* error);
+    [[nodiscard]] bool requery(const QString& tableOrQuery, const QVariantList& params, QString* error);
     // Stores pending edits and forgets the rows.
-    bool close();
+    [[nodiscard]] bool close();
     bool isOpen() const { return m_open; }
 
-    bool moveFirst();
-    bool moveNext();
-    bool movePrevious();
-    bool moveLast();
-    bool moveTo(int position);
+    [[nodiscard]] bool moveFirst();
+    [[nodiscard]] bool moveNext();
+    [[nodiscard]] bool movePrevious();
+    [[nodiscard]] bool moveLast();
+    [[nodiscard]] bool moveTo(int position);
 
     bool isBOF() const;
     bool isEOF() const;
@@ -92,16 +94,16 @@ public:
     const std::vector<qint64>& rowIds() const { return m_rowIds; }
 
     Bookmark bookmark() const;
-    bool moveToBookmark(const Bookmark& bookmark);
+    [[nodiscard]] bool moveToBookmark(const Bookmark& bookmark);
 
     // Appends a blank row and makes it current; it is stored at the next
     // move, refresh or close, even when no field was filled in.
-    bool addNew();
+    [[nodiscard]] bool addNew();
     bool isNewRow() const { return m_isNew; }
     // Deletes the current row; the row that followed it becomes current.
-    bool deleteCurrent();
+    [[nodiscard]] bool deleteCurrent();
     // Writes pending edits now (what a move does first).
-    bool storePending();
+    [[nodiscard]] bool storePending();
     bool hasPendingEdits() const { return m_isNew || !m_pending.isEmpty(); }
 
     QStringList columnNames() const { return m_columnNames; }
@@ -113,7 +115,10 @@ public:
     // QDate, numbers as qint64, text as QString, empty fields as null.
     QVariant value(const QString& column) const;
     QVariant value(int column) const;
-    bool setValue(const QString& column, const QVariant& value);
+    [[nodiscard]] bool setValue(const QString& column, const QVariant& value);
+    // Several fields in turn (a new row's defaults); stops at the first
+    // refused, with lastError().
+    [[nodiscard]] bool setValues(std::initializer_list<std::pair<QString, QVariant>> values);
     // A field of any row, for grids and pick lists.
     QVariant valueAt(int row, int column) const;
     // The position of the first row, in the list's order, whose column starts
@@ -131,12 +136,12 @@ public:
 
     // Writes the pending edits of every open record set; runs when the
     // program ends. The errors of the record sets that failed, one a line.
-    static bool storeAllPending(QString* error = nullptr);
+    [[nodiscard]] static bool storeAllPending(QString* error = nullptr);
     // The same for the record sets on one database.
-    static bool storeAllPendingOn(const Database* db, QString* error = nullptr);
+    [[nodiscard]] static bool storeAllPendingOn(const Database* db, QString* error = nullptr);
     // The same for the record sets that belong to one object (a screen and
     // everything on it).
-    static bool storePendingIn(const QObject* owner, QString* error = nullptr);
+    [[nodiscard]] static bool storePendingIn(const QObject* owner, QString* error = nullptr);
     // The record sets open on the database, in no particular order.
     static QList<RecordSet*> openOn(const Database* db);
     // Before the database goes: every record set on it is closed, without
@@ -175,18 +180,18 @@ private:
 
     bool fail(const QString& error);
     // Stores the pending edits of the open record sets chosen.
-    static bool storePendingWhere(const std::function<bool(const RecordSet*)>& chosen, QString* error);
+    [[nodiscard]] static bool storePendingWhere(const std::function<bool(const RecordSet*)>& chosen, QString* error);
     void detach();
-    bool prepareStatements();
+    [[nodiscard]] bool prepareStatements();
     // Hands the row-fetching statement back to the statement cache.
     void releaseFetch();
-    bool loadRows();
+    [[nodiscard]] bool loadRows();
     Keying keyBy(const QString& table);
-    bool moveToPosition(int position);
+    [[nodiscard]] bool moveToPosition(int position);
     void loadCurrent();
     bool fetchRow(qint64 rowId, QVector<QVariant>* values) const;
-    bool writeNewRow();
-    bool writeChanges();
+    [[nodiscard]] bool writeNewRow();
+    [[nodiscard]] bool writeChanges();
     int storedCount() const;
 
     Database* m_db;

@@ -22,8 +22,12 @@ void storeAtProgramEnd()
     if (connected || !QCoreApplication::instance())
         return;
     connected = true;
-    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, QCoreApplication::instance(),
-                     [] { RecordSet::storeAllPending(); });
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, QCoreApplication::instance(), [] {
+        // Nobody is left to ask at this point; the log keeps what was lost.
+        QString error;
+        if (!RecordSet::storeAllPending(&error))
+            qWarning("Changes not stored at the end: %s", qPrintable(error));
+    });
 }
 
 } // namespace
@@ -40,7 +44,8 @@ RecordSet::~RecordSet()
     // handlers that follow the record set may be gone already, so closing
     // tells no one.
     const QSignalBlocker quiet(this);
-    close();
+    if (!close())
+        qWarning("Changes not stored when a list was let go: %s", qPrintable(m_lastError));
     openRecordSets().remove(this);
 }
 

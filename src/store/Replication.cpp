@@ -133,10 +133,11 @@ bool Replication::synchronise(const QString& replicaPath, const QString& masterP
     // An exchange reads many pages of the bookkeeping once each, in no order:
     // from a local disk they are read through a memory map, without a copy
     // into the cache.
+    // Both only make the exchange faster: one refused is not an error.
     for (Database* db : {&masterDb, &replicaDb}) {
-        db->exec(QStringLiteral("PRAGMA cache_size=-%1").arg(kCacheKilobytes));
+        static_cast<void>(db->exec(QStringLiteral("PRAGMA cache_size=-%1").arg(kCacheKilobytes)));
         if (isOnLocalDisk(db->path()))
-            db->exec(QStringLiteral("PRAGMA mmap_size=%1").arg(kMappedBytes));
+            static_cast<void>(db->exec(QStringLiteral("PRAGMA mmap_size=%1").arg(kMappedBytes)));
     }
     QElapsedTimer exchange;
     exchange.start();

@@ -27,7 +27,7 @@ class Replication
 public:
     // Gives the open database the property "Replicable" = "T" and the
     // bookkeeping replication needs; harmless when already done.
-    static bool makeReplicable(Database& db, QString* error);
+    [[nodiscard]] static bool makeReplicable(Database& db, QString* error);
     static bool isReplicable(Database& db);
     static QString property(Database& db, const QString& name);
 
@@ -35,14 +35,15 @@ public:
     // description "Replica of " + the master's full path and an identity and
     // key range of its own. A file already at path is first moved to the
     // Temp folder beside it, so nothing unsynchronised is lost.
-    static bool copyReplica(Database& master, const QString& path, QString* error, QString* backupPath = nullptr);
+    [[nodiscard]] static bool copyReplica(Database& master, const QString& path, QString* error,
+                                          QString* backupPath = nullptr);
 
     // The whole creation as the first-start and maintenance screens and the
     // command line do it: under the master's lock file (no synchronisation
     // may run meanwhile), the master opened for exclusive use and checked to
     // be a Tavrel database, made replicable, and copied to replicaPath.
-    static bool createReplica(const QString& masterPath, const QString& replicaPath, QString* error,
-                              QString* backupPath = nullptr);
+    [[nodiscard]] static bool createReplica(const QString& masterPath, const QString& replicaPath, QString* error,
+                                            QString* backupPath = nullptr);
 
     // One exchange in both directions, in place on both files, under the
     // lock file beside the master. Each file takes the other's changes in one
@@ -51,10 +52,11 @@ public:
     // between the two commits is finished by the next one. Other programs may
     // keep writing the master meanwhile; the engine orders their commits.
     // A replica is only ever synchronised with the master it was made from.
-    static bool synchronise(const QString& replicaPath, const QString& masterPath, SyncReport* report, QString* error);
+    [[nodiscard]] static bool synchronise(const QString& replicaPath, const QString& masterPath, SyncReport* report,
+                                          QString* error);
 
     // Integrity and replication state of a database file, as readable lines.
-    static bool check(const QString& path, QString* report);
+    [[nodiscard]] static bool check(const QString& path, QString* report);
 };
 
 } // namespace tavrel

@@ -29,12 +29,12 @@ class ReplicationSchema
 {
 public:
     // Adds the bookkeeping when missing; every existing row gets its id.
-    static bool install(Database& db);
+    [[nodiscard]] static bool install(Database& db);
     static bool isInstalled(Database& db);
     // Brings the bookkeeping of a file made by an earlier version up to date;
     // a savepoint inside the caller's transaction, if there is one. *changed
     // says whether anything had to be done.
-    static bool upgrade(Database& db, bool* changed);
+    [[nodiscard]] static bool upgrade(Database& db, bool* changed);
 
     // The tables that are synchronised, user tables and the conflict log.
     static QStringList syncedTables();
@@ -44,7 +44,7 @@ public:
     static constexpr qint64 kRangeBits = 32;
 
 private:
-    static bool installTriggers(Database& db);
+    [[nodiscard]] static bool installTriggers(Database& db);
 };
 
 } // namespace tavrel

@@ -27,7 +27,7 @@ public:
 
     // Creates the index and its triggers when missing or made by another
     // version (every report is then noted as changed). False with *error.
-    bool install(QString* error);
+    [[nodiscard]] bool install(QString* error);
     bool isInstalled();
     // Indexes at most limit noted reports (all when limit < 0) in one
     // transaction. The number still noted afterwards, -1 on failure.
@@ -35,9 +35,9 @@ public:
     int pendingCount();
     // Brings the index fully up to date in batches, reporting progress from
     // 0 to 100; rebuilds it when its row count disagrees with the reports.
-    bool bringUpToDate(QString* error, const std::function<void(int)>& progress = {});
+    [[nodiscard]] bool bringUpToDate(QString* error, const std::function<void(int)>& progress = {});
     // Drops the index, its notes and its triggers.
-    bool drop(QString* error);
+    [[nodiscard]] bool drop(QString* error);
 
     enum class Upkeep
     {
@@ -65,7 +65,7 @@ private:
     bool fail(QString* error);
     int storedVersion();
     bool hasAllParts();
-    bool mergeLeftToUpkeep(QString* error);
+    [[nodiscard]] bool mergeLeftToUpkeep(QString* error);
 
     Database& m_db;
 };

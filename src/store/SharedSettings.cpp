@@ -30,7 +30,10 @@ bool SharedSettings::passwordHash(QString* hash)
         return false;
     *hash = m_row->value(QStringLiteral("TEXT02")).toString();
     // Nothing stays open on the shared file between questions.
-    m_row->close();
+    if (!m_row->close()) {
+        m_lastError = m_row->lastError();
+        return false;
+    }
     return true;
 }
 

@@ -21,12 +21,12 @@ public:
     SharedSettings& operator=(const SharedSettings&) = delete;
 
     // False with lastError() when the row cannot be read.
-    bool passwordHash(QString* hash);
-    bool setPasswordHash(const QString& hash);
+    [[nodiscard]] bool passwordHash(QString* hash);
+    [[nodiscard]] bool setPasswordHash(const QString& hash);
     QString lastError() const { return m_lastError; }
 
 private:
-    bool read();
+    [[nodiscard]] bool read();
 
     std::unique_ptr<RecordSet> m_row; // TABLE02
     QString m_lastError;

@@ -184,7 +184,8 @@ bool SqlitePeer::collectChangesFor(const QString& peer, qint64 since, ChangeSet*
             change.whole = true;
             if (!readRow(change.table, rows.int64(2), &change.columns, change.stamp))
                 return false;
-            clocks.bindAll({change.uuid});
+            if (!clocks.bindAll({change.uuid}))
+                return failStatement(clocks);
             while (clocks.next()) {
                 auto it = change.columns.find(clocks.value(0).toString());
                 if (it != change.columns.end())
@@ -376,7 +377,8 @@ bool SqlitePeer::applyRow(const RowChange& change, const QString& peer, qint64 s
     }
     SqliteStatement& local =
         statement(QStringLiteral("SELECT rid, deleted, version, replica, rowid FROM _sync_rows WHERE uuid = ?"));
-    local.bindAll({change.uuid});
+    if (!local.bindAll({change.uuid}))
+        return failStatement(local);
     const bool known = local.next();
     const qint64 rowId = known ? local.int64(0) : 0;
     const bool deletedHere = known && local.int64(1) != 0;
@@ -422,7 +424,8 @@ bool SqlitePeer::insertRow(const RowChange& change, const QString& peer, qint64 
         const QVariant key = change.columns.value(QStringLiteral("AUTONUMBER")).value;
         SqliteStatement& taken =
             statement(QStringLiteral("SELECT count(*) FROM %1 WHERE AUTONUMBER = ?").arg(quoteName(change.table)));
-        taken.bindAll({key});
+        if (!taken.bindAll({key}))
+            return failStatement(taken);
         const bool collision = taken.next() && taken.int64(0) > 0;
         taken.reset();
         if (collision)

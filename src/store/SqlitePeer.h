@@ -29,13 +29,16 @@ public:
     qint64 changeCounter() override;
     qint64 receivedFrom(const QString& peer) override;
     // Changes since the counter, leaving out what came from the given peer.
-    bool collectChangesFor(const QString& peer, qint64 since, ChangeSet* changes);
-    bool collectChanges(qint64 since, ChangeSet* changes) override { return collectChangesFor({}, since, changes); }
+    [[nodiscard]] bool collectChangesFor(const QString& peer, qint64 since, ChangeSet* changes);
+    [[nodiscard]] bool collectChanges(qint64 since, ChangeSet* changes) override
+    {
+        return collectChangesFor({}, since, changes);
+    }
 
-    bool begin() override;
-    bool apply(const ChangeSet& changes, const QList<ConflictRecord>& conflicts, const QString& peer,
-               qint64 peerCounter) override;
-    bool commit() override;
+    [[nodiscard]] bool begin() override;
+    [[nodiscard]] bool apply(const ChangeSet& changes, const QList<ConflictRecord>& conflicts, const QString& peer,
+                             qint64 peerCounter) override;
+    [[nodiscard]] bool commit() override;
     void rollback() override;
     QString error() const override { return m_error; }
 
@@ -48,20 +51,21 @@ private:
     // The read of one column of a row by its rowid; none for a column the
     // table lacks.
     SqliteStatement* columnRead(const QString& table, const QString& column);
-    bool readRow(const QString& table, qint64 rowId, QMap<QString, ColumnChange>* columns, const Stamp& stamp);
-    bool applyRow(const RowChange& change, const QString& peer, qint64 seq);
-    bool insertRow(const RowChange& change, const QString& peer, qint64 seq);
+    [[nodiscard]] bool readRow(const QString& table, qint64 rowId, QMap<QString, ColumnChange>* columns,
+                               const Stamp& stamp);
+    [[nodiscard]] bool applyRow(const RowChange& change, const QString& peer, qint64 seq);
+    [[nodiscard]] bool insertRow(const RowChange& change, const QString& peer, qint64 seq);
     // Columns of rows that exist on both sides are merged in bulk: gathered
     // in a table of the connection's temporary schema, then compared with
     // the local stamps, stamped and written by a few statements.
-    bool beginMerge();
-    bool stageColumns(const RowChange& change, qint64 rowId, const Stamp& rowStamp, qint64 rowRef);
+    [[nodiscard]] bool beginMerge();
+    [[nodiscard]] bool stageColumns(const RowChange& change, qint64 rowId, const Stamp& rowStamp, qint64 rowRef);
     // Gathers the columns when the row is here and not deleted; *staged says
     // whether it was.
-    bool stageIfLive(const RowChange& change, bool* staged);
-    bool mergeStaged(const QString& peer, qint64 seq);
+    [[nodiscard]] bool stageIfLive(const RowChange& change, bool* staged);
+    [[nodiscard]] bool mergeStaged(const QString& peer, qint64 seq);
     // Both sides write the same log row, so it is sent on like any other row.
-    bool writeConflict(const ConflictRecord& conflict, qint64 seq);
+    [[nodiscard]] bool writeConflict(const ConflictRecord& conflict, qint64 seq);
 
     Database& m_db;
     QByteArray m_role;

@@ -31,20 +31,20 @@ public:
     QString error() const { return m_error; }
 
     // Clears earlier bindings and binds values to the placeholders from 1 on.
-    bool bindAll(const QVariantList& values);
-    bool bind(int index, const QVariant& value); // 1-based
+    [[nodiscard]] bool bindAll(const QVariantList& values);
+    [[nodiscard]] bool bind(int index, const QVariant& value); // 1-based
     // Binds a text with no list of values, for statements run many times in
     // a row: its UTF-8 is written into room the statement keeps for the
     // placeholder, which the engine reads without a copy or a conversion of
     // its own. Any other value binds as bind() does.
-    bool bindText(int index, const QString& text);
-    bool bindText(int index, const QVariant& value);
+    [[nodiscard]] bool bindText(int index, const QString& text);
+    [[nodiscard]] bool bindText(int index, const QVariant& value);
 
     // One step: true while a row is ready; false at the end or on error
     // (then error() is set).
     bool next();
     // Runs to completion; false with error() on failure.
-    bool run();
+    [[nodiscard]] bool run();
     void reset();
     void clearBindings();
 

@@ -20,15 +20,15 @@ public:
     virtual qint64 changeCounter() = 0;
     // How far the given peer's changes have been received here.
     virtual qint64 receivedFrom(const QString& peer) = 0;
-    virtual bool collectChanges(qint64 since, ChangeSet* changes) = 0;
+    [[nodiscard]] virtual bool collectChanges(qint64 since, ChangeSet* changes) = 0;
 
     // Applies the other side's changes and the conflicts, and records how far
     // that side has been received, all in one transaction left open until
     // commit() or rollback().
-    virtual bool begin() = 0;
-    virtual bool apply(const ChangeSet& changes, const QList<ConflictRecord>& conflicts, const QString& peer,
-                       qint64 peerCounter) = 0;
-    virtual bool commit() = 0;
+    [[nodiscard]] virtual bool begin() = 0;
+    [[nodiscard]] virtual bool apply(const ChangeSet& changes, const QList<ConflictRecord>& conflicts,
+                                     const QString& peer, qint64 peerCounter) = 0;
+    [[nodiscard]] virtual bool commit() = 0;
     virtual void rollback() = 0;
 
     virtual QString error() const = 0;

@@ -76,12 +76,15 @@ void Transaction::rollback()
     if (isNested()) {
         // Undoes the savepoint's work and then forgets it; the enclosing
         // transaction goes on.
-        m_db.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_savepoint);
-        m_db.exec(QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint);
+        if (!m_db.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_savepoint) ||
+            !m_db.exec(QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint))
+            qWarning("A savepoint could not be undone: %s", qPrintable(m_db.lastError()));
     } else if (m_db.handle() && !sqlite3_get_autocommit(m_db.handle())) {
         // The engine may already have rolled back by itself (a full disk, an
-        // interrupt); there is nothing left to undo then.
-        m_db.exec(QStringLiteral("ROLLBACK"));
+        // interrupt); there is nothing left to undo then. A rollback refused
+        // leaves the transaction open, and closing the file ends it undone.
+        if (!m_db.exec(QStringLiteral("ROLLBACK")))
+            qWarning("A transaction could not be rolled back: %s", qPrintable(m_db.lastError()));
     }
     m_db.setLastError(error);
 }

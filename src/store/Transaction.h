@@ -32,7 +32,7 @@ public:
 
     bool isActive() const { return m_active; }
     bool isNested() const { return !m_savepoint.isEmpty(); }
-    bool commit();
+    [[nodiscard]] bool commit();
     void rollback();
 
 private:

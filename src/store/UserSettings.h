@@ -24,14 +24,14 @@ public:
 
     // Reads both settings rows again; false with lastError() when the file
     // cannot be read or a row is missing.
-    bool load();
+    [[nodiscard]] bool load();
     QString lastError() const { return m_lastError; }
 
     // Whose companies the lists show: a sales person's name, or
     // allCompanies(); empty when nobody was chosen (the companies without a
     // sales person).
     QString whoseCompanies() const;
-    bool setWhoseCompanies(const QString& whose);
+    [[nodiscard]] bool setWhoseCompanies(const QString& whose);
     static QString allCompanies() { return QStringLiteral("All Companies"); }
 
     // The seven optional company fields, 1 to 7 (visit frequency, category,
@@ -39,43 +39,43 @@ public:
     // "0" hidden, anything else as stored.
     static constexpr int optionalFields = 7;
     QString fieldShown(int field) const;
-    bool setFieldShown(int field, bool shown);
+    [[nodiscard]] bool setFieldShown(int field, bool shown);
 
     // The database location was chosen at the first start.
     bool isSettled() const;
-    bool setSettled();
+    [[nodiscard]] bool setSettled();
 
     QString masterPath() const;
-    bool setMasterPath(const QString& path);
+    [[nodiscard]] bool setMasterPath(const QString& path);
     QString signature() const;
-    bool setSignature(const QString& signature);
+    [[nodiscard]] bool setSignature(const QString& signature);
 
     // The spelling check's language ("en_GB"; empty until chosen) and the
     // words the user added to the dictionary, kept in a table of their own
     // that is made when first needed.
     QString spellingLanguage();
-    bool setSpellingLanguage(const QString& language);
+    [[nodiscard]] bool setSpellingLanguage(const QString& language);
     QStringList addedWords();
-    bool addWord(const QString& word);
+    [[nodiscard]] bool addWord(const QString& word);
     // The sales import: the workbook, its sheet and the headings of the date
     // and account columns.
     QString salesWorkbook() const;
-    bool setSalesWorkbook(const QString& path);
+    [[nodiscard]] bool setSalesWorkbook(const QString& path);
     QString salesSheet() const;
-    bool setSalesSheet(const QString& sheet);
+    [[nodiscard]] bool setSalesSheet(const QString& sheet);
     QString salesDateColumn() const;
-    bool setSalesDateColumn(const QString& column);
+    [[nodiscard]] bool setSalesDateColumn(const QString& column);
     QString salesAccountColumn() const;
-    bool setSalesAccountColumn(const QString& column);
+    [[nodiscard]] bool setSalesAccountColumn(const QString& column);
     // The column the sales chart totals; kept in a table of its own, made
     // when it is first set, so older User.db files need nothing else.
     QString salesChartColumn();
-    bool setSalesChartColumn(const QString& column);
+    [[nodiscard]] bool setSalesChartColumn(const QString& column);
 
 private:
     QString text(RecordSet* row, const QString& column) const;
-    bool ensureSpellingTable();
-    bool write(RecordSet* row, const QString& column, const QString& value);
+    [[nodiscard]] bool ensureSpellingTable();
+    [[nodiscard]] bool write(RecordSet* row, const QString& column, const QString& value);
 
     std::unique_ptr<RecordSet> m_display;  // TABLE01
     std::unique_ptr<RecordSet> m_personal; // TABLE02

@@ -2,6 +2,7 @@
 
 // What the tests of the report lists share: a fresh home with companies, a
 // fixed clock, scripted message boxes and a recording desktop.
+#include "Checked.h"
 #include "ScreenDriver.h"
 #include "activities/ActivitiesModule.h"
 #include "companies/CompaniesModule.h"
@@ -55,7 +56,7 @@ protected:
 
     static qint64 addCompany(const QString& name, const QString& person = QStringLiteral("Ann Keller"))
     {
-        shared().exec("INSERT INTO TABLE01 (TEXT01, TEXT20, TEXT18) VALUES (?, 'Company', ?)", {name, person});
+        checked(shared().exec("INSERT INTO TABLE01 (TEXT01, TEXT20, TEXT18) VALUES (?, 'Company', ?)", {name, person}));
         return shared().scalar("SELECT AUTONUMBER FROM TABLE01 WHERE TEXT01 = ?", {name}).toLongLong();
     }
 
@@ -63,9 +64,9 @@ protected:
                             const QString& memo, const QString& third = QStringLiteral("Ann Keller"))
     {
         const QString column = table == QLatin1String("TABLE08") ? "TEXT03" : "TEXT07";
-        shared().exec(
+        checked(shared().exec(
             QString("INSERT INTO %1 (NUMBER01, TEXT01, %2, DATE01, MEMO01) VALUES (?, ?, ?, ?, ?)").arg(table, column),
-            {key, name, third, date, memo});
+            {key, name, third, date, memo}));
         return shared().scalar("SELECT last_insert_rowid()").toLongLong();
     }
 

@@ -215,7 +215,7 @@ private slots:
         // A move starts the highlighter over.
         viewer->highlightNext();
         QVERIFY(viewer->searchPosition() > 0);
-        screen()->records()->moveFirst();
+        QVERIFY(screen()->records()->moveFirst());
         QCOMPARE(viewer->searchPosition(), 0);
     }
 

@@ -48,7 +48,7 @@ private slots:
     void init()
     {
         QVERIFY(start());
-        ReportFixture::shared().exec("INSERT INTO MT12 (TEXT01) VALUES ('Ann Keller'), ('Bob Marsh')");
+        QVERIFY(ReportFixture::shared().exec("INSERT INTO MT12 (TEXT01) VALUES ('Ann Keller'), ('Bob Marsh')"));
         const qint64 odd = ReportFixture::addCompany("Unit #4 [Pty] 50% O'Neil Ltd");
         const qint64 acme = ReportFixture::addCompany("Acme Ltd");
         ReportFixture::addReport("TABLE08", acme, "Acme Ltd", "2026-11-30", "<p>before range</p>");

@@ -1,4 +1,5 @@
 // Workbooks written from clipboard tables and read back, .xlsx and .xls.
+#include "Checked.h"
 #include "TestHome.h"
 #include "office/ClipboardTable.h"
 #include "office/WorkbookReader.h"
@@ -56,7 +57,7 @@ class TestWorkbooks : public QObject
     {
         QByteArray data;
         QString error;
-        ZipArchive::readEntry(path, "xl/worksheets/sheet1.xml", &data, &error);
+        checked(ZipArchive::readEntry(path, "xl/worksheets/sheet1.xml", &data, &error));
         return QString::fromUtf8(data);
     }
 

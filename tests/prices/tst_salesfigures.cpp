@@ -1,6 +1,7 @@
 // The sales import and what is read from the imported figures: column names
 // and types, the swap that keeps the previous figures on failure, the
 // company's rows through the account index, and the chart's monthly totals.
+#include "Checked.h"
 #include "TestHome.h"
 #include "office/WorkbookStream.h"
 #include "prices/SalesFigures.h"
@@ -29,8 +30,8 @@ class TestSalesFigures : public QObject
     {
         QStringList lines;
         QSqlQuery q(user().connection());
-        user().prepare(q, sql, params);
-        q.exec();
+        if (!checked(user().prepare(q, sql, params)) || !checked(q.exec()))
+            return {};
         while (q.next()) {
             QStringList cells;
             for (int c = 0; c < q.record().count(); ++c)
@@ -334,7 +335,20 @@ private slots:
     {
         QString error;
         QVERIFY2(SalesFigures::import(user(), source("sales_figures.xlsx"), &error), qPrintable(error));
-        QCOMPARE(SalesFigures::numericColumns(user(), "Account No"), QStringList({"Amount \"R\"", "Units"}));
+        QStringList numeric;
+        QVERIFY2(SalesFigures::numericColumns(user(), "Account No", &numeric, &error), qPrintable(error));
+        QCOMPARE(numeric, QStringList({"Amount \"R\"", "Units"}));
+    }
+
+    // A table that cannot be read is an error, not a table without numbers.
+    void numericColumnsReportAnUnreadableTable()
+    {
+        Database closed;
+        QStringList numeric{"stale"};
+        QString error;
+        QVERIFY(!SalesFigures::numericColumns(closed, "Account No", &numeric, &error));
+        QVERIFY(numeric.isEmpty());
+        QVERIFY(!error.isEmpty());
     }
 
     void monthlyTotals_data()

@@ -43,8 +43,10 @@ struct SheetXml
         if (!ZipArchive::readEntry(path, QStringLiteral("xl/worksheets/sheet1.xml"), &sheet, error) ||
             !ZipArchive::readEntry(path, QStringLiteral("xl/styles.xml"), &styles, error))
             return false;
+        // A workbook without text has no shared strings.
         QString ignored;
-        ZipArchive::readEntry(path, QStringLiteral("xl/sharedStrings.xml"), &strings, &ignored);
+        if (!ZipArchive::readEntry(path, QStringLiteral("xl/sharedStrings.xml"), &strings, &ignored))
+            strings.clear();
         QStringList shared;
         {
             QXmlStreamReader x(strings);

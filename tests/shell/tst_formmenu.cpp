@@ -1,5 +1,6 @@
 // The main menu as a user drives it: keys, entries, the administrator
 // password, the hint frame, the web pages and closing the menu.
+#include "Checked.h"
 #include "ScreenDriver.h"
 #include "office/Desktop.h"
 #include "shell/FormMenu.h"
@@ -37,7 +38,7 @@ class TestFormMenu : public QObject, ScreenDriver
     QString storedHash()
     {
         Database db;
-        db.open(HomeFolder::sharedDatabasePath());
+        checked(db.open(HomeFolder::sharedDatabasePath()));
         return db.scalar("SELECT TEXT02 FROM TABLE02").toString();
     }
 
@@ -235,7 +236,7 @@ private slots:
             Database db;
             QVERIFY(db.open(HomeFolder::sharedDatabasePath()));
             QVERIFY(db.exec("UPDATE TABLE02 SET TEXT02 = ?", {PasswordHash::hash(stored)}));
-            db.close();
+            QVERIFY(db.close());
             showMenu();
         }
         const QString before = storedHash();

@@ -1,5 +1,6 @@
 // The first start: single user, replica of a master, a second start, and
 // masters that cannot be used.
+#include "Checked.h"
 #include "ScreenDriver.h"
 #include "shell/BackgroundTask.h"
 #include "shell/FileDialog.h"
@@ -38,7 +39,7 @@ class TestFormReplica : public QObject, ScreenDriver
     QString settled()
     {
         Database db;
-        db.open(HomeFolder::userDatabasePath());
+        checked(db.open(HomeFolder::userDatabasePath()));
         return db.scalar("SELECT IFNULL(TEXT04, '') FROM TABLE02").toString();
     }
 
@@ -64,8 +65,8 @@ class TestFormReplica : public QObject, ScreenDriver
         if (!BlankDatabase::createShared(path, BlankDatabaseSettings{}, &error))
             qWarning("%s", qPrintable(error));
         Database db;
-        db.open(path);
-        db.exec("INSERT INTO TABLE01 (TEXT01) VALUES ('Team Customer')");
+        checked(db.open(path));
+        checked(db.exec("INSERT INTO TABLE01 (TEXT01) VALUES ('Team Customer')"));
         return path;
     }
 

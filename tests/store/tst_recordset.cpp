@@ -3,6 +3,7 @@
 #include "TestHome.h"
 #include "store/Database.h"
 #include "store/Databases.h"
+#include "store/DateText.h"
 #include "store/FieldBinder.h"
 #include "store/GridModel.h"
 #include "store/HomeFolder.h"
@@ -718,6 +719,36 @@ private slots:
         QCOMPARE(user.scalar("SELECT TEXT01 || TEXT02 FROM TABLE01").toString(), QString("01"));
         QVERIFY(!frequency.isChecked());
         QVERIFY(category.isChecked());
+    }
+
+    // A date typed halfway is no date yet: the row keeps its value, the field
+    // what was typed, and the binder says why; the whole date is stored.
+    void anEditTheFieldCannotHoldIsRefusedAndTypingGoesOn()
+    {
+        Database user;
+        QVERIFY(user.open(HomeFolder::userDatabasePath()));
+        QVERIFY(user.exec("UPDATE TABLE01 SET DATE01 = '2026-01-05'"));
+        RecordSet rs(&user);
+        rs.setRecordSource("TABLE01");
+        QVERIFY(rs.refresh());
+        FieldBinder binder(&rs);
+        QSignalSpy refused(&binder, &FieldBinder::editRefused);
+        QLineEdit date;
+        date.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&date));
+        QVERIFY(binder.bind(&date, "DATE01"));
+        const QString typed = DateText::toDisplay(QDate(2026, 3, 2));
+        date.selectAll();
+        QTest::keyClicks(&date, typed.left(3));
+        QCOMPARE(date.text(), typed.left(3));
+        QVERIFY(!refused.isEmpty());
+        QVERIFY2(refused.last().at(1).toString().contains("is not a date"),
+                 qPrintable(refused.last().at(1).toString()));
+        QCOMPARE(rs.value("DATE01").toDate(), QDate(2026, 1, 5));
+        QTest::keyClicks(&date, typed.mid(3));
+        QCOMPARE(rs.value("DATE01").toDate(), QDate(2026, 3, 2));
+        QVERIFY(rs.refresh());
+        QCOMPARE(user.scalar("SELECT DATE01 FROM TABLE01").toString(), QString("2026-03-02"));
     }
 
     // Views and proxies must see the old rows while a change is announced

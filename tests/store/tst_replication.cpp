@@ -1,5 +1,6 @@
 // Replication with real database files: replicas, two-way exchange, conflicts,
 // keys that never collide, killed exchanges and convergence.
+#include "Checked.h"
 #include "TestHome.h"
 #include "store/Clock.h"
 #include "store/Database.h"
@@ -51,7 +52,7 @@ QStringList dump(const QString& path)
 int conflictCount(const QString& path)
 {
     Database db;
-    db.open(path);
+    checked(db.open(path));
     return db.scalar("SELECT count(*) FROM _sync_conflicts").toInt();
 }
 
@@ -68,7 +69,7 @@ bool exec(const QString& path, const QString& sql, const QVariantList& params = 
 QVariant scalar(const QString& path, const QString& sql, const QVariantList& params = {})
 {
     Database db;
-    db.open(path);
+    checked(db.open(path));
     return db.scalar(sql, params);
 }
 
@@ -624,7 +625,7 @@ private slots:
                 QVERIFY(db.exec("DELETE FROM TABLE01 WHERE AUTONUMBER = ? AND TEXT01 LIKE 'Co %'", {some}));
                 break;
             default:
-                db.close();
+                QVERIFY(db.close());
                 QVERIFY(sync(r));
             }
         }

@@ -1,6 +1,7 @@
 // Replication against a master that others use meanwhile: writers during an
 // exchange, locks left behind, replicas that do not belong to the master, a
 // master left in write-ahead-log mode, and refusals before anything changes.
+#include "Checked.h"
 #include "TestHome.h"
 #include "store/BlankDatabase.h"
 #include "store/Database.h"
@@ -58,7 +59,7 @@ bool exec(const QString& path, const QString& sql, const QVariantList& params = 
 QVariant scalar(const QString& path, const QString& sql, const QVariantList& params = {})
 {
     Database db;
-    db.open(path);
+    checked(db.open(path));
     return db.scalar(sql, params);
 }
 

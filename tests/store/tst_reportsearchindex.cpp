@@ -1,5 +1,6 @@
 // The search index over all call reports: always exactly the rows of reading
 // every report's plain text, kept up to date by plain-SQL triggers.
+#include "Checked.h"
 #include "TestHome.h"
 #include "store/Database.h"
 #include "store/Databases.h"
@@ -25,8 +26,8 @@ class TestReportSearchIndex : public QObject
     {
         QList<qint64> ids;
         QSqlQuery q(db().connection());
-        db().prepare(q, "SELECT rowid FROM TABLE08 WHERE " + where + " ORDER BY rowid", params);
-        if (!q.exec())
+        if (!checked(db().prepare(q, "SELECT rowid FROM TABLE08 WHERE " + where + " ORDER BY rowid", params)) ||
+            !checked(q.exec()))
             qWarning("%s", qPrintable(q.lastError().text()));
         while (q.next())
             ids << q.value(0).toLongLong();

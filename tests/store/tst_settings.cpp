@@ -1,5 +1,6 @@
 // The typed settings of User.db and TAVREL.db: what a screen reads is what
 // is in the file, and what it sets is stored at once.
+#include "Checked.h"
 #include "TestHome.h"
 #include "store/Database.h"
 #include "store/Databases.h"
@@ -23,7 +24,7 @@ class TestSettings : public QObject
     QString userColumn(const QString& table, const QString& column)
     {
         Database db;
-        db.open(HomeFolder::userDatabasePath());
+        checked(db.open(HomeFolder::userDatabasePath()));
         return db.scalar(QString("SELECT IFNULL(%1, '') FROM %2").arg(column, table)).toString();
     }
 
