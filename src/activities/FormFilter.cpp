@@ -2,13 +2,16 @@
 #include "ui_FormFilter.h"
 
 #include "activities/ActivitiesModule.h"
+#include "activities/ReportLists.h"
 #include "shell/HintFrame.h"
 #include "shell/MessageBox.h"
 #include "store/Clock.h"
 #include "store/Databases.h"
 #include "store/DateText.h"
+#include "store/MasterLists.h"
 #include "store/PickListModel.h"
 #include "store/RecordSet.h"
+#include "store/TableColumns.h"
 
 #include <QGroupBox>
 #include <QMouseEvent>
@@ -27,7 +30,7 @@ void fillPicker(QComboBox* combo, Database* db, const QString& name, const QStri
     list->setObjectName(name);
     list->setRecordSource(sql);
     list->refresh();
-    combo->setModel(new PickListModel(list, QStringLiteral("TEXT01"), combo));
+    combo->setModel(new PickListModel(list, MasterColumns::Value, combo));
     combo->setCurrentIndex(-1);
 }
 
@@ -46,9 +49,8 @@ FormFilter::FormFilter(QWidget* parent) : QWidget(parent), m_ui(std::make_unique
     m_ui->MonthView1->setSelectedDate(today.addDays(-60));
     if (Database* shared = Databases::shared()) {
         fillPicker(m_ui->DBCombo1, shared, QStringLiteral("DataSalesPerson"),
-                   QStringLiteral("SELECT * FROM MT12 ORDER BY TEXT01"));
-        fillPicker(m_ui->DBCombo2, shared, QStringLiteral("DataCompanies"),
-                   QStringLiteral("SELECT * FROM TABLE01 WHERE TEXT20 = 'Company' ORDER BY TEXT01"));
+                   MasterListSql::sorted(MasterTables::SalesPersons));
+        fillPicker(m_ui->DBCombo2, shared, QStringLiteral("DataCompanies"), ReportListSql::activeCompanies());
     }
     connect(m_ui->MonthView1, &QCalendarWidget::clicked, this, &FormFilter::pickDate);
     connect(m_ui->DBCombo1, &QComboBox::activated, this,
@@ -94,20 +96,16 @@ bool FormFilter::filterQuery(ReportQuery* query) const
     if (!from.isValid() || !until.isValid())
         return false;
     // The end date counts whole: everything filed before the next day.
-    QString sql = QStringLiteral("SELECT * FROM TABLE08 WHERE DATE01 >= ? AND DATE01 < ?");
     QVariantList params = {DateText::toStored(from), DateText::toStored(until.addDays(1))};
     // An empty choice leaves its condition out, so reports with no stored
     // company or sales person are listed too.
-    if (!m_ui->TextCompany->text().isEmpty()) {
-        sql += QStringLiteral(" AND TEXT01 LIKE ? ESCAPE '\\'");
+    const bool byCompany = !m_ui->TextCompany->text().isEmpty();
+    if (byCompany)
         params << literalPattern(m_ui->TextCompany->text());
-    }
-    if (!m_ui->TextSalesPerson->text().isEmpty()) {
-        sql += QStringLiteral(" AND TEXT03 LIKE ? ESCAPE '\\'");
+    const bool bySalesPerson = !m_ui->TextSalesPerson->text().isEmpty();
+    if (bySalesPerson)
         params << literalPattern(m_ui->TextSalesPerson->text());
-    }
-    sql += QStringLiteral(" ORDER BY DATE01 DESC");
-    *query = {sql, params};
+    *query = {ReportListSql::callReportsFiled(byCompany, bySalesPerson), params};
     return true;
 }
 

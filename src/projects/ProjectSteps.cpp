@@ -5,12 +5,14 @@
 
 #include "office/CalendarItem.h"
 #include "projects/ActionStepModel.h"
+#include "projects/ProjectQueries.h"
 #include "projects/ProjectTexts.h"
 #include "shell/HintFrame.h"
 #include "shell/MessageBox.h"
 #include "store/Clock.h"
 #include "store/DateText.h"
 #include "store/RecordSet.h"
+#include "store/TableColumns.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -18,13 +20,6 @@
 #include <QLabel>
 
 namespace tavrel {
-
-namespace {
-
-const QString kStepDate = QStringLiteral("Date");
-const QString kStepText = QStringLiteral("Action Step");
-
-} // namespace
 
 void FormProjects::newActionStep()
 {
@@ -36,8 +31,8 @@ void FormProjects::newActionStep()
         MessageBox::critical(this, m_steps->lastError());
         return;
     }
-    m_steps->setValue(QStringLiteral("NUMBER01"), m_picked);
-    m_steps->setValue(QStringLiteral("NUMBER02"), loadedCompanyKey());
+    m_steps->setValue(ProjectStepColumns::ProjectKey, m_picked);
+    m_steps->setValue(ProjectStepColumns::CompanyKey, loadedCompanyKey());
     {
         const QSignalBlocker blocker(m_ui->TextAction);
         m_ui->TextAction->clear();
@@ -59,7 +54,7 @@ void FormProjects::chooseStepDate(const QDate& date)
         return;
     m_ui->FrameNew->show();
     m_ui->TextDate->setText(DateText::toDisplay(date));
-    m_steps->setValue(kStepDate, date);
+    m_steps->setValue(ProjectSql::StepDate, date);
     m_ui->CommandSaveAction->show();
     m_ui->CommandFollowUp->show();
     m_ui->MonthView1->hide();
@@ -78,7 +73,7 @@ void FormProjects::actionTextChanged()
         m_ui->TextAction->moveCursor(QTextCursor::End);
     }
     if (m_steps && m_steps->isNewRow())
-        m_steps->setValue(kStepText, line);
+        m_steps->setValue(ProjectSql::StepText, line);
 }
 
 void FormProjects::setEditingSteps(bool editing)
@@ -141,7 +136,7 @@ void FormProjects::chooseFollowUpDate(const QDate& date)
     hints()->hide();
     m_ui->MonthView2->hide();
     m_ui->DATE02->setText(DateText::toDisplay(date));
-    m_projects->setValue(QStringLiteral("DATE02"), date);
+    m_projects->setValue(ProjectColumns::FollowUpDate, date);
     m_ui->Check1->setText(ProjectTexts::followUpAllCaption(companyName()));
     followUpAllToggled(m_ui->Check1->isChecked());
 }
@@ -151,9 +146,9 @@ void FormProjects::followUpAllToggled(bool all)
     if (m_picked == 0)
         return;
     const QString note = all ? ProjectTexts::followUpAll(companyName())
-                             : ProjectTexts::followUp(companyName(), projectText(QStringLiteral("TEXT02")));
+                             : ProjectTexts::followUp(companyName(), projectText(ProjectColumns::Name));
     m_ui->TEXT04->setText(note);
-    m_projects->setValue(QStringLiteral("TEXT04"), note);
+    m_projects->setValue(ProjectColumns::FollowUpNote, note);
 }
 
 void FormProjects::saveFollowUp()

@@ -144,7 +144,8 @@ bool UserSettings::setSpellingLanguage(const QString& language)
 {
     if (!ensureSpellingTable())
         return false;
-    if (m_user->exec(spellingSql("DELETE FROM %1 WHERE %2 = 'LANGUAGE'")) &&
+    if (m_user->exec(QStringLiteral("DELETE FROM %1 WHERE %2 = 'LANGUAGE'")
+                         .arg(SpellingColumns::Table, SpellingColumns::Kind)) &&
         m_user->exec(spellingSql("INSERT INTO %1 (%2, %3) VALUES ('LANGUAGE', ?)"), {language}))
         return true;
     m_lastError = m_user->lastError();
@@ -235,7 +236,8 @@ bool UserSettings::setSalesChartColumn(const QString& column)
 {
     Database* db = m_personal->database();
     if (!db || !db->exec(chartSql("CREATE TABLE IF NOT EXISTS %1 (%2 TEXT)")) ||
-        !db->exec(chartSql("DELETE FROM %1")) || !db->exec(chartSql("INSERT INTO %1 (%2) VALUES (?)"), {column})) {
+        !db->exec(QStringLiteral("DELETE FROM %1").arg(SalesChartColumns::Table)) ||
+        !db->exec(chartSql("INSERT INTO %1 (%2) VALUES (?)"), {column})) {
         m_lastError = db ? db->lastError() : QStringLiteral("User.db is not open.");
         return false;
     }
