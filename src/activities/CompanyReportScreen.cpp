@@ -1,5 +1,6 @@
 #include "activities/CompanyReportScreen.h"
 
+#include "activities/ReportLists.h"
 #include "activities/ReportViewer.h"
 #include "shell/CompanyPicker.h"
 #include "shell/CurrentCompany.h"
@@ -9,6 +10,7 @@
 #include "store/Databases.h"
 #include "store/FieldBinder.h"
 #include "store/RecordSet.h"
+#include "store/TableColumns.h"
 
 #include <QBoxLayout>
 #include <QCloseEvent>
@@ -76,7 +78,7 @@ void CompanyReportScreen::build()
     part<QComboBox>("DBComboSelect")->setFocus();
 
     m_captionTimer = new QTimer(this);
-    m_captionTimer->setObjectName(m_texts.table == QLatin1String("TABLE08") ? QStringLiteral("Timer1")
+    m_captionTimer->setObjectName(m_texts.table == CallReportColumns::Table ? QStringLiteral("Timer1")
                                                                             : QStringLiteral("TimerLoad"));
     m_captionTimer->setInterval(100);
     connect(m_captionTimer, &QTimer::timeout, this, &CompanyReportScreen::refreshDerived);
@@ -111,10 +113,18 @@ void CompanyReportScreen::bindHiddenFields()
 {
     // The composer files a new report through these fields.
     m_binder = new FieldBinder(m_records, this);
-    for (const char* column : {"NUMBER01", "TEXT01", "TEXT03", "DATE01"})
-        if (auto* field = part<QLineEdit>(column)) {
+    // Each field bears the name of its column; the sales person is a call
+    // report's only.
+    const std::pair<const char*, QLatin1StringView> fields[] = {
+        {"NUMBER01", FiledColumns::CompanyKey},
+        {"TEXT01", FiledColumns::CompanyName},
+        {"TEXT03", CallReportColumns::SalesPerson},
+        {"DATE01", FiledColumns::Date},
+    };
+    for (const auto& [name, column] : fields)
+        if (auto* field = part<QLineEdit>(name)) {
             field->hide();
-            m_binder->bind(field, QString::fromLatin1(column));
+            m_binder->bind(field, column);
         }
 }
 
@@ -148,19 +158,14 @@ ReportQuery CompanyReportScreen::listQuery() const
     const CurrentCompany* current = company();
     const QString name = current ? current->name() : QString();
     const qint64 key = current ? current->key() : 0;
-    return {QStringLiteral("SELECT * FROM %1 WHERE TEXT01 = ? COLLATE NOCASE OR NUMBER01 = ? ORDER BY DATE01 DESC")
-                .arg(m_texts.table),
-            {name, key}};
+    return {ReportListSql::ofCompany(m_texts.table), {name, key}};
 }
 
 ReportQuery CompanyReportScreen::searchQuery(const QString& phrase) const
 {
     const CurrentCompany* current = company();
     const qint64 key = current ? current->key() : 0;
-    return {QStringLiteral("SELECT * FROM %1 WHERE NUMBER01 = ? AND plaintext(MEMO01) LIKE ? ESCAPE '\\' "
-                           "ORDER BY DATE01 DESC")
-                .arg(m_texts.table),
-            {key, containsPattern(phrase)}};
+    return {ReportListSql::ofCompanyContaining(m_texts.table), {key, containsPattern(phrase)}};
 }
 
 bool CompanyReportScreen::Load(QString* error)

@@ -25,7 +25,7 @@ class CompanyReportScreen : public CompanyScreen
 public:
     struct Texts
     {
-        QString table;          // TABLE08 or TABLE09
+        QString table;          // the call reports or the correspondence
         QString caption;        // "Call Reports", "Activities"
         QString one, many;      // "REPORT", "REPORTS"
         QString deleteQuestion; // asked before a delete

@@ -4,6 +4,7 @@
 #include "activities/ReportViewer.h"
 #include "store/FieldBinder.h"
 #include "store/RecordSet.h"
+#include "store/TableColumns.h"
 
 namespace tavrel {
 
@@ -12,7 +13,7 @@ namespace {
 CompanyReportScreen::Texts correspondenceTexts()
 {
     CompanyReportScreen::Texts t;
-    t.table = QStringLiteral("TABLE09");
+    t.table = CorrespondenceColumns::Table;
     t.caption = QStringLiteral("Activities");
     t.one = QStringLiteral("RECORD");
     t.many = QStringLiteral("RECORDS");
@@ -35,7 +36,7 @@ FormActivities::FormActivities(QWidget* parent)
     if (records()) {
         viewer()->setPlainRule([this] { return kind() == QLatin1String("EMAIL"); });
         auto* method = new FieldBinder(records(), this);
-        method->bind(m_ui->LabelMethod, QStringLiteral("TEXT07"), "text");
+        method->bind(m_ui->LabelMethod, CorrespondenceColumns::Kind, "text");
     }
     updateCommands();
 }
@@ -44,7 +45,7 @@ FormActivities::~FormActivities() = default;
 
 QString FormActivities::kind() const
 {
-    return records() && records()->hasCurrent() ? records()->value(QStringLiteral("TEXT07")).toString().trimmed()
+    return records() && records()->hasCurrent() ? records()->value(CorrespondenceColumns::Kind).toString().trimmed()
                                                 : QString();
 }
 

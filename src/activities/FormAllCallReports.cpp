@@ -1,6 +1,7 @@
 #include "activities/FormAllCallReports.h"
 #include "ui_FormAllCallReports.h"
 
+#include "activities/ReportLists.h"
 #include "activities/ReportViewer.h"
 #include "shell/CurrentCompany.h"
 #include "shell/HintFrame.h"
@@ -12,6 +13,7 @@
 #include "store/FieldBinder.h"
 #include "store/RecordSet.h"
 #include "store/ReportSearchIndex.h"
+#include "store/TableColumns.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -36,7 +38,7 @@ FormAllCallReports::FormAllCallReports(QWidget* parent)
     QString error;
     m_records = new RecordSet(Databases::shared(&error), this);
     m_records->setObjectName(QStringLiteral("DataTABLE08"));
-    m_records->setUpdatableTable(QStringLiteral("TABLE08"));
+    m_records->setUpdatableTable(CallReportColumns::Table);
     ReportViewer::Controls c;
     c.view = m_ui->RichTextBox1;
     c.position = m_ui->LabelPosition;
@@ -84,19 +86,17 @@ FormAllCallReports::~FormAllCallReports() = default;
 
 ReportQuery FormAllCallReports::allReports()
 {
-    return {QStringLiteral("SELECT * FROM TABLE08 ORDER BY DATE01 DESC"), {}};
+    return {ReportListSql::allCallReports(), {}};
 }
 
 ReportQuery FormAllCallReports::searchQuery(const QString& phrase)
 {
-    return {QStringLiteral("SELECT * FROM TABLE08 WHERE plaintext(MEMO01) LIKE ? ESCAPE '\\' ORDER BY DATE01 DESC"),
-            {containsPattern(phrase)}};
+    return {ReportListSql::callReportsContaining(), {containsPattern(phrase)}};
 }
 
 ReportQuery FormAllCallReports::indexedQuery(const QString& phrase)
 {
-    return {QStringLiteral("SELECT * FROM TABLE08 WHERE %1 ORDER BY DATE01 DESC").arg(ReportSearchIndex::condition()),
-            ReportSearchIndex::parameters(phrase)};
+    return {ReportListSql::callReportsWhere(ReportSearchIndex::condition()), ReportSearchIndex::parameters(phrase)};
 }
 
 bool FormAllCallReports::prepareIndex()

@@ -1,6 +1,8 @@
 #include "activities/FormCallReports.h"
 #include "ui_FormCallReports.h"
 
+#include "store/TableColumns.h"
+
 namespace tavrel {
 
 namespace {
@@ -8,7 +10,7 @@ namespace {
 CompanyReportScreen::Texts callReportTexts()
 {
     CompanyReportScreen::Texts t;
-    t.table = QStringLiteral("TABLE08");
+    t.table = CallReportColumns::Table;
     t.caption = QStringLiteral("Call Reports");
     t.one = QStringLiteral("REPORT");
     t.many = QStringLiteral("REPORTS");

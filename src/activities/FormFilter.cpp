@@ -2,13 +2,16 @@
 #include "ui_FormFilter.h"
 
 #include "activities/ActivitiesModule.h"
+#include "activities/ReportLists.h"
 #include "shell/HintFrame.h"
 #include "shell/MessageBox.h"
 #include "store/Clock.h"
 #include "store/Databases.h"
 #include "store/DateText.h"
+#include "store/MasterLists.h"
 #include "store/PickListModel.h"
 #include "store/RecordSet.h"
+#include "store/TableColumns.h"
 
 #include <QGroupBox>
 #include <QMouseEvent>
@@ -23,7 +26,7 @@ const QString kDateFormat = QStringLiteral("MM/dd/yyyy");
 
 void fillPicker(QComboBox* combo, Database* db, const QString& name, const QString& sql, QString* error)
 {
-    combo->setModel(PickListModel::read(db, name, sql, QStringLiteral("TEXT01"), combo, error));
+    combo->setModel(PickListModel::read(db, name, sql, MasterColumns::Value, combo, error));
     combo->setCurrentIndex(-1);
 }
 
@@ -43,9 +46,8 @@ FormFilter::FormFilter(QWidget* parent) : QWidget(parent), m_ui(std::make_unique
     if (Database* shared = Databases::shared()) {
         QString error;
         fillPicker(m_ui->DBCombo1, shared, QStringLiteral("DataSalesPerson"),
-                   QStringLiteral("SELECT * FROM MT12 ORDER BY TEXT01"), &error);
-        fillPicker(m_ui->DBCombo2, shared, QStringLiteral("DataCompanies"),
-                   QStringLiteral("SELECT * FROM TABLE01 WHERE TEXT20 = 'Company' ORDER BY TEXT01"), &error);
+                   MasterListSql::sorted(MasterTables::SalesPersons), &error);
+        fillPicker(m_ui->DBCombo2, shared, QStringLiteral("DataCompanies"), ReportListSql::activeCompanies(), &error);
         // Said once the filter shows, not while it is being built.
         if (!error.isEmpty())
             QMetaObject::invokeMethod(
@@ -95,20 +97,16 @@ bool FormFilter::filterQuery(ReportQuery* query) const
     if (!from.isValid() || !until.isValid())
         return false;
     // The end date counts whole: everything filed before the next day.
-    QString sql = QStringLiteral("SELECT * FROM TABLE08 WHERE DATE01 >= ? AND DATE01 < ?");
     QVariantList params = {DateText::toStored(from), DateText::toStored(until.addDays(1))};
     // An empty choice leaves its condition out, so reports with no stored
     // company or sales person are listed too.
-    if (!m_ui->TextCompany->text().isEmpty()) {
-        sql += QStringLiteral(" AND TEXT01 LIKE ? ESCAPE '\\'");
+    const bool byCompany = !m_ui->TextCompany->text().isEmpty();
+    if (byCompany)
         params << literalPattern(m_ui->TextCompany->text());
-    }
-    if (!m_ui->TextSalesPerson->text().isEmpty()) {
-        sql += QStringLiteral(" AND TEXT03 LIKE ? ESCAPE '\\'");
+    const bool bySalesPerson = !m_ui->TextSalesPerson->text().isEmpty();
+    if (bySalesPerson)
         params << literalPattern(m_ui->TextSalesPerson->text());
-    }
-    sql += QStringLiteral(" ORDER BY DATE01 DESC");
-    *query = {sql, params};
+    *query = {ReportListSql::callReportsFiled(byCompany, bySalesPerson), params};
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "shell/Pointer.h"
 #include "store/HomeFolder.h"
 #include "store/RecordSet.h"
+#include "store/TableColumns.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,7 +23,7 @@ namespace tavrel {
 
 namespace {
 
-const QString kMemo = QStringLiteral("MEMO01");
+const QString kMemo = FiledColumns::Body;
 // Paragraphs of stored reports sit close, as the composer writes them.
 const QString kParagraphs = QStringLiteral("p { margin-top: 0px; margin-bottom: 0px; }");
 

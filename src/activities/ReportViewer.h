@@ -24,7 +24,7 @@ class RecordSet;
 void connectMoves(QWidget* screen, RecordSet* records);
 
 // What the four lists of reports and correspondence share: one report at a
-// time in a rich-text view bound to MEMO01, the position line, the search
+// time in a rich-text view bound to the body column, the position line, the search
 // with its highlighter, the edit toggle, zoom, and the hand-offs to the word
 // processor and the mail client. The screens give it their controls and
 // tell it their differences.

@@ -4,8 +4,10 @@
 #include "shell/ModuleButtons.h"
 #include "store/Database.h"
 #include "store/FieldBinder.h"
+#include "store/MasterLists.h"
 #include "store/PickListModel.h"
 #include "store/RecordSet.h"
+#include "store/TableColumns.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -19,17 +21,20 @@ namespace tavrel {
 
 namespace {
 
+// A pick list over a master table and the field (by its control name) that
+// a pick fills.
 struct PickSpec
 {
     const char* combo;
-    const char* table;
+    QLatin1StringView table;
     const char* field;
 };
 
 const PickSpec kPickLists[] = {
-    {"DBCombo09", "MT08", "TEXT09"}, {"DBCombo08", "MT03", "TEXT13"}, {"DBCombo01", "MT01", "TEXT14"},
-    {"DBCombo02", "MT02", "TEXT15"}, {"DBCombo10", "MT10", "TEXT17"}, {"DBCombo12", "MT12", "Text18"},
-    {"DBCombo13", "MT13", "Text19"},
+    {"DBCombo09", MasterTables::Regions, "TEXT09"},      {"DBCombo08", MasterTables::Divisions, "TEXT13"},
+    {"DBCombo01", MasterTables::Branches, "TEXT14"},     {"DBCombo02", MasterTables::Categories, "TEXT15"},
+    {"DBCombo10", MasterTables::CompanyTypes, "TEXT17"}, {"DBCombo12", MasterTables::SalesPersons, "Text18"},
+    {"DBCombo13", MasterTables::Managers, "Text19"},
 };
 
 // What a display setting of "0" hides, setting 1 first.
@@ -103,7 +108,7 @@ void CompanyFieldsPanel::bindFields(RecordSet* companies)
         if (column.isEmpty())
             continue;
         FieldBinder::Acceptor accept;
-        if (column == QLatin1String("NUMBER01"))
+        if (column == CompanyColumns::VisitFrequency)
             accept = [this](const QVariant& v) { return acceptFrequencyEdit(v); };
         m_binder->bind(w, column, qobject_cast<QPlainTextEdit*>(w) ? QByteArray("plainText") : QByteArray(), accept);
     }
@@ -114,10 +119,8 @@ void CompanyFieldsPanel::fillPickLists(RecordSet* companies)
     Database* shared = companies->database();
     for (const PickSpec& p : kPickLists) {
         auto* combo = m_screen->findChild<QComboBox*>(QString::fromLatin1(p.combo));
-        const QString table = QString::fromLatin1(p.table);
-        combo->setModel(PickListModel::read(shared, QStringLiteral("Data") + table,
-                                            QStringLiteral("SELECT * FROM ") + table, QStringLiteral("TEXT01"), combo,
-                                            &m_readError));
+        combo->setModel(PickListModel::read(shared, QStringLiteral("Data") + p.table, MasterListSql::all(p.table),
+                                            MasterColumns::Value, combo, &m_readError));
     }
 }
 
@@ -128,7 +131,7 @@ bool CompanyFieldsPanel::acceptFrequencyEdit(const QVariant& value)
     const QString typed = value.toString().trimmed();
     // An emptied field holds 0; the field itself shows it once it is left.
     if (typed.isEmpty()) {
-        if (!m_companies->setValue(QStringLiteral("NUMBER01"), 0))
+        if (!m_companies->setValue(CompanyColumns::VisitFrequency, 0))
             qWarning("The visit frequency could not be emptied: %s", qPrintable(m_companies->lastError()));
         return false;
     }
@@ -158,7 +161,7 @@ bool CompanyFieldsPanel::checkFrequency()
         MessageBox::information(m_screen, QStringLiteral("Please enter a number"));
     } else {
         // Asked from another screen: say where the field is, and go there.
-        const QString name = m_companies ? m_companies->value(QStringLiteral("TEXT01")).toString() : QString();
+        const QString name = m_companies ? m_companies->value(CompanyColumns::Name).toString() : QString();
         MessageBox::information(QApplication::activeWindow(),
                                 QStringLiteral("The visit frequency of %1 on the company screen is not a number. "
                                                "Please enter a number there.")

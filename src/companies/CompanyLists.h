@@ -18,6 +18,8 @@ struct CompanyList
 
     // whose: a sales person's name, or "All Companies".
     static CompanyList of(bool archived, const QString& whose);
+    // One company, whichever list holds it, by its key (the one value bound).
+    static QString oneCompanySql();
 };
 
 } // namespace tavrel

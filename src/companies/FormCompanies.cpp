@@ -17,8 +17,10 @@
 #include "store/Clock.h"
 #include "store/Databases.h"
 #include "store/DateText.h"
+#include "store/MasterLists.h"
 #include "store/PickListModel.h"
 #include "store/RecordSet.h"
+#include "store/TableColumns.h"
 #include "store/UserSettings.h"
 #include "store/VisitSchedule.h"
 
@@ -88,16 +90,16 @@ void FormCompanies::openRecordSets()
         return;
     m_companies = new RecordSet(shared, this);
     m_companies->setObjectName(QStringLiteral("DataTABLE01"));
-    m_companies->setUpdatableTable(QStringLiteral("TABLE01"));
-    m_listModel = new PickListModel(m_companies, QStringLiteral("TEXT01"), this);
+    m_companies->setUpdatableTable(CompanyColumns::Table);
+    m_listModel = new PickListModel(m_companies, CompanyColumns::Name, this);
     m_settings = std::make_unique<UserSettings>(user);
     if (!m_settings->load())
         m_openError = m_settings->lastError();
 
     QString namesError;
     m_ui->DBComboName->setModel(PickListModel::read(shared, QStringLiteral("DataMT12Name"),
-                                                    QStringLiteral("SELECT * FROM MT12"), QStringLiteral("TEXT01"),
-                                                    m_ui->DBComboName, &namesError));
+                                                    MasterListSql::all(MasterTables::SalesPersons),
+                                                    MasterColumns::Value, m_ui->DBComboName, &namesError));
     if (m_openError.isEmpty())
         m_openError = namesError;
     m_ui->DBComboName->setCurrentIndex(-1);
@@ -139,9 +141,9 @@ void FormCompanies::connectCommands()
     connect(m_ui->CommandReminder, &QPushButton::clicked, this,
             [] { ScreenRegistry::instance().run(QStringLiteral("ShowReminder")); });
     connect(m_ui->CommandZoom1, &QPushButton::clicked, this,
-            [this] { zoom(QStringLiteral("MEMO01"), QStringLiteral(" - Notes")); });
+            [this] { zoom(CompanyColumns::Notes, QStringLiteral(" - Notes")); });
     connect(m_ui->CommandZoom2, &QPushButton::clicked, this,
-            [this] { zoom(QStringLiteral("MEMO02"), QStringLiteral(" - Company Details")); });
+            [this] { zoom(CompanyColumns::Preamble, QStringLiteral(" - Company Details")); });
     connect(m_ui->Option1, &QRadioButton::clicked, this, &FormCompanies::chooseAllCompanies);
     connect(m_ui->Option2, &QRadioButton::clicked, this, &FormCompanies::chooseMyCompanies);
     connect(m_ui->DBComboName, &QComboBox::activated, this, &FormCompanies::chooseName);
@@ -172,17 +174,17 @@ QString FormCompanies::text(const QString& column) const
 
 qint64 FormCompanies::companyKey() const
 {
-    return m_companies && m_companies->hasCurrent() ? m_companies->value(QStringLiteral("AUTONUMBER")).toLongLong() : 0;
+    return m_companies && m_companies->hasCurrent() ? m_companies->value(CompanyColumns::Key).toLongLong() : 0;
 }
 
 QString FormCompanies::companyName() const
 {
-    return text(QStringLiteral("TEXT01"));
+    return text(CompanyColumns::Name);
 }
 
 QString FormCompanies::companyKind() const
 {
-    return text(QStringLiteral("TEXT20"));
+    return text(CompanyColumns::State);
 }
 
 QString FormCompanies::userSetting() const
@@ -328,7 +330,7 @@ bool FormCompanies::makeCurrent(const QString& name)
 {
     if (!m_companies || !moveAllowed())
         return false;
-    const int position = m_companies->findFirst(QStringLiteral("TEXT01"), name, RecordSet::Order::NoCase);
+    const int position = m_companies->findFirst(CompanyColumns::Name, name, RecordSet::Order::NoCase);
     if (position < 0 || m_ui->DBComboSelect->itemText(position).compare(name, Qt::CaseInsensitive) != 0)
         return false;
     return m_companies->moveTo(position) || m_companies->position() == position;
@@ -373,8 +375,8 @@ void FormCompanies::newCompany()
         return;
     }
     const QDate today = Clock::today();
-    if (!m_companies->setValue(QStringLiteral("DATE03"), today) ||
-        !m_companies->setValue(QStringLiteral("TEXT20"), CompanyList::activeState()))
+    if (!m_companies->setValue(CompanyColumns::Entered, today) ||
+        !m_companies->setValue(CompanyColumns::State, CompanyList::activeState()))
         showError(m_companies->lastError());
     m_ui->LabelEntered->setText(QStringLiteral("Entered on ") + DateText::toDisplay(today));
     m_ui->TEXT01->setFocus();
@@ -387,7 +389,7 @@ void FormCompanies::archiveCompany()
     if (MessageBox::question(this, QStringLiteral("Are you sure you want to send ") + companyName() +
                                        QStringLiteral(" to the archives?")) != MessageBox::Yes)
         return;
-    if (!m_companies->setValue(QStringLiteral("TEXT20"), CompanyList::archivedState()) || !m_companies->refresh())
+    if (!m_companies->setValue(CompanyColumns::State, CompanyList::archivedState()) || !m_companies->refresh())
         showError(m_companies->lastError());
 }
 
@@ -396,14 +398,14 @@ void FormCompanies::unarchiveCompany()
     if (!m_companies || !m_companies->hasCurrent() || !moveAllowed())
         return;
     // A store that fails keeps the company here with its edit, and says why.
-    if (!m_companies->setValue(QStringLiteral("TEXT20"), CompanyList::activeState()) || !m_companies->refresh())
+    if (!m_companies->setValue(CompanyColumns::State, CompanyList::activeState()) || !m_companies->refresh())
         showError(m_companies->lastError());
 }
 
 void FormCompanies::openMap()
 {
-    const QString address = text(QStringLiteral("TEXT06")) + QStringLiteral(", ") + text(QStringLiteral("TEXT07")) +
-                            QStringLiteral(", ") + text(QStringLiteral("TEXT08"));
+    const QString address = text(CompanyColumns::StreetAddress) + QStringLiteral(", ") +
+                            text(CompanyColumns::StreetAddress2) + QStringLiteral(", ") + text(CompanyColumns::City);
     QString error;
     const QUrl map(ProgramInfo::mapSearchAddress() + QString::fromLatin1(QUrl::toPercentEncoding(address)));
     if (!Desktop::openUrl(map, &error))
@@ -445,7 +447,7 @@ bool FormCompanies::writeMemo(qint64 key, const QString& column, const QString& 
             *error = why;
         return false;
     };
-    if (!m_companies || (column != QLatin1String("MEMO01") && column != QLatin1String("MEMO02")))
+    if (!m_companies || (column != CompanyColumns::Notes && column != CompanyColumns::Preamble))
         return failed(QStringLiteral("There is no company field %1.").arg(column));
     if (key == companyKey())
         return m_companies->setValue(column, memo) || failed(m_companies->lastError());
@@ -466,8 +468,8 @@ bool FormCompanies::writeMemo(qint64 key, const QString& column, const QString& 
     }
     // The company is not in the list shown now (the list was switched).
     RecordSet row(m_companies->database());
-    row.setRecordSource(QStringLiteral("SELECT * FROM TABLE01 WHERE AUTONUMBER = ?"), {key});
-    row.setUpdatableTable(QStringLiteral("TABLE01"));
+    row.setRecordSource(CompanyList::oneCompanySql(), {key});
+    row.setUpdatableTable(CompanyColumns::Table);
     if (!row.refresh())
         return failed(row.lastError());
     if (!row.hasCurrent())
@@ -482,19 +484,19 @@ void FormCompanies::refreshDerived()
     const QString name = companyName();
     const bool current = m_companies && m_companies->hasCurrent();
     if (!(current && m_companies->isNewRow()))
-        m_ui->LabelEntered->setText(current ? CompanyTexts::entered(name, text(QStringLiteral("DATE03"))) : QString());
-    m_ui->LabelDateLastVisited->setText(CompanyTexts::lastVisited(name, text(QStringLiteral("DATE01"))));
+        m_ui->LabelEntered->setText(current ? CompanyTexts::entered(name, text(CompanyColumns::Entered)) : QString());
+    m_ui->LabelDateLastVisited->setText(CompanyTexts::lastVisited(name, text(CompanyColumns::LastVisited)));
 
     if (current) {
-        const std::optional<qint64> overdue =
-            VisitSchedule::daysOverdue(m_companies->value(QStringLiteral("DATE01")),
-                                       m_companies->value(QStringLiteral("NUMBER01")), companyKind(), Clock::today());
+        const std::optional<qint64> overdue = VisitSchedule::daysOverdue(
+            m_companies->value(CompanyColumns::LastVisited), m_companies->value(CompanyColumns::VisitFrequency),
+            companyKind(), Clock::today());
         m_ui->LabelOverdue->setVisible(overdue && *overdue > 0 &&
                                        !m_ui->LabelOverdue->property("hiddenBySetting").toBool());
         // Unchanged values leave the row untouched.
         // The stored figure only feeds the overdue list, which reckons it
         // again itself; a row that cannot take it is left as it was.
-        if (overdue && !m_companies->setValue(QStringLiteral("NUMBER02"), *overdue))
+        if (overdue && !m_companies->setValue(CompanyColumns::DaysOverdue, *overdue))
             qWarning("The days overdue could not be kept: %s", qPrintable(m_companies->lastError()));
     } else {
         m_ui->LabelOverdue->hide();
@@ -594,7 +596,7 @@ QVariant FormCompanies::value(const QString& column) const
 
 int FormCompanies::findName(const QString& prefix)
 {
-    return m_companies ? m_companies->findFirst(QStringLiteral("TEXT01"), prefix, RecordSet::Order::NoCase) : -1;
+    return m_companies ? m_companies->findFirst(CompanyColumns::Name, prefix, RecordSet::Order::NoCase) : -1;
 }
 
 bool FormCompanies::storePending(QString* error)
@@ -613,7 +615,7 @@ bool FormCompanies::setAppointmentNote(AppointmentNote note, const QDate& date, 
         text = QLatin1String(kAppointmentMade);
     else if (note == AppointmentNote::Scheduled)
         text = QLatin1String(kAppointmentScheduled) + DateText::toDisplay(date) + QLatin1Char('.');
-    if (!hasCurrent() || !m_companies->setValue(QStringLiteral("TEXT21"), text)) {
+    if (!hasCurrent() || !m_companies->setValue(CompanyColumns::AppointmentNote, text)) {
         if (error)
             *error = m_companies && !m_companies->lastError().isEmpty()
                          ? m_companies->lastError()
@@ -627,8 +629,8 @@ bool FormCompanies::setAppointmentNote(AppointmentNote note, const QDate& date, 
 
 bool FormCompanies::setVisited(const QDate& date, QString* error)
 {
-    if (hasCurrent() && m_companies->setValue(QStringLiteral("DATE01"), date) &&
-        m_companies->setValue(QStringLiteral("TEXT21"), QString())) {
+    if (hasCurrent() && m_companies->setValue(CompanyColumns::LastVisited, date) &&
+        m_companies->setValue(CompanyColumns::AppointmentNote, QString())) {
         refreshDerived();
         return true;
     }

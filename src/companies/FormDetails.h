@@ -24,7 +24,7 @@ public:
     explicit FormDetails(QWidget* parent = nullptr);
     ~FormDetails() override;
 
-    // Shows the text of the company field (MEMO01 or MEMO02) of the company
+    // Shows the text of the company field (its notes or its brief description) of the company
     // with the key under a caption. A changed text of an earlier zoom is
     // written back first.
     void zoom(qint64 companyKey, const QString& column, const QString& caption, const QString& text);

@@ -2,30 +2,50 @@
 
 #include "store/Database.h"
 #include "store/HomeFolder.h"
+#include "store/TableColumns.h"
 #include "store/UnicodeLike.h"
 
 #include <QFileInfo>
 
 namespace tavrel {
 
+namespace P = CompetitorProductColumns;
+
 namespace {
 
 // The grid shows the first three columns under these headings.
-const QString kColumns = QStringLiteral("SELECT TEXT02 AS [Competitor], TEXT01 AS [Competitor's Product], "
-                                        "TEXT03 AS [Equivalent], MEMO01 AS [Notes], TEXT04 FROM TABLE11");
-const QString kDisplayText = QStringLiteral("ifnull(TEXT01, '') || ' From: ' || ifnull(TEXT02, '')");
+QString listColumns()
+{
+    return QStringLiteral("SELECT %2 AS [Competitor], %3 AS [Competitor's Product], "
+                          "%4 AS [Equivalent], %5 AS [Notes], %6 FROM %1")
+        .arg(P::Table, P::Competitor, P::Product, P::Equivalent, P::Notes, P::DisplayText);
+}
+
+// The display text of a row: product, " From: ", competitor, either of them
+// given as an expression.
+QString displayText(const QString& product, const QString& competitor)
+{
+    return QStringLiteral("ifnull(%1, '') || ' From: ' || ifnull(%2, '')").arg(product, competitor);
+}
 
 } // namespace
 
 QString CompetitorProducts::listSql()
 {
-    return kColumns + QStringLiteral(" ORDER BY TABLE11.TEXT02");
+    return listColumns() + QStringLiteral(" ORDER BY %1.%2").arg(P::Table, P::Competitor);
 }
 
 QString CompetitorProducts::searchSql()
 {
-    return kColumns + QStringLiteral(" WHERE TEXT01 LIKE ? ESCAPE '\\' OR TEXT03 LIKE ? ESCAPE '\\' "
-                                     "ORDER BY TABLE11.TEXT02");
+    return listColumns() + QStringLiteral(" WHERE %2 LIKE ? ESCAPE '\\' OR %3 LIKE ? ESCAPE '\\' "
+                                          "ORDER BY %1.%4")
+                               .arg(P::Table, P::Product, P::Equivalent, P::Competitor);
+}
+
+QString CompetitorProducts::displayTextsSql()
+{
+    return QStringLiteral("SELECT %2 FROM %1 WHERE %2 IS NOT NULL ORDER BY %2 COLLATE NOCASE")
+        .arg(P::Table, P::DisplayText);
 }
 
 QVariantList CompetitorProducts::searchParameters(const QString& text)
@@ -36,7 +56,8 @@ QVariantList CompetitorProducts::searchParameters(const QString& text)
 
 bool CompetitorProducts::rebuildDisplayTexts(Database& db, QString* error)
 {
-    const bool ok = db.exec(QStringLiteral("UPDATE TABLE11 SET TEXT04 = %1 WHERE TEXT04 IS NOT %1").arg(kDisplayText));
+    const bool ok = db.exec(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %2 IS NOT %3")
+                                .arg(P::Table, P::DisplayText, displayText(P::Product, P::Competitor)));
     if (!ok && error)
         *error = db.lastError();
     return ok;
@@ -59,12 +80,11 @@ SheetImport CompetitorProducts::import(const QString& workbookPath)
     SheetImport spec;
     spec.workbookPath = workbookPath;
     spec.sheet = sheetName();
-    spec.table = QStringLiteral("TABLE11");
+    spec.table = P::Table;
     const QStringList h = headings();
-    spec.columns = {
-        {h.at(0), QStringLiteral("TEXT01")}, {h.at(1), QStringLiteral("TEXT02")}, {h.at(2), QStringLiteral("TEXT03")}};
+    spec.columns = {{h.at(0), P::Product}, {h.at(1), P::Competitor}, {h.at(2), P::Equivalent}};
     // The display text goes in with the row: no second pass over new rows.
-    spec.derived = {{QStringLiteral("TEXT04"), QStringLiteral("ifnull(?1, '') || ' From: ' || ifnull(?2, '')")}};
+    spec.derived = {{P::DisplayText, displayText(QStringLiteral("?1"), QStringLiteral("?2"))}};
     return spec;
 }
 
@@ -72,8 +92,9 @@ ReportDescription CompetitorProducts::exportReport()
 {
     ReportDescription r;
     r.title = QStringLiteral("Competitor's Products");
-    r.sql = QStringLiteral("SELECT TEXT01 AS \"COMPETITOR'S PRODUCT\", TEXT02 AS \"SUPPLIER\", "
-                           "TEXT03 AS \"EQUIVALENT\" FROM TABLE11 ORDER BY TEXT01 COLLATE NOCASE");
+    r.sql = QStringLiteral("SELECT %2 AS \"COMPETITOR'S PRODUCT\", %3 AS \"SUPPLIER\", "
+                           "%4 AS \"EQUIVALENT\" FROM %1 ORDER BY %2 COLLATE NOCASE")
+                .arg(P::Table, P::Product, P::Competitor, P::Equivalent);
     r.fontName = QStringLiteral("Calibri");
     r.fontSize = 9;
     r.autoFilter = true;

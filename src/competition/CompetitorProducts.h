@@ -10,7 +10,7 @@ namespace tavrel {
 
 class Database;
 
-// The competitors' products (TABLE11) apart from any screen: the display
+// The competitors' products apart from any screen: the display
 // text the competitor activity screen picks from, the search over products
 // and equivalents, and the bulk import from the home folder's workbook.
 class CompetitorProducts
@@ -23,6 +23,9 @@ public:
     // finds itself. Parameters for searchSql() in searchParameters().
     static QString searchSql();
     static QVariantList searchParameters(const QString& text);
+    // The products' display texts in the order the competitor activity
+    // screen's pick list completes them in.
+    static QString displayTextsSql();
 
     // The product, " From: " and the competitor, for every row whose text is
     // not that yet; an empty competitor or product counts as "". Only rows
@@ -34,7 +37,7 @@ public:
     static QString workbookPath();
     static QString sheetName() { return QStringLiteral("COMPETITION"); }
     static QStringList headings();
-    // The import of the sheet into TABLE11, each new row with its display
+    // The import of the sheet into the products table, each new row with its display
     // text, in one transaction.
     static SheetImport import(const QString& workbookPath);
 

@@ -19,6 +19,7 @@
 #include "store/FieldBinder.h"
 #include "store/GridModel.h"
 #include "store/RecordSet.h"
+#include "store/TableColumns.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
@@ -51,7 +52,7 @@ FormCompetition::FormCompetition(QWidget* parent) : QWidget(parent), m_ui(std::m
     if (shared) {
         m_products = new RecordSet(shared, this);
         m_products->setObjectName(QStringLiteral("Data1"));
-        m_products->setUpdatableTable(QStringLiteral("TABLE11"));
+        m_products->setUpdatableTable(CompetitorProductColumns::Table);
         m_products->setRecordSource(CompetitorProducts::listSql());
         m_binder = new FieldBinder(m_products, this);
         m_binder->bind(m_ui->TextCompetitor, QStringLiteral("Competitor"));

@@ -2,6 +2,8 @@
 #include "ui_FormCompetitors.h"
 
 #include "competition/CompetitionTexts.h"
+#include "competition/CompetitorActivity.h"
+#include "competition/CompetitorProducts.h"
 #include "shell/CurrentCompany.h"
 #include "shell/GridFollow.h"
 #include "shell/HintFrame.h"
@@ -14,8 +16,10 @@
 #include "store/DateText.h"
 #include "store/FieldBinder.h"
 #include "store/GridModel.h"
+#include "store/MasterLists.h"
 #include "store/PickListModel.h"
 #include "store/RecordSet.h"
+#include "store/TableColumns.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -31,22 +35,12 @@ namespace tavrel {
 
 namespace {
 
-// Newest edit first; rows edited on one day, newest row first. The grid
-// shows the first five columns; the others are filled for the reports.
-const QString kRowsSql = QStringLiteral(
-    "SELECT DATE01 AS [Date Edited], TEXT02 AS [Product Group], TEXT03 AS [Product], NUMBER02 AS [Units / Annum], "
-    "TEXT04 AS [Cost / Unit], NUMBER01, TEXT05, TEXT06, TEXT07 FROM TABLE10 WHERE TABLE10.NUMBER01 = ? "
-    "ORDER BY DATE01 DESC, TABLE10.rowid DESC");
-constexpr int kShownColumns = 5;
-// The products' display texts in the order the pick list completes them in.
-const QString kProductsSql =
-    QStringLiteral("SELECT TEXT04 FROM TABLE11 WHERE TEXT04 IS NOT NULL ORDER BY TEXT04 COLLATE NOCASE");
-
-const QString kDate = QStringLiteral("Date Edited");
-const QString kGroup = QStringLiteral("Product Group");
-const QString kProduct = QStringLiteral("Product");
-const QString kUnits = QStringLiteral("Units / Annum");
-const QString kCost = QStringLiteral("Cost / Unit");
+// The headings of the grid's columns, bound to the fields.
+const QString kDate = CompetitorActivity::Edited;
+const QString kGroup = CompetitorActivity::ProductGroup;
+const QString kProduct = CompetitorActivity::Product;
+const QString kUnits = CompetitorActivity::UnitsPerAnnum;
+const QString kCost = CompetitorActivity::CostPerUnit;
 
 void setTextIfChanged(QLabel* label, const QString& text)
 {
@@ -128,13 +122,13 @@ void FormCompetitors::openRecordSets()
         return;
     m_rows = new RecordSet(shared, this);
     m_rows->setObjectName(QStringLiteral("DataTABLE10"));
-    m_rows->setUpdatableTable(QStringLiteral("TABLE10"));
+    m_rows->setUpdatableTable(CompetitorActivityColumns::Table);
     m_products = new RecordSet(shared, this);
     m_products->setObjectName(QStringLiteral("DataTABLE11"));
-    m_products->setRecordSource(kProductsSql);
+    m_products->setRecordSource(CompetitorProducts::displayTextsSql());
     m_productGroups = new RecordSet(shared, this);
     m_productGroups->setObjectName(QStringLiteral("DataMT04"));
-    m_productGroups->setRecordSource(QStringLiteral("SELECT * FROM MT04"));
+    m_productGroups->setRecordSource(MasterListSql::all(MasterTables::IndustryGroups));
 }
 
 void FormCompetitors::bindFields()
@@ -142,10 +136,11 @@ void FormCompetitors::bindFields()
     if (!m_rows)
         return;
     m_ui->DBComboProductGroup->setModel(
-        new PickListModel(m_productGroups, QStringLiteral("TEXT01"), m_ui->DBComboProductGroup));
-    m_ui->DBComboProduct->setModel(new PickListModel(m_products, QStringLiteral("TEXT04"), m_ui->DBComboProduct));
+        new PickListModel(m_productGroups, MasterColumns::Value, m_ui->DBComboProductGroup));
+    m_ui->DBComboProduct->setModel(
+        new PickListModel(m_products, CompetitorProductColumns::DisplayText, m_ui->DBComboProduct));
     m_binder = new FieldBinder(m_rows, this);
-    m_binder->bind(m_ui->NUMBER01, QStringLiteral("NUMBER01"));
+    m_binder->bind(m_ui->NUMBER01, CompetitorActivityColumns::CompanyKey);
     m_binder->bind(m_ui->DATE01, kDate);
     // A number still being typed ("1," of "1,500") is kept back without a
     // word; Finish and every move check it.
@@ -210,7 +205,7 @@ void FormCompetitors::connectCommands()
         return;
     followGrid(m_ui->DBGrid1, m_rows, [this](const QString& error) { MessageBox::critical(this, error); });
     connect(m_rows, &RecordSet::rowsReset, this, [this] {
-        for (int c = kShownColumns; c < m_rows->columnNames().size(); ++c)
+        for (int c = CompetitorActivity::ShownColumns; c < m_rows->columnNames().size(); ++c)
             m_ui->DBGrid1->setColumnHidden(c, true);
         // Room for a product's name and its competitor.
         m_ui->DBGrid1->setColumnWidth(2, 420);
@@ -282,7 +277,7 @@ bool FormCompetitors::discardEmptyNewRow()
 bool FormCompetitors::requery(QString* error)
 {
     discardEmptyNewRow();
-    m_rows->setRecordSource(kRowsSql, {loadedCompanyKey()});
+    m_rows->setRecordSource(CompetitorActivity::listSql(), {loadedCompanyKey()});
     const bool ok = m_rows->refresh();
     if (!ok && error)
         *error = m_rows->lastError();
@@ -312,9 +307,9 @@ bool FormCompetitors::fillCompanyColumns()
     CurrentCompany* current = company();
     if (!current || !current->hasCurrent())
         return true;
-    return m_rows->setValues({{QStringLiteral("TEXT05"), current->value(QStringLiteral("TEXT18"))},
-                              {QStringLiteral("TEXT06"), current->value(QStringLiteral("TEXT13"))},
-                              {QStringLiteral("TEXT07"), current->value(QStringLiteral("TEXT01"))}});
+    return m_rows->setValues({{CompetitorActivityColumns::SalesPerson, current->value(CompanyColumns::SalesPerson)},
+                              {CompetitorActivityColumns::Division, current->value(CompanyColumns::Division)},
+                              {CompetitorActivityColumns::CompanyName, current->value(CompanyColumns::Name)}});
 }
 
 void FormCompetitors::newRow()
@@ -327,7 +322,7 @@ void FormCompetitors::newRow()
         MessageBox::critical(this, m_rows->lastError());
         return;
     }
-    if (!m_rows->setValue(QStringLiteral("NUMBER01"), loadedCompanyKey())) {
+    if (!m_rows->setValue(CompetitorActivityColumns::CompanyKey, loadedCompanyKey())) {
         MessageBox::critical(this, m_rows->lastError());
         return;
     }
@@ -416,7 +411,7 @@ void FormCompetitors::completePick(QComboBox* combo, const QString& typed)
     if (m_completing || !list || typed.isEmpty())
         return;
     // The products are ordered for halving; the few product groups are not.
-    const int position = list->findFirst(products ? QStringLiteral("TEXT04") : QStringLiteral("TEXT01"), typed,
+    const int position = list->findFirst(products ? CompetitorProductColumns::DisplayText : MasterColumns::Value, typed,
                                          products ? RecordSet::Order::NoCase : RecordSet::Order::Unknown);
     if (position < 0)
         return;

@@ -1,25 +1,26 @@
 #include "compose/ComposeFiling.h"
 
+#include "compose/ComposeQueries.h"
 #include "store/DateText.h"
 #include "store/RecordSet.h"
+#include "store/TableColumns.h"
 
 namespace tavrel {
 
 bool ComposeFiling::file(Database* shared, const Item& item, QString* error)
 {
     const bool report = item.kind == ComposeRequest::Kind::Report;
-    const QString table = report ? QStringLiteral("TABLE08") : QStringLiteral("TABLE09");
-    // An empty result: the new row is the only one the record set holds.
+    const QLatin1StringView table = report ? CallReportColumns::Table : CorrespondenceColumns::Table;
     RecordSet row(shared);
-    row.setRecordSource(QStringLiteral("SELECT * FROM %1 WHERE 0").arg(table));
+    row.setRecordSource(ComposeSql::noRows(table));
     row.setUpdatableTable(table);
-    bool ok = row.refresh() && row.addNew() && row.setValue(QStringLiteral("NUMBER01"), item.companyKey) &&
-              row.setValue(QStringLiteral("DATE01"), item.date) && row.setValue(QStringLiteral("MEMO01"), item.memo);
+    bool ok = row.refresh() && row.addNew() && row.setValue(FiledColumns::CompanyKey, item.companyKey) &&
+              row.setValue(FiledColumns::Date, item.date) && row.setValue(FiledColumns::Body, item.memo);
     if (ok && report)
-        ok = row.setValue(QStringLiteral("TEXT01"), item.companyName) &&
-             row.setValue(QStringLiteral("TEXT03"), item.salesPerson);
+        ok = row.setValue(CallReportColumns::CompanyName, item.companyName) &&
+             row.setValue(CallReportColumns::SalesPerson, item.salesPerson);
     if (ok && !report)
-        ok = row.setValue(QStringLiteral("TEXT07"), ComposeRequest::method(item.kind));
+        ok = row.setValue(CorrespondenceColumns::Kind, ComposeRequest::method(item.kind));
     ok = ok && row.close();
     if (!ok && error)
         *error = row.lastError();

@@ -3,6 +3,7 @@
 
 #include "compose/CallReportText.h"
 #include "compose/ComposeModule.h"
+#include "compose/ComposeQueries.h"
 #include "shell/CurrentCompany.h"
 #include "shell/HelpKey.h"
 #include "shell/MessageBox.h"
@@ -12,6 +13,7 @@
 #include "store/Databases.h"
 #include "store/DateText.h"
 #include "store/RecordSet.h"
+#include "store/TableColumns.h"
 
 #include <QLocale>
 #include <QTextCursor>
@@ -62,13 +64,13 @@ bool FormCreateCallReport::readCompany(QString* error)
             *error = QStringLiteral("There is no company to write a call report for.");
         return false;
     }
-    auto text = [current](const char* column) { return current->value(QLatin1String(column)).toString(); };
-    m_name = text("TEXT01");
-    m_type = text("TEXT17");
-    m_division = text("TEXT13");
-    m_salesPerson = text("TEXT18");
-    m_preamble = text("MEMO02");
-    m_frequency = current->value(QStringLiteral("NUMBER01")).toLongLong();
+    auto text = [current](QLatin1StringView column) { return current->value(column).toString(); };
+    m_name = text(CompanyColumns::Name);
+    m_type = text(CompanyColumns::CompanyType);
+    m_division = text(CompanyColumns::Division);
+    m_salesPerson = text(CompanyColumns::SalesPerson);
+    m_preamble = text(CompanyColumns::Preamble);
+    m_frequency = current->value(CompanyColumns::VisitFrequency).toLongLong();
     return true;
 }
 
@@ -81,14 +83,11 @@ void FormCreateCallReport::changeEvent(QEvent* event)
 
 void FormCreateCallReport::listContacts()
 {
-    m_contacts->setRecordSource(
-        QStringLiteral("SELECT *, IFNULL(TEXT02, '') || ' ' || IFNULL(TEXT03, '') || '   (' || IFNULL(TEXT06, '') || "
-                       "')' AS FullName FROM TABLE03 WHERE NUMBER01 = ? ORDER BY TEXT02"),
-        {m_key});
+    m_contacts->setRecordSource(ComposeSql::contactsOfCompany(), {m_key});
     m_ui->DBListNames->clear();
     if (!m_contacts->refresh())
         return;
-    const int column = m_contacts->columnIndex(QStringLiteral("FullName"));
+    const int column = m_contacts->columnIndex(ComposeSql::ContactLabel);
     for (int row = 0; row < m_contacts->recordCount(); ++row)
         m_ui->DBListNames->addItem(m_contacts->valueAt(row, column).toString());
 }
@@ -159,10 +158,10 @@ bool FormCreateCallReport::recordMeeting(QString* error)
     }
     // The company screen has moved on: the row of the report's own company.
     RecordSet row(Databases::shared());
-    row.setRecordSource(QStringLiteral("SELECT * FROM TABLE01 WHERE AUTONUMBER = ?"), {m_key});
-    row.setUpdatableTable(QStringLiteral("TABLE01"));
-    if (row.refresh() && row.hasCurrent() && row.setValue(QStringLiteral("DATE01"), visited) &&
-        row.setValue(QStringLiteral("TEXT21"), QString()) && row.close())
+    row.setRecordSource(ComposeSql::company(), {m_key});
+    row.setUpdatableTable(CompanyColumns::Table);
+    if (row.refresh() && row.hasCurrent() && row.setValue(CompanyColumns::LastVisited, visited) &&
+        row.setValue(CompanyColumns::AppointmentNote, QString()) && row.close())
         return true;
     *error = row.lastError().isEmpty() ? QStringLiteral("The company no longer exists.") : row.lastError();
     return false;

@@ -41,7 +41,7 @@ public:
     // The cursor at the very end (what Ctrl+End does).
     void moveToEnd();
 
-    // The text as it is kept in MEMO01, and back.
+    // The text as it is kept in the stored body column, and back.
     QString storedText() const;
     void setStoredText(const QString& stored);
 

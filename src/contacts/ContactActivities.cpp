@@ -13,6 +13,7 @@
 #include "store/Clock.h"
 #include "store/DateText.h"
 #include "store/RecordSet.h"
+#include "store/TableColumns.h"
 
 namespace tavrel {
 
@@ -34,10 +35,10 @@ ContactParty FormContacts::party() const
                         lastName(),
                         cellphone(),
                         directTelephone(),
-                        companyText(QStringLiteral("TEXT01")),
-                        companyText(QStringLiteral("TEXT06")),
-                        companyText(QStringLiteral("TEXT07")),
-                        companyText(QStringLiteral("TEXT08"))};
+                        companyText(CompanyColumns::Name),
+                        companyText(CompanyColumns::StreetAddress),
+                        companyText(CompanyColumns::StreetAddress2),
+                        companyText(CompanyColumns::City)};
 }
 
 void FormContacts::logCall(const QString& number)
@@ -45,7 +46,7 @@ void FormContacts::logCall(const QString& number)
     if (loadedCompanyKey() == 0)
         return;
     const TelephoneCall call{Clock::now(), number, firstName() + QLatin1Char(' ') + lastName(),
-                             companyText(QStringLiteral("TEXT01"))};
+                             companyText(CompanyColumns::Name)};
     QString error;
     bool logged = false;
     {
@@ -103,7 +104,7 @@ ComposeRequest FormContacts::composeRequest(ComposeRequest::Kind kind) const
     ComposeRequest request;
     request.kind = kind;
     request.companyKey = loadedCompanyKey();
-    request.companyName = companyText(QStringLiteral("TEXT01"));
+    request.companyName = companyText(CompanyColumns::Name);
     request.firstName = firstName();
     request.lastName = lastName();
     return request;
@@ -130,9 +131,9 @@ void FormContacts::writeLetter(bool telefax)
                       QString(),
                       title() + QLatin1Char(' ') + firstName() + QLatin1Char(' ') + lastName(),
                       request.companyName,
-                      companyText(QStringLiteral("TEXT03")),
-                      companyText(QStringLiteral("TEXT04")),
-                      companyText(QStringLiteral("TEXT05")),
+                      companyText(CompanyColumns::PostalAddress),
+                      companyText(CompanyColumns::PostalCity),
+                      companyText(CompanyColumns::PostalCode),
                       QString()};
     if (telefax)
         lines << QStringLiteral("Telefax No. ") + directFax() << QString();

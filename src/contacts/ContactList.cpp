@@ -1,11 +1,20 @@
 #include "contacts/ContactList.h"
 
+#include "store/TableColumns.h"
+
 namespace tavrel {
 
 QString ContactList::sql()
 {
-    return QStringLiteral("SELECT *, COALESCE(TEXT02, '') || ' ' || COALESCE(TEXT03, '') AS FullName FROM TABLE03 "
-                          "WHERE NUMBER01 = ? ORDER BY TEXT02 COLLATE NOCASE");
+    namespace C = ContactColumns;
+    return QStringLiteral("SELECT *, COALESCE(%2, '') || ' ' || COALESCE(%3, '') AS %5 FROM %1 "
+                          "WHERE %4 = ? ORDER BY %2 COLLATE NOCASE")
+        .arg(C::Table, C::FirstName, C::LastName, C::CompanyKey, fullName());
+}
+
+QString ContactList::fullName()
+{
+    return QStringLiteral("FullName");
 }
 
 } // namespace tavrel

@@ -11,6 +11,8 @@ namespace tavrel {
 struct ContactList
 {
     static QString sql();
+    // The name of the full name's column in that list.
+    static QString fullName();
 };
 
 } // namespace tavrel

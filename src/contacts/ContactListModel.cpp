@@ -1,6 +1,8 @@
 #include "contacts/ContactListModel.h"
 
+#include "contacts/ContactList.h"
 #include "contacts/ContactTexts.h"
+#include "store/TableColumns.h"
 
 namespace tavrel {
 
@@ -21,8 +23,8 @@ void ContactListModel::currentMoved()
 
 int ContactListModel::columnOfField(const QString& field) const
 {
-    return field.compare(QLatin1String("TEXT02"), Qt::CaseInsensitive) == 0 ||
-                   field.compare(QLatin1String("TEXT03"), Qt::CaseInsensitive) == 0
+    return field.compare(ContactColumns::FirstName, Qt::CaseInsensitive) == 0 ||
+                   field.compare(ContactColumns::LastName, Qt::CaseInsensitive) == 0
                ? 0
                : -1;
 }
@@ -37,9 +39,9 @@ QVariant ContactListModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || !m_records || (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
     if (index.row() == m_records->position())
-        return ContactTexts::fullName(m_records->value(QStringLiteral("TEXT02")).toString(),
-                                      m_records->value(QStringLiteral("TEXT03")).toString());
-    return m_records->valueAt(index.row(), m_records->columnIndex(QStringLiteral("FullName"))).toString();
+        return ContactTexts::fullName(m_records->value(ContactColumns::FirstName).toString(),
+                                      m_records->value(ContactColumns::LastName).toString());
+    return m_records->valueAt(index.row(), m_records->columnIndex(ContactList::fullName())).toString();
 }
 
 } // namespace tavrel

@@ -14,8 +14,10 @@
 #include "store/Databases.h"
 #include "store/DateText.h"
 #include "store/FieldBinder.h"
+#include "store/MasterLists.h"
 #include "store/PickListModel.h"
 #include "store/RecordSet.h"
+#include "store/TableColumns.h"
 
 #include <QCloseEvent>
 #include <QIcon>
@@ -113,7 +115,7 @@ void FormContacts::openRecordSets()
     // The record source is set by Load, for the current company.
     m_contacts = new RecordSet(shared, this);
     m_contacts->setObjectName(QStringLiteral("DataTABLE03"));
-    m_contacts->setUpdatableTable(QStringLiteral("TABLE03"));
+    m_contacts->setUpdatableTable(ContactColumns::Table);
 }
 
 void FormContacts::fillPickLists()
@@ -122,14 +124,12 @@ void FormContacts::fillPickLists()
     if (m_pickListsFilled || !m_contacts)
         return;
     m_pickListsFilled = true;
-    const QList<QPair<QComboBox*, const char*>> pickLists = {{m_ui->DBCombo05, "MT09"}, {m_ui->DBCombo09, "MT05"}};
+    const QList<QPair<QComboBox*, QLatin1StringView>> pickLists = {{m_ui->DBCombo05, MasterTables::Titles},
+                                                                   {m_ui->DBCombo09, MasterTables::Occupations}};
     QString error;
-    for (const auto& [combo, table] : pickLists) {
-        const QString name = QString::fromLatin1(table);
-        combo->setModel(PickListModel::read(m_contacts->database(), QStringLiteral("Data") + name,
-                                            QStringLiteral("SELECT * FROM ") + name, QStringLiteral("TEXT01"), combo,
-                                            &error));
-    }
+    for (const auto& [combo, table] : pickLists)
+        combo->setModel(PickListModel::read(m_contacts->database(), QStringLiteral("Data") + table,
+                                            MasterListSql::all(table), MasterColumns::Value, combo, &error));
     if (!error.isEmpty())
         MessageBox::critical(this, error);
 }
@@ -190,9 +190,9 @@ void FormContacts::connectCommands()
         refreshDerived();
     });
     connect(m_contacts, &RecordSet::valueChanged, this, [this](const QString& column) {
-        if (column == QLatin1String("TEXT02") || column == QLatin1String("TEXT03"))
+        if (column == ContactColumns::FirstName || column == ContactColumns::LastName)
             syncFullName();
-        else if (column == QLatin1String("TEXT05"))
+        else if (column == ContactColumns::Email)
             updateEMailCommand();
     });
 }
@@ -323,37 +323,37 @@ QString FormContacts::companyText(const QString& column) const
 
 QString FormContacts::title() const
 {
-    return text(QStringLiteral("TEXT01"));
+    return text(ContactColumns::Title);
 }
 
 QString FormContacts::firstName() const
 {
-    return text(QStringLiteral("TEXT02"));
+    return text(ContactColumns::FirstName);
 }
 
 QString FormContacts::lastName() const
 {
-    return text(QStringLiteral("TEXT03"));
+    return text(ContactColumns::LastName);
 }
 
 QString FormContacts::cellphone() const
 {
-    return text(QStringLiteral("TEXT04"));
+    return text(ContactColumns::Cellphone);
 }
 
 QString FormContacts::eMailAddress() const
 {
-    return text(QStringLiteral("TEXT05"));
+    return text(ContactColumns::Email);
 }
 
 QString FormContacts::directTelephone() const
 {
-    return text(QStringLiteral("TEXT08"));
+    return text(ContactColumns::DirectTelephone);
 }
 
 QString FormContacts::directFax() const
 {
-    return text(QStringLiteral("TEXT09"));
+    return text(ContactColumns::DirectTelefax);
 }
 
 void FormContacts::syncFullName()
@@ -362,11 +362,11 @@ void FormContacts::syncFullName()
         return;
     const QString full = ContactTexts::fullName(firstName(), lastName());
     // An unchanged name leaves the row untouched.
-    if (full == text(QStringLiteral("TEXT11")))
+    if (full == text(ContactColumns::FullName))
         return;
     // Runs on the clock's tick as well: a refusal goes to the log, not to a
     // message every second.
-    if (!m_contacts->setValue(QStringLiteral("TEXT11"), full))
+    if (!m_contacts->setValue(ContactColumns::FullName, full))
         qWarning("The full name could not be kept: %s", qPrintable(m_contacts->lastError()));
     // Set while the binder may be storing a name edit, so shown here.
     const QSignalBlocker blocker(m_ui->TextFullName);
@@ -379,7 +379,7 @@ void FormContacts::refreshDerived()
     m_ui->LabelDateandTime->setText(DateText::toDisplay(now.date()) + QLatin1Char(' ') +
                                     now.time().toString(QStringLiteral("HH:mm:ss")));
     const bool current = m_contacts && m_contacts->hasCurrent();
-    m_ui->LabelEntered->setText(current ? ContactTexts::entered(firstName(), lastName(), text(QStringLiteral("DATE03")))
+    m_ui->LabelEntered->setText(current ? ContactTexts::entered(firstName(), lastName(), text(ContactColumns::Entered))
                                         : QString());
     const QString caption = ContactTexts::caption(companyName());
     if (windowTitle() != caption)
@@ -401,11 +401,11 @@ void FormContacts::newContact()
     }
     const QDate today = Clock::today();
     // The company's numbers are the contact's until the contact has its own.
-    const QString telephone = companyText(QStringLiteral("TEXT10"));
-    const QString telefax = companyText(QStringLiteral("TEXT11"));
-    if (!m_contacts->setValues({{QStringLiteral("DATE03"), today}, {QStringLiteral("NUMBER01"), loadedCompanyKey()}}) ||
-        (!telephone.trimmed().isEmpty() && !m_contacts->setValue(QStringLiteral("TEXT08"), telephone)) ||
-        (!telefax.trimmed().isEmpty() && !m_contacts->setValue(QStringLiteral("TEXT09"), telefax))) {
+    const QString telephone = companyText(CompanyColumns::Telephone);
+    const QString telefax = companyText(CompanyColumns::Telefax);
+    if (!m_contacts->setValues({{ContactColumns::Entered, today}, {ContactColumns::CompanyKey, loadedCompanyKey()}}) ||
+        (!telephone.trimmed().isEmpty() && !m_contacts->setValue(ContactColumns::DirectTelephone, telephone)) ||
+        (!telefax.trimmed().isEmpty() && !m_contacts->setValue(ContactColumns::DirectTelefax, telefax))) {
         MessageBox::critical(this, m_contacts->lastError());
         return;
     }

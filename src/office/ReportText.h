@@ -6,7 +6,7 @@ class QTextDocument;
 
 namespace tavrel {
 
-// How a call report or letter is kept in MEMO01: compact HTML holding only
+// How a call report or letter is kept in its body column: compact HTML holding only
 // what the composer can make (font family and size, bold, italic,
 // underline, alignment, line breaks), without Qt's head and style block;
 // a text whose blanks would otherwise be folded is wrapped once in a body

@@ -20,6 +20,7 @@
 #include "store/FieldBinder.h"
 #include "store/GridModel.h"
 #include "store/RecordSet.h"
+#include "store/TableColumns.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -38,8 +39,8 @@ namespace {
 // The grid shows product, currency, price and notes; the document path is
 // read for the detail field only.
 constexpr int kShownColumns = 4;
-const QString kProduct = QStringLiteral("PRODUCT");
-const QString kDocument = QStringLiteral("TEXT04");
+const QString kProduct = PriceList::Product;
+const QString kDocument = PriceListColumns::Document;
 
 } // namespace
 
@@ -55,13 +56,13 @@ FormPriceList::FormPriceList(QWidget* parent) : QWidget(parent), m_ui(std::make_
     if (shared) {
         m_products = new RecordSet(shared, this);
         m_products->setObjectName(QStringLiteral("DataTABLE13"));
-        m_products->setUpdatableTable(QStringLiteral("TABLE13"));
+        m_products->setUpdatableTable(PriceListColumns::Table);
         m_products->setRecordSource(PriceList::listSql());
         m_binder = new FieldBinder(m_products, this);
         m_binder->bind(m_ui->TEXT01, kProduct);
-        m_binder->bind(m_ui->TEXT03, QStringLiteral("CURRENCY"));
-        m_binder->bind(m_ui->TEXT02, QStringLiteral("PRICE PER UNIT"));
-        m_binder->bind(m_ui->MEMO01, QStringLiteral("NOTES"), QByteArrayLiteral("plainText"));
+        m_binder->bind(m_ui->TEXT03, PriceList::Currency);
+        m_binder->bind(m_ui->TEXT02, PriceList::Price);
+        m_binder->bind(m_ui->MEMO01, PriceList::Notes, QByteArrayLiteral("plainText"));
         m_binder->bind(m_ui->TEXT04, kDocument);
         m_ui->DBGrid1->setModel(new GridModel(m_products, m_ui->DBGrid1));
     }

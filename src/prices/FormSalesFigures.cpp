@@ -13,6 +13,7 @@
 #include "store/DateText.h"
 #include "store/GridModel.h"
 #include "store/RecordSet.h"
+#include "store/TableColumns.h"
 #include "store/UserSettings.h"
 
 #include <QBarSeries>
@@ -122,8 +123,8 @@ bool FormSalesFigures::Load(QString* error)
     if (!has(m_accountColumn) || !has(m_dateColumn))
         return failed(notImported());
     CurrentCompany* current = company();
-    m_account =
-        current && current->hasCurrent() ? current->value(QStringLiteral("TEXT02")).toString().trimmed() : QString();
+    m_account = current && current->hasCurrent() ? current->value(CompanyColumns::AccountNumber).toString().trimmed()
+                                                 : QString();
     m_figures->setRecordSource(SalesFigures::figuresSql(m_accountColumn, m_dateColumn), {m_account});
     if (!m_figures->refresh())
         return failed(notImported() + QLatin1Char('\n') + m_figures->lastError());

@@ -3,6 +3,7 @@
 #include "office/SheetImport.h"
 #include "store/Database.h"
 #include "store/HomeFolder.h"
+#include "store/TableColumns.h"
 #include "store/Transaction.h"
 #include "store/UnicodeLike.h"
 
@@ -17,19 +18,27 @@ namespace tavrel {
 
 namespace {
 
-const QString kColumns = QStringLiteral("SELECT TEXT01 AS PRODUCT, TEXT03 AS CURRENCY, TEXT02 AS \"PRICE PER UNIT\", "
-                                        "MEMO01 AS NOTES, TEXT04 FROM TABLE13");
+namespace P = PriceListColumns;
+
+// The list's columns under the names the screen binds, and the document.
+QString listColumns()
+{
+    return QStringLiteral("SELECT %1 AS %2, %3 AS %4, %5 AS \"%6\", %7 AS %8, ")
+               .arg(P::Product, PriceList::Product, P::Currency, PriceList::Currency, P::Price, PriceList::Price,
+                    P::Notes, PriceList::Notes) +
+           QStringLiteral("%1 FROM %2").arg(P::Document, P::Table);
+}
 
 } // namespace
 
 QString PriceList::listSql()
 {
-    return kColumns + QStringLiteral(" ORDER BY TEXT01 COLLATE NOCASE");
+    return listColumns() + QStringLiteral(" ORDER BY %1 COLLATE NOCASE").arg(P::Product);
 }
 
 QString PriceList::searchSql()
 {
-    return kColumns + QStringLiteral(" WHERE TEXT01 LIKE ? ESCAPE '\\' ORDER BY TEXT01 COLLATE NOCASE");
+    return listColumns() + QStringLiteral(" WHERE %1 LIKE ? ESCAPE '\\' ORDER BY %1 COLLATE NOCASE").arg(P::Product);
 }
 
 QVariantList PriceList::searchParameters(const QString& text)
@@ -77,14 +86,14 @@ bool PriceList::import(Database& db, const QString& workbookPath, int* inserted,
     SheetImport spec;
     spec.workbookPath = workbookPath;
     spec.sheet = sheetName();
-    spec.table = QStringLiteral("TABLE13");
+    spec.table = P::Table;
     const QStringList h = headings();
     // The price is taken as the cell holds it, so that a number is formatted
     // from its value and a text is left to formatPrice().
-    spec.columns = {{h.at(0), QStringLiteral("TEXT01")},
-                    {h.at(1), QStringLiteral("TEXT03")},
-                    {h.at(2), QStringLiteral("TEXT02"), ImportColumn::Kind::Cell},
-                    {h.at(3), QStringLiteral("MEMO01")}};
+    spec.columns = {{h.at(0), P::Product},
+                    {h.at(1), P::Currency},
+                    {h.at(2), P::Price, ImportColumn::Kind::Cell},
+                    {h.at(3), P::Notes}};
     ImportRows rows;
     if (!spec.read(&rows, error))
         return false;
@@ -115,7 +124,8 @@ bool PriceList::deleteRows(Database& db, const std::vector<qint64>& rowIds, QStr
     for (const qint64 id : rowIds)
         ids.append(id);
     const QString list = QString::fromUtf8(QJsonDocument(ids).toJson(QJsonDocument::Compact));
-    if (!db.exec(QStringLiteral("DELETE FROM TABLE13 WHERE rowid IN (SELECT value FROM json_each(?))"), {list}) ||
+    if (!db.exec(QStringLiteral("DELETE FROM %1 WHERE rowid IN (SELECT value FROM json_each(?))").arg(P::Table),
+                 {list}) ||
         !transaction.commit()) {
         *error = db.lastError();
         return false;
@@ -127,8 +137,9 @@ ReportDescription PriceList::exportReport()
 {
     ReportDescription r;
     r.title = QStringLiteral("Price List");
-    r.sql = QStringLiteral("SELECT TEXT01 AS PRODUCT, TEXT03 AS CURRENCY, TEXT02 AS PRICE, MEMO01 AS NOTES "
-                           "FROM TABLE13 ORDER BY TEXT01 COLLATE NOCASE");
+    r.sql = QStringLiteral("SELECT %2 AS PRODUCT, %3 AS CURRENCY, %4 AS PRICE, %5 AS NOTES "
+                           "FROM %1 ORDER BY %2 COLLATE NOCASE")
+                .arg(P::Table, P::Product, P::Currency, P::Price, P::Notes);
     r.fontName = QStringLiteral("Calibri");
     r.fontSize = 9;
     r.autoFilter = true;

@@ -2,6 +2,7 @@
 
 #include "reports/ReportDescription.h"
 
+#include <QLatin1StringView>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -12,7 +13,7 @@ namespace tavrel {
 
 class Database;
 
-// The user's own price list (TABLE13) apart from any screen: the list and
+// The user's own price list apart from any screen: the list and
 // its search, the price format, the import of the home folder's workbook,
 // the deletion of listed rows and the export.
 class PriceList
@@ -20,6 +21,12 @@ class PriceList
 public:
     // Every product, ordered by product.
     static QString listSql();
+    // The names the list gives its columns; the document's path keeps
+    // PriceListColumns::Document.
+    static constexpr QLatin1StringView Product{"PRODUCT"};
+    static constexpr QLatin1StringView Currency{"CURRENCY"};
+    static constexpr QLatin1StringView Price{"PRICE PER UNIT"};
+    static constexpr QLatin1StringView Notes{"NOTES"};
     // The products whose name holds the text anywhere (case ignored for all
     // of Unicode); the text is taken literally, "50%_off" finds itself.
     static QString searchSql();

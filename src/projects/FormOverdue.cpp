@@ -2,6 +2,7 @@
 #include "ui_FormOverdue.h"
 
 #include "projects/OverdueVisits.h"
+#include "projects/ProjectQueries.h"
 #include "shell/CurrentCompany.h"
 #include "shell/MessageBox.h"
 #include "shell/ScreenRegistry.h"
@@ -17,16 +18,6 @@
 
 namespace tavrel {
 
-namespace {
-
-// The headings are the columns' names in the list.
-const QString kOverdueSql = QStringLiteral(
-    "SELECT TEXT01 AS [COMPANY], TEXT13 AS [DIVISION], TEXT18 AS [SALES PERSON], DATE01 AS [DATE LAST VISITED], "
-    "NUMBER01 AS [VISIT FREQUENCY], NUMBER02 AS [DAYS OVERDUE], TEXT21 AS [SCHEDULED APPOINTMENT] FROM TABLE01 "
-    "WHERE TEXT20 = ? AND NUMBER01 > 0 AND NUMBER02 > 0 ORDER BY TEXT01");
-
-} // namespace
-
 FormOverdue::FormOverdue(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui::FormOverdue>())
 {
     m_ui->setupUi(this);
@@ -40,7 +31,7 @@ FormOverdue::FormOverdue(QWidget* parent) : QWidget(parent), m_ui(std::make_uniq
     if (Database* shared = Databases::shared(&error)) {
         m_overdue = new RecordSet(shared, this);
         m_overdue->setObjectName(QStringLiteral("Data1"));
-        m_overdue->setRecordSource(kOverdueSql, {QStringLiteral("Company")});
+        m_overdue->setRecordSource(ProjectSql::overdueCompanies(), {QStringLiteral("Company")});
         m_ui->MSFlexGrid1->setModel(new GridModel(m_overdue, m_ui->MSFlexGrid1));
     }
     m_ui->MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);

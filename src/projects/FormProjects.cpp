@@ -4,6 +4,7 @@
 #include "office/CalendarItem.h"
 #include "projects/ActionStepModel.h"
 #include "projects/ProjectHints.h"
+#include "projects/ProjectQueries.h"
 #include "projects/ProjectTexts.h"
 #include "shell/DateDelegate.h"
 #include "shell/HintFrame.h"
@@ -14,8 +15,10 @@
 #include "store/Databases.h"
 #include "store/DateText.h"
 #include "store/FieldBinder.h"
+#include "store/MasterLists.h"
 #include "store/PickListModel.h"
 #include "store/RecordSet.h"
+#include "store/TableColumns.h"
 #include "store/Transaction.h"
 
 #include <QApplication>
@@ -30,14 +33,6 @@
 namespace tavrel {
 
 namespace {
-
-const QString kProjectsSql =
-    QStringLiteral("SELECT * FROM TABLE06 WHERE TABLE06.NUMBER01 = ? AND TABLE06.TEXT03 = ? ORDER BY TEXT01 DESC");
-// Steps are listed oldest first; the grid shows the first two columns.
-const QString kStepsSql = QStringLiteral("SELECT DATE01 AS [Date], MEMO01 AS [Action Step], NUMBER01, NUMBER02 "
-                                         "FROM TABLE07 WHERE TABLE07.NUMBER01 = ? ORDER BY DATE01");
-const QString kStepDate = QStringLiteral("Date");
-const QString kStepText = QStringLiteral("Action Step");
 
 void setBackground(QWidget* w, const QColor& colour)
 {
@@ -69,7 +64,7 @@ FormProjects::FormProjects(QWidget* parent)
     bindFields();
     connectCommands();
     installProjectHints(
-        this, hints(), [this] { return companyName(); }, [this] { return projectText(QStringLiteral("TEXT02")); });
+        this, hints(), [this] { return companyName(); }, [this] { return projectText(ProjectColumns::Name); });
     connect(m_ui->CommandSummary, &QPushButton::clicked, this, [this] {
         // The summary reads the company's stored rows, so pending edits go first.
         if (!commitEdits())
@@ -129,16 +124,16 @@ void FormProjects::openRecordSets()
         return;
     m_projects = new RecordSet(shared, this);
     m_projects->setObjectName(QStringLiteral("DataTABLE06"));
-    m_projects->setUpdatableTable(QStringLiteral("TABLE06"));
+    m_projects->setUpdatableTable(ProjectColumns::Table);
     m_steps = new RecordSet(shared, this);
     m_steps->setObjectName(QStringLiteral("DataTABLE07"));
-    m_steps->setUpdatableTable(QStringLiteral("TABLE07"));
+    m_steps->setUpdatableTable(ProjectStepColumns::Table);
     m_industryGroups = new RecordSet(shared, this);
     m_industryGroups->setObjectName(QStringLiteral("DataMT04"));
-    m_industryGroups->setRecordSource(QStringLiteral("SELECT * FROM MT04"));
+    m_industryGroups->setRecordSource(MasterListSql::all(MasterTables::IndustryGroups));
     m_projectTypes = new RecordSet(shared, this);
     m_projectTypes->setObjectName(QStringLiteral("DataMT06"));
-    m_projectTypes->setRecordSource(QStringLiteral("SELECT * FROM MT06"));
+    m_projectTypes->setRecordSource(MasterListSql::all(MasterTables::ProjectNames));
 }
 
 void FormProjects::bindFields()
@@ -146,15 +141,15 @@ void FormProjects::bindFields()
     if (!m_projects)
         return;
     m_binder = new FieldBinder(m_projects, this);
-    m_binder->bind(m_ui->TEXT02, QStringLiteral("TEXT02"));
-    m_binder->bind(m_ui->TEXT05, QStringLiteral("TEXT05"));
-    m_binder->bind(m_ui->TEXT06, QStringLiteral("TEXT06"), {},
+    m_binder->bind(m_ui->TEXT02, ProjectColumns::Name);
+    m_binder->bind(m_ui->TEXT05, ProjectColumns::Value);
+    m_binder->bind(m_ui->TEXT06, ProjectColumns::Probability, {},
                    [this](const QVariant& value) { return acceptProbability(value); });
-    m_ui->DBListProjects->setModel(new PickListModel(m_projects, QStringLiteral("TEXT02"), m_ui->DBListProjects));
+    m_ui->DBListProjects->setModel(new PickListModel(m_projects, ProjectColumns::Name, m_ui->DBListProjects));
     m_ui->DBListIndustryGroup->setModel(
-        new PickListModel(m_industryGroups, QStringLiteral("TEXT01"), m_ui->DBListIndustryGroup));
+        new PickListModel(m_industryGroups, MasterColumns::Value, m_ui->DBListIndustryGroup));
     m_ui->DBComboProjectName->setModel(
-        new PickListModel(m_projectTypes, QStringLiteral("TEXT01"), m_ui->DBComboProjectName));
+        new PickListModel(m_projectTypes, MasterColumns::Value, m_ui->DBComboProjectName));
     m_ui->DBComboProjectName->setCurrentIndex(-1);
     m_ui->DBComboProjectName->lineEdit()->setPlaceholderText(QStringLiteral("Select Project Name..."));
     m_stepModel = new ActionStepModel(m_steps, m_ui->DBGrid1);
@@ -176,10 +171,10 @@ void FormProjects::connectCommands()
         if (m_picked == 0 || !m_projects)
             return;
         const QString status = m_ui->ComboStatus->itemText(index);
-        if (m_projects->value(QStringLiteral("AUTONUMBER")).toLongLong() != m_picked)
+        if (m_projects->value(ProjectColumns::Key).toLongLong() != m_picked)
             return;
         QString error;
-        if (!m_projects->setValue(QStringLiteral("TEXT03"), status))
+        if (!m_projects->setValue(ProjectColumns::Status, status))
             MessageBox::critical(this, m_projects->lastError());
         else if (!requery(m_status, &error))
             MessageBox::critical(this, error);
@@ -202,7 +197,7 @@ void FormProjects::connectCommands()
     connect(m_ui->MonthView2, &QCalendarWidget::activated, this, &FormProjects::chooseFollowUpDate);
     connect(m_ui->Check1, &QCheckBox::toggled, this, &FormProjects::followUpAllToggled);
     connect(m_ui->TEXT04, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (m_projects && m_picked && !m_projects->setValue(QStringLiteral("TEXT04"), text))
+        if (m_projects && m_picked && !m_projects->setValue(ProjectColumns::FollowUpNote, text))
             MessageBox::critical(this, m_projects->lastError());
     });
     connect(m_ui->CommandOutlook, &QPushButton::clicked, this, &FormProjects::saveFollowUp);
@@ -248,7 +243,7 @@ bool FormProjects::requery(const QString& status, QString* error)
 {
     clearPick();
     m_status = status;
-    m_projects->setRecordSource(kProjectsSql, {loadedCompanyKey(), status});
+    m_projects->setRecordSource(ProjectSql::projectsOfCompany(), {loadedCompanyKey(), status});
     if (!m_projects->refresh()) {
         if (error)
             *error = m_projects->lastError();
@@ -311,13 +306,13 @@ void FormProjects::pickProject(int row)
         return;
     }
     setEditingSteps(false);
-    m_picked = m_projects->value(QStringLiteral("AUTONUMBER")).toLongLong();
+    m_picked = m_projects->value(ProjectColumns::Key).toLongLong();
     {
         const QSignalBlocker blocker(m_ui->ComboStatus);
-        m_ui->ComboStatus->setCurrentText(projectText(QStringLiteral("TEXT03")));
+        m_ui->ComboStatus->setCurrentText(projectText(ProjectColumns::Status));
     }
     m_ui->FrameStatus->show();
-    m_steps->setRecordSource(kStepsSql, {m_picked});
+    m_steps->setRecordSource(ProjectSql::stepsOfProject(), {m_picked});
     if (!m_steps->refresh()) {
         m_picked = 0;
         MessageBox::critical(this, ProjectTexts::noRecordsToChooseFrom());
@@ -341,9 +336,9 @@ void FormProjects::newProject()
         MessageBox::critical(this, m_projects->lastError());
         return;
     }
-    if (!m_projects->setValues({{QStringLiteral("NUMBER01"), loadedCompanyKey()},
-                                {QStringLiteral("DATE01"), Clock::today()},
-                                {QStringLiteral("TEXT03"), ProjectTexts::active()}})) {
+    if (!m_projects->setValues({{ProjectColumns::CompanyKey, loadedCompanyKey()},
+                                {ProjectColumns::Entered, Clock::today()},
+                                {ProjectColumns::Status, ProjectTexts::active()}})) {
         MessageBox::critical(this, m_projects->lastError());
         return;
     }
@@ -370,12 +365,12 @@ void FormProjects::newProject()
 
 void FormProjects::chooseIndustryGroup(int row)
 {
-    const int column = m_industryGroups->columnIndex(QStringLiteral("TEXT01"));
+    const int column = m_industryGroups->columnIndex(MasterColumns::Value);
     if (row < 0 || column < 0 || !m_projects->isNewRow()) {
         MessageBox::critical(this, ProjectTexts::noIndustryGroup());
         return;
     }
-    if (!m_projects->setValue(QStringLiteral("TEXT01"), m_industryGroups->valueAt(row, column))) {
+    if (!m_projects->setValue(ProjectColumns::IndustryGroup, m_industryGroups->valueAt(row, column))) {
         MessageBox::critical(this, m_projects->lastError());
         return;
     }
@@ -387,14 +382,14 @@ void FormProjects::nameProject(const QString& name)
 {
     if (!m_projects || !m_projects->isNewRow())
         return;
-    if (!m_projects->setValue(QStringLiteral("TEXT02"), name))
+    if (!m_projects->setValue(ProjectColumns::Name, name))
         MessageBox::critical(this, m_projects->lastError());
     m_ui->CommandDone->setVisible(!name.trimmed().isEmpty());
 }
 
 void FormProjects::finishProject()
 {
-    if (m_projects->isNewRow() && projectText(QStringLiteral("TEXT02")).trimmed().isEmpty() &&
+    if (m_projects->isNewRow() && projectText(ProjectColumns::Name).trimmed().isEmpty() &&
         !m_projects->deleteCurrent()) {
         MessageBox::critical(this, m_projects->lastError());
         return;
@@ -411,7 +406,7 @@ void FormProjects::deleteProject()
 {
     if (MessageBox::question(this, ProjectTexts::deleteQuestion()) != MessageBox::Yes)
         return;
-    if (!m_projects || m_picked == 0 || m_projects->value(QStringLiteral("AUTONUMBER")).toLongLong() != m_picked) {
+    if (!m_projects || m_picked == 0 || m_projects->value(ProjectColumns::Key).toLongLong() != m_picked) {
         MessageBox::information(this, ProjectTexts::noProjectsToDelete());
         return;
     }
@@ -477,9 +472,9 @@ bool FormProjects::discardUnfinishedRows()
 {
     // A project without a name, or a step without text, is not kept.
     bool ok = true;
-    if (m_projects && m_projects->isNewRow() && projectText(QStringLiteral("TEXT02")).trimmed().isEmpty())
+    if (m_projects && m_projects->isNewRow() && projectText(ProjectColumns::Name).trimmed().isEmpty())
         ok = m_projects->deleteCurrent() && ok;
-    if (m_steps && m_steps->isNewRow() && m_steps->value(kStepText).toString().trimmed().isEmpty())
+    if (m_steps && m_steps->isNewRow() && m_steps->value(ProjectSql::StepText).toString().trimmed().isEmpty())
         ok = m_steps->deleteCurrent() && ok;
     return ok;
 }
@@ -507,7 +502,7 @@ void FormProjects::refreshDerived()
                                                  now.time().toString(QStringLiteral("HH:mm:ss")));
     const bool current = m_projects && m_projects->hasCurrent();
     setTextIfChanged(m_ui->LabelEntered,
-                     current ? ProjectTexts::entered(projectText(QStringLiteral("DATE01"))) : QString());
+                     current ? ProjectTexts::entered(projectText(ProjectColumns::Entered)) : QString());
     const QString caption = ProjectTexts::caption(companyName());
     if (windowTitle() != caption)
         setWindowTitle(caption);

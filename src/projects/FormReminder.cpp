@@ -9,6 +9,7 @@
 #include "shell/ScreenRegistry.h"
 #include "store/Clock.h"
 #include "store/DateText.h"
+#include "store/TableColumns.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -64,8 +65,9 @@ void FormReminder::yes()
         MessageBox::critical(this, QStringLiteral("There is no company to set a reminder for."));
         return;
     }
-    const std::optional<QDate> date = ReminderDate::proposed(
-        current->value(QStringLiteral("DATE01")).toDate(), current->value(QStringLiteral("NUMBER01")), Clock::today());
+    const std::optional<QDate> date =
+        ReminderDate::proposed(current->value(CompanyColumns::LastVisited).toDate(),
+                               current->value(CompanyColumns::VisitFrequency), Clock::today());
     if (!date) {
         // Without a visit frequency no visit falls due, so no date is proposed.
         MessageBox::information(this, current->name() + QStringLiteral(" has no visit frequency."));

@@ -1,5 +1,6 @@
 #include "projects/OverdueVisits.h"
 
+#include "projects/ProjectQueries.h"
 #include "store/Database.h"
 #include "store/DateText.h"
 #include "store/SqliteStatement.h"
@@ -20,8 +21,7 @@ bool OverdueVisits::update(Database& db, const QDate& today, Result* result, QSt
     Transaction transaction(db);
     if (!transaction.isActive())
         return failed(db.lastError());
-    SqliteStatement select(db.handle(), QStringLiteral("SELECT AUTONUMBER, DATE01, NUMBER01, NUMBER02 FROM TABLE01 "
-                                                       "WHERE TEXT20 = ? AND DATE01 IS NOT NULL AND NUMBER01 <> 0"));
+    SqliteStatement select(db.handle(), ProjectSql::visitSchedules());
     if (!select.isValid() || !select.bindAll({QStringLiteral("Company")}))
         return failed(select.error());
     std::vector<std::pair<qint64, qint64>> changes;
@@ -40,7 +40,7 @@ bool OverdueVisits::update(Database& db, const QDate& today, Result* result, QSt
     }
     if (!select.error().isEmpty())
         return failed(select.error());
-    SqliteStatement write(db.handle(), QStringLiteral("UPDATE TABLE01 SET NUMBER02 = ? WHERE AUTONUMBER = ?"));
+    SqliteStatement write(db.handle(), ProjectSql::writeDaysOverdue());
     if (!write.isValid())
         return failed(write.error());
     for (const auto& [key, days] : changes) {

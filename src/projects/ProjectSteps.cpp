@@ -5,12 +5,14 @@
 
 #include "office/CalendarItem.h"
 #include "projects/ActionStepModel.h"
+#include "projects/ProjectQueries.h"
 #include "projects/ProjectTexts.h"
 #include "shell/HintFrame.h"
 #include "shell/MessageBox.h"
 #include "store/Clock.h"
 #include "store/DateText.h"
 #include "store/RecordSet.h"
+#include "store/TableColumns.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -18,13 +20,6 @@
 #include <QLabel>
 
 namespace tavrel {
-
-namespace {
-
-const QString kStepDate = QStringLiteral("Date");
-const QString kStepText = QStringLiteral("Action Step");
-
-} // namespace
 
 void FormProjects::newActionStep()
 {
@@ -37,7 +32,7 @@ void FormProjects::newActionStep()
         return;
     }
     if (!m_steps->setValues(
-            {{QStringLiteral("NUMBER01"), m_picked}, {QStringLiteral("NUMBER02"), loadedCompanyKey()}})) {
+            {{ProjectStepColumns::ProjectKey, m_picked}, {ProjectStepColumns::CompanyKey, loadedCompanyKey()}})) {
         MessageBox::critical(this, m_steps->lastError());
         return;
     }
@@ -62,7 +57,7 @@ void FormProjects::chooseStepDate(const QDate& date)
         return;
     m_ui->FrameNew->show();
     m_ui->TextDate->setText(DateText::toDisplay(date));
-    if (!m_steps->setValue(kStepDate, date)) {
+    if (!m_steps->setValue(ProjectSql::StepDate, date)) {
         MessageBox::critical(this, m_steps->lastError());
         return;
     }
@@ -83,7 +78,7 @@ void FormProjects::actionTextChanged()
         m_ui->TextAction->setPlainText(line);
         m_ui->TextAction->moveCursor(QTextCursor::End);
     }
-    if (m_steps && m_steps->isNewRow() && !m_steps->setValue(kStepText, line))
+    if (m_steps && m_steps->isNewRow() && !m_steps->setValue(ProjectSql::StepText, line))
         MessageBox::critical(this, m_steps->lastError());
 }
 
@@ -147,7 +142,7 @@ void FormProjects::chooseFollowUpDate(const QDate& date)
     hints()->hide();
     m_ui->MonthView2->hide();
     m_ui->DATE02->setText(DateText::toDisplay(date));
-    if (!m_projects->setValue(QStringLiteral("DATE02"), date))
+    if (!m_projects->setValue(ProjectColumns::FollowUpDate, date))
         MessageBox::critical(this, m_projects->lastError());
     m_ui->Check1->setText(ProjectTexts::followUpAllCaption(companyName()));
     followUpAllToggled(m_ui->Check1->isChecked());
@@ -158,9 +153,9 @@ void FormProjects::followUpAllToggled(bool all)
     if (m_picked == 0)
         return;
     const QString note = all ? ProjectTexts::followUpAll(companyName())
-                             : ProjectTexts::followUp(companyName(), projectText(QStringLiteral("TEXT02")));
+                             : ProjectTexts::followUp(companyName(), projectText(ProjectColumns::Name));
     m_ui->TEXT04->setText(note);
-    if (!m_projects->setValue(QStringLiteral("TEXT04"), note))
+    if (!m_projects->setValue(ProjectColumns::FollowUpNote, note))
         MessageBox::critical(this, m_projects->lastError());
 }
 

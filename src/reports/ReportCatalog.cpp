@@ -1,6 +1,9 @@
 #include "reports/ReportCatalog.h"
 
 #include "store/Database.h"
+#include "store/TableColumns.h"
+
+#include <utility>
 
 namespace tavrel::ReportCatalog {
 
@@ -37,6 +40,40 @@ QList<ReportColumn> columnsOf(std::initializer_list<ReportColumn> columns)
     return QList<ReportColumn>(columns);
 }
 
+namespace A = CompetitorActivityColumns;
+namespace C = CompanyColumns;
+namespace Ct = ContactColumns;
+namespace P = ProjectColumns;
+namespace S = ProjectStepColumns;
+
+// Columns under the report's headings: column AS "HEADING", ...
+QString headed(std::initializer_list<std::pair<QString, const char*>> columns)
+{
+    QStringList out;
+    for (const auto& [column, heading] : columns)
+        out << QStringLiteral("%1 AS \"%2\"").arg(column, QLatin1String(heading));
+    return out.join(QStringLiteral(", "));
+}
+
+// A column named with its table, for the reports that join tables.
+QString of(QLatin1StringView table, QLatin1StringView column)
+{
+    return table + QLatin1Char('.') + column;
+}
+
+QString noCase(const QString& column)
+{
+    return column + QStringLiteral(" COLLATE NOCASE");
+}
+
+// Every action step with its project and the project's company.
+QString projectStepsJoin()
+{
+    return QStringLiteral("%1 INNER JOIN %2 ON %3 = %4 INNER JOIN %5 ON %6 = %7")
+        .arg(C::Table, P::Table, of(C::Table, C::Key), of(P::Table, P::CompanyKey), S::Table, of(P::Table, P::Key),
+             of(S::Table, S::ProjectKey));
+}
+
 // Quotes a name for the engine: in double quotes, a double quote doubled.
 QString quotedName(const QString& name)
 {
@@ -49,10 +86,16 @@ ReportDescription competitorActivities()
 {
     ReportDescription r;
     r.title = QStringLiteral("Competitor's Activities");
-    r.sql = QStringLiteral(
-        "SELECT TEXT02 AS \"PRODUCT GROUP\", TEXT03 AS \"COMPETITOR'S PRODUCT\", NUMBER02 AS \"UNITS PER ANNUM\", "
-        "TEXT04 AS \"COST PER UNIT\", TEXT07 AS \"COMPANY\", TEXT05 AS \"SALES PERSON\", TEXT06 AS \"DIVISION\", "
-        "DATE01 AS \"DATE EDITED\" FROM TABLE10 ORDER BY TEXT03 COLLATE NOCASE");
+    r.sql = QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                .arg(headed({{A::ProductGroup, "PRODUCT GROUP"},
+                             {A::Product, "COMPETITOR'S PRODUCT"},
+                             {A::UnitsPerAnnum, "UNITS PER ANNUM"},
+                             {A::CostPerUnit, "COST PER UNIT"},
+                             {A::CompanyName, "COMPANY"},
+                             {A::SalesPerson, "SALES PERSON"},
+                             {A::Division, "DIVISION"},
+                             {A::Edited, "DATE EDITED"}}),
+                     A::Table, noCase(A::Product));
     r.columns = columnsOf({text(QStringLiteral("PRODUCT GROUP")), text(QStringLiteral("COMPETITOR'S PRODUCT")),
                            number(QStringLiteral("UNITS PER ANNUM")), text(QStringLiteral("COST PER UNIT")),
                            text(QStringLiteral("COMPANY")), text(QStringLiteral("SALES PERSON")),
@@ -68,13 +111,27 @@ ReportDescription companies()
 {
     ReportDescription r;
     r.title = QStringLiteral("Companies");
-    r.sql = QStringLiteral(
-        "SELECT TEXT01 AS \"COMPANY\", TEXT03 AS \"POSTAL ADDRESS\", TEXT04 AS \"POSTAL CITY\", "
-        "TEXT05 AS \"POSTAL CODE\", TEXT06 AS \"STREET ADDRESS\", TEXT07 AS \"STREET ADDRESS 2\", TEXT08 AS \"CITY\", "
-        "TEXT09 AS \"REGION\", TEXT10 AS \"TELEPHONE\", TEXT11 AS \"TELEFAX\", TEXT12 AS \"WEBSITE\", "
-        "TEXT13 AS \"DIVISION\", TEXT14 AS \"BRANCH\", TEXT15 AS \"CATEGORY\", TEXT17 AS \"TYPE OF CONTACT\", "
-        "DATE01 AS \"DATE LAST VISITED\", NUMBER01 AS \"VISIT FREQUENCY\", TEXT19 AS \"SALES MANAGER\", "
-        "TEXT18 AS \"SALES PERSON\" FROM TABLE01 WHERE TEXT20 = ? ORDER BY TEXT01 COLLATE NOCASE");
+    r.sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4")
+                .arg(headed({{C::Name, "COMPANY"},
+                             {C::PostalAddress, "POSTAL ADDRESS"},
+                             {C::PostalCity, "POSTAL CITY"},
+                             {C::PostalCode, "POSTAL CODE"},
+                             {C::StreetAddress, "STREET ADDRESS"},
+                             {C::StreetAddress2, "STREET ADDRESS 2"},
+                             {C::City, "CITY"},
+                             {C::Region, "REGION"},
+                             {C::Telephone, "TELEPHONE"},
+                             {C::Telefax, "TELEFAX"},
+                             {C::Website, "WEBSITE"},
+                             {C::Division, "DIVISION"},
+                             {C::Branch, "BRANCH"},
+                             {C::Category, "CATEGORY"},
+                             {C::CompanyType, "TYPE OF CONTACT"},
+                             {C::LastVisited, "DATE LAST VISITED"},
+                             {C::VisitFrequency, "VISIT FREQUENCY"},
+                             {C::SalesManager, "SALES MANAGER"},
+                             {C::SalesPerson, "SALES PERSON"}}),
+                     C::Table, C::State, noCase(C::Name));
     r.params = {kActive};
     QList<ReportColumn> columns;
     for (const char* h :
@@ -116,12 +173,19 @@ ReportDescription contacts()
     r.title = QStringLiteral("Contacts");
     // The company's key after its name keeps each company's contacts
     // together when two companies share a name.
-    r.sql = QStringLiteral(
-        "SELECT TABLE01.TEXT01 AS \"COMPANY\", TABLE03.TEXT02 AS \"FIRST NAME\", TABLE03.TEXT03 AS \"LAST NAME\", "
-        "TABLE03.TEXT04 AS \"CELLPHONE\", TABLE03.TEXT05 AS \"E-MAIL\", TABLE03.TEXT06 AS \"OCCUPATION\", "
-        "TABLE03.TEXT07 AS \"DESIGNATION\", TABLE03.TEXT08 AS \"TELEPHONE\", TABLE03.TEXT09 AS \"TELEFAX\", "
-        "TABLE03.TEXT10 AS \"ASSISTANT\" FROM TABLE01 INNER JOIN TABLE03 ON TABLE01.AUTONUMBER = TABLE03.NUMBER01 "
-        "WHERE TABLE01.TEXT20 = ? ORDER BY TABLE01.TEXT01 COLLATE NOCASE, TABLE01.AUTONUMBER");
+    r.sql = QStringLiteral("SELECT %1 FROM %2 INNER JOIN %3 ON %4 = %5 WHERE %6 = ? ORDER BY %7, %8")
+                .arg(headed({{of(C::Table, C::Name), "COMPANY"},
+                             {of(Ct::Table, Ct::FirstName), "FIRST NAME"},
+                             {of(Ct::Table, Ct::LastName), "LAST NAME"},
+                             {of(Ct::Table, Ct::Cellphone), "CELLPHONE"},
+                             {of(Ct::Table, Ct::Email), "E-MAIL"},
+                             {of(Ct::Table, Ct::Occupation), "OCCUPATION"},
+                             {of(Ct::Table, Ct::Designation), "DESIGNATION"},
+                             {of(Ct::Table, Ct::DirectTelephone), "TELEPHONE"},
+                             {of(Ct::Table, Ct::DirectTelefax), "TELEFAX"},
+                             {of(Ct::Table, Ct::Assistant), "ASSISTANT"}}),
+                     C::Table, Ct::Table, of(C::Table, C::Key), of(Ct::Table, Ct::CompanyKey), of(C::Table, C::State),
+                     noCase(of(C::Table, C::Name)), of(C::Table, C::Key));
     r.params = {kActive};
     for (const char* h : {"COMPANY", "FIRST NAME", "LAST NAME", "CELLPHONE", "E-MAIL", "OCCUPATION", "DESIGNATION",
                           "TELEPHONE", "TELEFAX", "ASSISTANT"})
@@ -141,16 +205,21 @@ ReportDescription activeProjects()
     r.title = QStringLiteral("Projects");
     // Keys after the names keep the steps of one company and of one project
     // together when names repeat.
-    r.sql = QStringLiteral(
-        "SELECT TABLE06.TEXT01 AS \"INDUSTRY GROUP\", TABLE06.DATE01 AS \"DATE ENTERED\", TABLE01.TEXT01 AS "
-        "\"COMPANY\", "
-        "TABLE01.TEXT13 AS \"DIVISION\", TABLE01.TEXT18 AS \"SALES PERSON\", TABLE06.TEXT02 AS \"PROJECT NAME\", "
-        "TABLE06.TEXT03 AS \"PROJECT STATUS\", TABLE07.DATE01 AS \"ACTION DATE\", TABLE07.MEMO01 AS \"ACTION STEP\" "
-        "FROM TABLE01 INNER JOIN TABLE06 ON TABLE01.AUTONUMBER = TABLE06.NUMBER01 "
-        "INNER JOIN TABLE07 ON TABLE06.AUTONUMBER = TABLE07.NUMBER01 "
-        "WHERE TABLE01.TEXT20 = ? AND TABLE06.TEXT03 = ? "
-        "ORDER BY TABLE01.TEXT01 COLLATE NOCASE, TABLE01.AUTONUMBER, TABLE06.TEXT01 COLLATE NOCASE, "
-        "TABLE06.TEXT02 COLLATE NOCASE, TABLE06.AUTONUMBER, TABLE07.DATE01");
+    const QStringList order = {
+        noCase(of(C::Table, C::Name)), of(C::Table, C::Key), noCase(of(P::Table, P::IndustryGroup)),
+        noCase(of(P::Table, P::Name)), of(P::Table, P::Key), of(S::Table, S::Date)};
+    r.sql =
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ? ORDER BY %5")
+            .arg(headed({{of(P::Table, P::IndustryGroup), "INDUSTRY GROUP"},
+                         {of(P::Table, P::Entered), "DATE ENTERED"},
+                         {of(C::Table, C::Name), "COMPANY"},
+                         {of(C::Table, C::Division), "DIVISION"},
+                         {of(C::Table, C::SalesPerson), "SALES PERSON"},
+                         {of(P::Table, P::Name), "PROJECT NAME"},
+                         {of(P::Table, P::Status), "PROJECT STATUS"},
+                         {of(S::Table, S::Date), "ACTION DATE"},
+                         {of(S::Table, S::Action), "ACTION STEP"}}),
+                 projectStepsJoin(), of(C::Table, C::State), of(P::Table, P::Status), order.join(QStringLiteral(", ")));
     r.params = {kActive, kActiveProject};
     r.columns = columnsOf({text(QStringLiteral("INDUSTRY GROUP")), date(QStringLiteral("DATE ENTERED")),
                            text(QStringLiteral("COMPANY")), text(QStringLiteral("DIVISION")),
@@ -189,13 +258,15 @@ ReportDescription projectSummary(qint64 companyKey, const QString& companyName)
 {
     ReportDescription r;
     r.title = QStringLiteral("Active Projects for ") + companyName;
-    r.sql = QStringLiteral(
-        "SELECT TABLE06.TEXT01 AS \"INDUSTRY GROUP\", TABLE06.DATE01 AS \"DATE ENTERED\", "
-        "TABLE01.TEXT13 AS \"DIVISION\", TABLE06.TEXT02 AS \"PROJECT NAME\", TABLE07.DATE01 AS \"ACTION DATE\", "
-        "TABLE07.MEMO01 AS \"ACTION TAKEN\" FROM TABLE01 INNER JOIN TABLE06 ON TABLE01.AUTONUMBER = TABLE06.NUMBER01 "
-        "INNER JOIN TABLE07 ON TABLE06.AUTONUMBER = TABLE07.NUMBER01 "
-        "WHERE TABLE01.AUTONUMBER = ? AND TABLE01.TEXT20 = ? AND TABLE06.TEXT03 = ? "
-        "ORDER BY TABLE06.TEXT02 COLLATE NOCASE, TABLE06.AUTONUMBER, TABLE07.DATE01");
+    r.sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ? AND %5 = ? ORDER BY %6, %7, %8")
+                .arg(headed({{of(P::Table, P::IndustryGroup), "INDUSTRY GROUP"},
+                             {of(P::Table, P::Entered), "DATE ENTERED"},
+                             {of(C::Table, C::Division), "DIVISION"},
+                             {of(P::Table, P::Name), "PROJECT NAME"},
+                             {of(S::Table, S::Date), "ACTION DATE"},
+                             {of(S::Table, S::Action), "ACTION TAKEN"}}),
+                     projectStepsJoin(), of(C::Table, C::Key), of(C::Table, C::State), of(P::Table, P::Status),
+                     noCase(of(P::Table, P::Name)), of(P::Table, P::Key), of(S::Table, S::Date));
     r.params = {companyKey, kActive, kActiveProject};
     r.columns = columnsOf({text(QStringLiteral("INDUSTRY GROUP")), date(QStringLiteral("DATE ENTERED")),
                            text(QStringLiteral("DIVISION")), text(QStringLiteral("PROJECT NAME")),
@@ -253,7 +324,10 @@ QString salesDateColumn(Database& user)
     // The sales import keeps the name of its date column in the settings row.
     if (!user.tableExists(QStringLiteral("SALES")))
         return {};
-    const QString name = user.scalar(QStringLiteral("SELECT TEXT08 FROM TABLE02 LIMIT 1")).toString().trimmed();
+    const QString name = user.scalar(QStringLiteral("SELECT %1 FROM %2 LIMIT 1")
+                                         .arg(UserPersonalColumns::SalesDateColumn, UserPersonalColumns::Table))
+                             .toString()
+                             .trimmed();
     // The engine would take a quoted name it does not know for a text and
     // leave the figures unsorted.
     for (const QString& column : user.columnNames(QStringLiteral("SALES")))

@@ -4,6 +4,7 @@
 #include "shell/MessageBox.h"
 #include "shell/ScreenRegistry.h"
 #include "store/RecordSet.h"
+#include "store/TableColumns.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -70,7 +71,7 @@ void CompanyPicker::pickPosition(int position)
     const RecordSet* list = company() ? company()->list() : nullptr;
     if (!list || position < 0)
         return;
-    const QVariant key = list->valueAt(position, list->columnIndex(QStringLiteral("AUTONUMBER")));
+    const QVariant key = list->valueAt(position, list->columnIndex(CompanyColumns::Key));
     // A message about a refused move takes the focus; that is no new pick.
     m_picking = true;
     const bool moved = company()->pickCompany(key.toLongLong());

@@ -5,6 +5,7 @@
 #include "store/PasswordHash.h"
 #include "store/ReplicationSchema.h"
 #include "store/SchemaDefinition.h"
+#include "store/TableColumns.h"
 #include "store/Transaction.h"
 
 #include <QFile>
@@ -87,7 +88,8 @@ bool BlankDatabase::createShared(const QString& path, const BlankDatabaseSetting
                path,
                [&](Database& db) {
                    return createTables(db, SchemaDefinition::sharedTables(), SchemaDefinition::sharedIndexSql()) &&
-                          db.exec(QStringLiteral("INSERT INTO TABLE02 (TEXT01, TEXT02) VALUES ('', ?)"),
+                          db.exec(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES ('', ?)")
+                                      .arg(PasswordColumns::Table, PasswordColumns::Entered, PasswordColumns::Password),
                                   {passwordHash});
                },
                error) &&
@@ -103,11 +105,17 @@ bool BlankDatabase::createUser(const QString& path, QString* error)
         path,
         [](Database& db) {
             // Every field of the company screen is shown until the user hides it.
+            namespace D = UserDisplayColumns;
+            namespace U = UserPersonalColumns;
+            const QStringList shown = {D::ShowVisitFrequency, D::ShowCategory, D::ShowAccountNumber, D::ShowBranch,
+                                       D::ShowDivision,       D::ShowRegion,   D::ShowSalesManager};
             return createTables(db, SchemaDefinition::userTables()) &&
                    db.exec(
-                       QStringLiteral("INSERT INTO TABLE01 (TEXT01, TEXT02, TEXT03, TEXT04, TEXT05, TEXT06, "
-                                      "TEXT07, TEXT09, TEXT10) VALUES ('1', '1', '1', '1', '1', '1', '1', '', '0')")) &&
-                   db.exec(QStringLiteral("INSERT INTO TABLE02 (TEXT03, TEXT04) VALUES ('All Companies', '')"));
+                       QStringLiteral("INSERT INTO %1 (%2, %3, %4) "
+                                      "VALUES ('1', '1', '1', '1', '1', '1', '1', '', '0')")
+                           .arg(D::Table, shown.join(QStringLiteral(", ")), D::MailImportDone, D::FolderViewState)) &&
+                   db.exec(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES ('All Companies', '')")
+                               .arg(U::Table, U::WhoseCompanies, U::LocationSettled));
         },
         error);
 }

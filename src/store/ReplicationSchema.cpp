@@ -2,6 +2,7 @@
 
 #include "store/Database.h"
 #include "store/SchemaDefinition.h"
+#include "store/TableColumns.h"
 #include "store/Transaction.h"
 
 namespace tavrel {
@@ -34,6 +35,12 @@ QStringList metadataStatements()
     };
 }
 
+// The fixed id of the one row of the administrator password.
+QString settingsRowId()
+{
+    return PasswordColumns::Table + QStringLiteral(":settings");
+}
+
 QString quoted(const QString& text)
 {
     return QLatin1Char('\'') + QString(text).replace('\'', "''") + QLatin1Char('\'');
@@ -46,14 +53,13 @@ QString newRowIdExpression(const QString& table, const QString& row)
 {
     const QString random = QStringLiteral("lower(hex(randomblob(16)))");
     if (table.startsWith(QLatin1String("MT"))) {
-        const QString derived = QStringLiteral("%1 || hex(%2.TEXT01)").arg(quoted(table + ':'), row);
-        return QStringLiteral(
-                   "CASE WHEN %1.TEXT01 IS NOT NULL AND NOT EXISTS (SELECT 1 FROM _sync_rows WHERE uuid = %2) "
-                   "THEN %2 ELSE %3 END")
-            .arg(row, derived, random);
+        const QString derived = QStringLiteral("%1 || hex(%2.%3)").arg(quoted(table + ':'), row, MasterColumns::Value);
+        return QStringLiteral("CASE WHEN %1.%4 IS NOT NULL AND NOT EXISTS (SELECT 1 FROM _sync_rows WHERE uuid = %2) "
+                              "THEN %2 ELSE %3 END")
+            .arg(row, derived, random, MasterColumns::Value);
     }
-    if (table == QLatin1String("TABLE02")) {
-        const QString fixed = quoted(QStringLiteral("TABLE02:settings"));
+    if (table == PasswordColumns::Table) {
+        const QString fixed = quoted(settingsRowId());
         return QStringLiteral("CASE WHEN NOT EXISTS (SELECT 1 FROM _sync_rows WHERE uuid = %1) THEN %1 ELSE %2 END")
             .arg(fixed, random);
     }
@@ -78,15 +84,14 @@ QStringList triggerStatements(const QString& table, const QStringList& columns)
         // New keys come from this file's own range, so replicas never hand out
         // the same key; a key given outside the range is moved into it.
         keyStatements =
-            QStringLiteral(
-                "INSERT OR IGNORE INTO _sync_keys (tbl, last) SELECT %1, number << 32 FROM _sync_state;"
-                "UPDATE _sync_keys SET last = max(last, NEW.AUTONUMBER) WHERE tbl = %1 AND %2;"
-                "UPDATE _sync_keys SET last = max(last, IFNULL((SELECT max(AUTONUMBER) FROM %3 WHERE %4), 0)) "
-                "+ 1 WHERE tbl = %1 AND NOT (%2);"
-                "UPDATE %3 SET AUTONUMBER = (SELECT last FROM _sync_keys WHERE tbl = %1) "
-                "WHERE rowid = NEW.rowid AND NOT (%2);")
-                .arg(quoted(table), ownRange(QStringLiteral("NEW.AUTONUMBER")), t,
-                     ownRange(QStringLiteral("AUTONUMBER")));
+            QStringLiteral("INSERT OR IGNORE INTO _sync_keys (tbl, last) SELECT %1, number << 32 FROM _sync_state;"
+                           "UPDATE _sync_keys SET last = max(last, NEW.%5) WHERE tbl = %1 AND %2;"
+                           "UPDATE _sync_keys SET last = max(last, IFNULL((SELECT max(%5) FROM %3 WHERE %4), 0)) "
+                           "+ 1 WHERE tbl = %1 AND NOT (%2);"
+                           "UPDATE %3 SET %5 = (SELECT last FROM _sync_keys WHERE tbl = %1) "
+                           "WHERE rowid = NEW.rowid AND NOT (%2);")
+                .arg(quoted(table), ownRange(QStringLiteral("NEW.") + CounterColumn), t, ownRange(CounterColumn),
+                     CounterColumn);
     }
 
     QStringList changedColumns;
@@ -152,7 +157,7 @@ QStringList ReplicationSchema::syncedTables()
 
 bool ReplicationSchema::hasCounter(const QString& table)
 {
-    return table == QLatin1String("TABLE01") || table == QLatin1String("TABLE06");
+    return table == CompanyColumns::Table || table == ProjectColumns::Table;
 }
 
 QStringList ReplicationSchema::columnsOf(Database& db, const QString& table)
@@ -212,12 +217,14 @@ bool ReplicationSchema::install(Database& db)
         // Rows that were there before replication began get their ids now.
         QString id = newRowIdExpression(table, QStringLiteral("t"));
         if (table.startsWith(QLatin1String("MT")))
-            id = QStringLiteral("CASE WHEN t.rowid = (SELECT min(rowid) FROM \"%1\" d WHERE d.TEXT01 IS t.TEXT01) "
-                                "AND t.TEXT01 IS NOT NULL THEN %2 ELSE lower(hex(randomblob(16))) END")
-                     .arg(table, quoted(table + ':') + QStringLiteral(" || hex(t.TEXT01)"));
-        else if (table == QLatin1String("TABLE02"))
-            id = QStringLiteral("CASE WHEN t.rowid = (SELECT min(rowid) FROM TABLE02) THEN 'TABLE02:settings' "
-                                "ELSE lower(hex(randomblob(16))) END");
+            id = QStringLiteral("CASE WHEN t.rowid = (SELECT min(rowid) FROM \"%1\" d WHERE d.%3 IS t.%3) "
+                                "AND t.%3 IS NOT NULL THEN %2 ELSE lower(hex(randomblob(16))) END")
+                     .arg(table, quoted(table + ':') + QStringLiteral(" || hex(t.%1)").arg(MasterColumns::Value),
+                          MasterColumns::Value);
+        else if (table == PasswordColumns::Table)
+            id = QStringLiteral("CASE WHEN t.rowid = (SELECT min(rowid) FROM %1) THEN %2 "
+                                "ELSE lower(hex(randomblob(16))) END")
+                     .arg(PasswordColumns::Table, quoted(settingsRowId()));
         if (!db.exec(QStringLiteral("INSERT INTO _sync_rows (uuid, tbl, rid, deleted, version, replica, changed) "
                                     "SELECT %1, %2, t.rowid, 0, s.clock, s.replica, s.seq FROM \"%3\" t, _sync_state s")
                          .arg(id, quoted(table), table)))

@@ -1,6 +1,7 @@
 #include "store/ReportSearchIndex.h"
 
 #include "store/Database.h"
+#include "store/TableColumns.h"
 #include "store/Transaction.h"
 #include "store/UnicodeLike.h"
 
@@ -94,21 +95,28 @@ bool ReportSearchIndex::install(QString* error)
     Transaction transaction(m_db);
     if (!transaction.isActive())
         return fail(error);
-    for (const char* sql : {
-             "CREATE VIRTUAL TABLE TABLE08_SEARCH USING fts5(body, tokenize = 'trigram', detail = 'none')",
-             "CREATE TABLE TABLE08_SEARCH_PENDING (id INTEGER PRIMARY KEY)",
-             "CREATE TABLE TABLE08_SEARCH_STATE (version INTEGER)",
-             "CREATE TRIGGER TABLE08_SEARCH_INSERT AFTER INSERT ON TABLE08 BEGIN "
-             "INSERT OR IGNORE INTO TABLE08_SEARCH_PENDING (id) VALUES (NEW.rowid); END",
-             "CREATE TRIGGER TABLE08_SEARCH_UPDATE AFTER UPDATE ON TABLE08 "
-             "WHEN OLD.MEMO01 IS NOT NEW.MEMO01 OR OLD.rowid IS NOT NEW.rowid BEGIN "
-             "INSERT OR IGNORE INTO TABLE08_SEARCH_PENDING (id) VALUES (OLD.rowid); "
-             "INSERT OR IGNORE INTO TABLE08_SEARCH_PENDING (id) VALUES (NEW.rowid); END",
-             "CREATE TRIGGER TABLE08_SEARCH_DELETE AFTER DELETE ON TABLE08 BEGIN "
-             "INSERT OR IGNORE INTO TABLE08_SEARCH_PENDING (id) VALUES (OLD.rowid); END",
-             "INSERT INTO TABLE08_SEARCH_PENDING (id) SELECT rowid FROM TABLE08",
-         })
-        if (!m_db.exec(QString::fromLatin1(sql)))
+    // The index keeps its own tables beside the call reports; the triggers
+    // note every report whose body changed.
+    const QLatin1StringView reports = CallReportColumns::Table;
+    const QStringList statements = {
+        QStringLiteral("CREATE VIRTUAL TABLE TABLE08_SEARCH USING fts5(body, tokenize = 'trigram', detail = 'none')"),
+        QStringLiteral("CREATE TABLE TABLE08_SEARCH_PENDING (id INTEGER PRIMARY KEY)"),
+        QStringLiteral("CREATE TABLE TABLE08_SEARCH_STATE (version INTEGER)"),
+        QStringLiteral("CREATE TRIGGER TABLE08_SEARCH_INSERT AFTER INSERT ON %1 BEGIN "
+                       "INSERT OR IGNORE INTO TABLE08_SEARCH_PENDING (id) VALUES (NEW.rowid); END")
+            .arg(reports),
+        QStringLiteral("CREATE TRIGGER TABLE08_SEARCH_UPDATE AFTER UPDATE ON %1 "
+                       "WHEN OLD.%2 IS NOT NEW.%2 OR OLD.rowid IS NOT NEW.rowid BEGIN "
+                       "INSERT OR IGNORE INTO TABLE08_SEARCH_PENDING (id) VALUES (OLD.rowid); "
+                       "INSERT OR IGNORE INTO TABLE08_SEARCH_PENDING (id) VALUES (NEW.rowid); END")
+            .arg(reports, CallReportColumns::Body),
+        QStringLiteral("CREATE TRIGGER TABLE08_SEARCH_DELETE AFTER DELETE ON %1 BEGIN "
+                       "INSERT OR IGNORE INTO TABLE08_SEARCH_PENDING (id) VALUES (OLD.rowid); END")
+            .arg(reports),
+        QStringLiteral("INSERT INTO TABLE08_SEARCH_PENDING (id) SELECT rowid FROM %1").arg(reports),
+    };
+    for (const QString& sql : statements)
+        if (!m_db.exec(sql))
             return fail(error);
     if (!m_db.exec(kNoMergeWhileWriting))
         return fail(error);
@@ -134,15 +142,16 @@ int ReportSearchIndex::catchUp(int limit, QString* error)
     bool ok;
     if (empty && (limit < 0 || pending <= limit)) {
         // A first build reads every report once, without looking rows up.
-        ok = m_db.exec(QStringLiteral("INSERT INTO TABLE08_SEARCH (rowid, body) SELECT rowid, plaintext(MEMO01) FROM "
-                                      "TABLE08 ORDER BY rowid")) &&
+        ok = m_db.exec(QStringLiteral("INSERT INTO TABLE08_SEARCH (rowid, body) SELECT rowid, plaintext(%1) FROM "
+                                      "%2 ORDER BY rowid")
+                           .arg(CallReportColumns::Body, CallReportColumns::Table)) &&
              m_db.exec(QStringLiteral("DELETE FROM TABLE08_SEARCH_PENDING"));
     } else {
         const QVariantList n = {limit < 0 ? -1 : limit};
         ok = m_db.exec(QStringLiteral("DELETE FROM TABLE08_SEARCH WHERE rowid IN (%1)").arg(kBatchIds), n) &&
-             m_db.exec(QStringLiteral("INSERT INTO TABLE08_SEARCH (rowid, body) SELECT rowid, plaintext(MEMO01) FROM "
-                                      "TABLE08 WHERE rowid IN (%1)")
-                           .arg(kBatchIds),
+             m_db.exec(QStringLiteral("INSERT INTO TABLE08_SEARCH (rowid, body) SELECT rowid, plaintext(%1) FROM "
+                                      "%2 WHERE rowid IN (%3)")
+                           .arg(CallReportColumns::Body, CallReportColumns::Table, kBatchIds),
                        n) &&
              m_db.exec(QStringLiteral("DELETE FROM TABLE08_SEARCH_PENDING WHERE id IN (%1)").arg(kBatchIds), n);
     }
@@ -168,7 +177,7 @@ bool ReportSearchIndex::bringUpToDate(QString* error, const std::function<void(i
     // Rows changed behind the triggers' back (a copy from an older program):
     // the index starts over.
     const int indexed = m_db.scalar(QStringLiteral("SELECT count(*) FROM TABLE08_SEARCH")).toInt();
-    const int reports = m_db.scalar(QStringLiteral("SELECT count(*) FROM TABLE08")).toInt();
+    const int reports = m_db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(CallReportColumns::Table)).toInt();
     if (indexed != reports) {
         if (!drop(error) || !install(error))
             return false;
@@ -216,7 +225,8 @@ ReportSearchIndex::Upkeep ReportSearchIndex::upkeepStep(QString* error)
 QString ReportSearchIndex::condition()
 {
     return QStringLiteral("rowid IN (SELECT rowid FROM TABLE08_SEARCH WHERE TABLE08_SEARCH MATCH ?) "
-                          "AND plaintext(MEMO01) LIKE ? ESCAPE '\\'");
+                          "AND plaintext(%1) LIKE ? ESCAPE '\\'")
+        .arg(CallReportColumns::Body);
 }
 
 QVariantList ReportSearchIndex::parameters(const QString& phrase)

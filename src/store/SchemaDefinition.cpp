@@ -1,12 +1,14 @@
 #include "store/SchemaDefinition.h"
 
+#include "store/TableColumns.h"
+
 namespace tavrel {
 
 namespace {
 
-ColumnKind kindOfName(const QString& name)
+ColumnKind kindOfName(QLatin1StringView name)
 {
-    if (name == QLatin1String("AUTONUMBER"))
+    if (name == CounterColumn)
         return ColumnKind::Counter;
     if (name.startsWith(QLatin1String("NUMBER")))
         return ColumnKind::Number;
@@ -17,75 +19,85 @@ ColumnKind kindOfName(const QString& name)
     return ColumnKind::Text;
 }
 
-TableDefinition table(const QString& name, const QStringList& columns)
+TableDefinition table(const QString& name, std::initializer_list<QLatin1StringView> columns)
 {
     TableDefinition t{name, {}};
-    for (const QString& c : columns)
+    for (QLatin1StringView c : columns)
         t.columns.append({c, kindOfName(c), {}});
     return t;
-}
-
-QStringList range(const QString& prefix, int from, int to)
-{
-    QStringList out;
-    for (int i = from; i <= to; ++i)
-        out << prefix + QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
-    return out;
 }
 
 QList<TableDefinition> buildSharedTables()
 {
     QList<TableDefinition> tables;
 
-    TableDefinition companies =
-        table(QStringLiteral("TABLE01"),
-              QStringList{QStringLiteral("AUTONUMBER")} + range(QStringLiteral("TEXT"), 1, 15) +
-                  range(QStringLiteral("TEXT"), 17, 21) +
-                  QStringList{QStringLiteral("DATE01"), QStringLiteral("DATE03"), QStringLiteral("NUMBER01"),
-                              QStringLiteral("NUMBER02"), QStringLiteral("MEMO01"), QStringLiteral("MEMO02")});
+    namespace C = CompanyColumns;
+    TableDefinition companies = table(C::Table, {C::Key,           C::Name,           C::AccountNumber,
+                                                 C::PostalAddress, C::PostalCity,     C::PostalCode,
+                                                 C::StreetAddress, C::StreetAddress2, C::City,
+                                                 C::Region,        C::Telephone,      C::Telefax,
+                                                 C::Website,       C::Division,       C::Branch,
+                                                 C::Category,      C::CompanyType,    C::SalesPerson,
+                                                 C::SalesManager,  C::State,          C::AppointmentNote,
+                                                 C::LastVisited,   C::Entered,        C::VisitFrequency,
+                                                 C::DaysOverdue,   C::Notes,          C::Preamble});
     // A company stored without a state is an active one.
     for (ColumnDefinition& c : companies.columns)
-        if (c.name == QLatin1String("TEXT20"))
+        if (c.name == C::State)
             c.defaultText = QStringLiteral("Company");
     tables << companies;
 
-    tables << table(QStringLiteral("TABLE02"), range(QStringLiteral("TEXT"), 1, 4));
-    tables << table(QStringLiteral("TABLE03"),
-                    QStringList{QStringLiteral("NUMBER01")} + range(QStringLiteral("TEXT"), 1, 11) +
-                        QStringList{QStringLiteral("DATE03"), QStringLiteral("MEMO01"), QStringLiteral("MEMO02")});
-    tables << table(QStringLiteral("TABLE05"), {QStringLiteral("NUMBER01"), QStringLiteral("TEXT01"),
-                                                QStringLiteral("DATE01"), QStringLiteral("MEMO01")});
-    tables << table(QStringLiteral("TABLE06"), QStringList{QStringLiteral("AUTONUMBER"), QStringLiteral("NUMBER01")} +
-                                                   range(QStringLiteral("TEXT"), 1, 6) +
-                                                   QStringList{QStringLiteral("DATE01"), QStringLiteral("DATE02")});
-    tables << table(QStringLiteral("TABLE07"), {QStringLiteral("NUMBER01"), QStringLiteral("NUMBER02"),
-                                                QStringLiteral("DATE01"), QStringLiteral("MEMO01")});
-    tables << table(QStringLiteral("TABLE08"),
-                    {QStringLiteral("NUMBER01"), QStringLiteral("TEXT01"), QStringLiteral("TEXT03"),
-                     QStringLiteral("DATE01"), QStringLiteral("MEMO01")});
-    tables << table(QStringLiteral("TABLE09"),
-                    {QStringLiteral("NUMBER01"), QStringLiteral("TEXT01"), QStringLiteral("TEXT07"),
-                     QStringLiteral("DATE01"), QStringLiteral("MEMO01")});
-    tables << table(QStringLiteral("TABLE10"), QStringList{QStringLiteral("NUMBER01"), QStringLiteral("TEXT02"),
-                                                           QStringLiteral("TEXT03"), QStringLiteral("NUMBER02")} +
-                                                   range(QStringLiteral("TEXT"), 4, 7) +
-                                                   QStringList{QStringLiteral("DATE01")});
-    tables << table(QStringLiteral("TABLE11"), range(QStringLiteral("TEXT"), 1, 4) + QStringList{"MEMO01"});
-    tables << table(QStringLiteral("TABLE13"), range(QStringLiteral("TEXT"), 1, 4) + QStringList{"MEMO01"});
+    namespace P = PasswordColumns;
+    tables << table(P::Table, {P::Entered, P::Password, P::Spare3, P::Spare4});
+
+    namespace Ct = ContactColumns;
+    tables << table(Ct::Table, {Ct::CompanyKey, Ct::Title, Ct::FirstName, Ct::LastName, Ct::Cellphone, Ct::Email,
+                                Ct::Occupation, Ct::Designation, Ct::DirectTelephone, Ct::DirectTelefax, Ct::Assistant,
+                                Ct::FullName, Ct::Entered, Ct::Notes, Ct::Keywords});
+
+    namespace A = AttachmentColumns;
+    tables << table(A::Table, {A::CompanyKey, A::Path, A::Attached, A::Description});
+
+    namespace Pr = ProjectColumns;
+    tables << table(Pr::Table, {Pr::Key, Pr::CompanyKey, Pr::IndustryGroup, Pr::Name, Pr::Status, Pr::FollowUpNote,
+                                Pr::Value, Pr::Probability, Pr::Entered, Pr::FollowUpDate});
+
+    namespace S = ProjectStepColumns;
+    tables << table(S::Table, {S::ProjectKey, S::CompanyKey, S::Date, S::Action});
+
+    namespace R = CallReportColumns;
+    tables << table(R::Table, {R::CompanyKey, R::CompanyName, R::SalesPerson, R::Date, R::Body});
+
+    namespace L = CorrespondenceColumns;
+    tables << table(L::Table, {L::CompanyKey, L::CompanyName, L::Kind, L::Date, L::Body});
+
+    namespace Ca = CompetitorActivityColumns;
+    tables << table(Ca::Table, {Ca::CompanyKey, Ca::ProductGroup, Ca::Product, Ca::UnitsPerAnnum, Ca::CostPerUnit,
+                                Ca::SalesPerson, Ca::Division, Ca::CompanyName, Ca::Edited});
+
+    namespace Cp = CompetitorProductColumns;
+    tables << table(Cp::Table, {Cp::Product, Cp::Competitor, Cp::Equivalent, Cp::DisplayText, Cp::Notes});
+
+    namespace Pl = PriceListColumns;
+    tables << table(Pl::Table, {Pl::Product, Pl::Price, Pl::Currency, Pl::Document, Pl::Notes});
+
     for (const QString& mt : SchemaDefinition::masterTableNames())
-        tables << table(mt, {QStringLiteral("TEXT01")});
+        tables << table(mt, {MasterColumns::Value});
     return tables;
 }
 
 QList<TableDefinition> buildUserTables()
 {
     QList<TableDefinition> tables;
-    // TEXT09 is the flag of the import from the mail client; the folder view
-    // keeps its window state apart in TEXT10 so the two never overwrite each other.
-    tables << table(QStringLiteral("TABLE01"),
-                    range(QStringLiteral("TEXT"), 1, 7) +
-                        QStringList{QStringLiteral("DATE01"), QStringLiteral("TEXT09"), QStringLiteral("TEXT10")});
-    tables << table(QStringLiteral("TABLE02"), range(QStringLiteral("TEXT"), 3, 10));
+    // The flag of the import from the mail client and the folder view's
+    // window state are kept apart, so the two never overwrite each other.
+    namespace D = UserDisplayColumns;
+    tables << table(D::Table,
+                    {D::ShowVisitFrequency, D::ShowCategory, D::ShowAccountNumber, D::ShowBranch, D::ShowDivision,
+                     D::ShowRegion, D::ShowSalesManager, D::LastSynchronised, D::MailImportDone, D::FolderViewState});
+    namespace U = UserPersonalColumns;
+    tables << table(U::Table, {U::WhoseCompanies, U::LocationSettled, U::MasterPath, U::Signature, U::SalesWorkbook,
+                               U::SalesDateColumn, U::SalesAccountColumn, U::SalesSheet});
     return tables;
 }
 
@@ -105,9 +117,9 @@ const QList<TableDefinition>& SchemaDefinition::userTables()
 
 QStringList SchemaDefinition::masterTableNames()
 {
-    return {QStringLiteral("MT01"), QStringLiteral("MT02"), QStringLiteral("MT03"), QStringLiteral("MT04"),
-            QStringLiteral("MT05"), QStringLiteral("MT06"), QStringLiteral("MT08"), QStringLiteral("MT09"),
-            QStringLiteral("MT10"), QStringLiteral("MT12"), QStringLiteral("MT13")};
+    namespace M = MasterTables;
+    return {M::Branches, M::Categories, M::Divisions,    M::IndustryGroups, M::Occupations, M::ProjectNames,
+            M::Regions,  M::Titles,     M::CompanyTypes, M::SalesPersons,   M::Managers};
 }
 
 QString SchemaDefinition::declaredType(ColumnKind kind)
@@ -157,31 +169,46 @@ QString SchemaDefinition::createTableSql(const TableDefinition& table)
 
 QStringList SchemaDefinition::sharedIndexSql()
 {
+    const auto index = [](const char* name, QLatin1StringView table, const QStringList& columns) {
+        return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+            .arg(QLatin1String(name), table, columns.join(QStringLiteral(", ")));
+    };
+    const auto noCase = [](QLatin1StringView column) { return QString(column) + QStringLiteral(" COLLATE NOCASE"); };
+    namespace C = CompanyColumns;
+    namespace P = ProjectColumns;
+    namespace S = ProjectStepColumns;
     QStringList sql = {
-        QStringLiteral("CREATE INDEX IF NOT EXISTS TABLE01_STATE_NAME ON TABLE01 (TEXT20, TEXT01 COLLATE NOCASE)"),
-        QStringLiteral(
-            "CREATE INDEX IF NOT EXISTS TABLE01_STATE_PERSON_NAME ON TABLE01 (TEXT20, TEXT18, TEXT01 COLLATE NOCASE)"),
-        QStringLiteral("CREATE INDEX IF NOT EXISTS TABLE07_PROJECT ON TABLE07 (NUMBER01)"),
+        index("TABLE01_STATE_NAME", C::Table, {C::State, noCase(C::Name)}),
+        index("TABLE01_STATE_PERSON_NAME", C::Table, {C::State, C::SalesPerson, noCase(C::Name)}),
+        index("TABLE07_PROJECT", S::Table, {S::ProjectKey}),
         // Call reports and correspondence are listed by the stored company
         // name as well as by key, and all call reports newest first.
-        QStringLiteral("CREATE INDEX IF NOT EXISTS TABLE08_NAME ON TABLE08 (TEXT01 COLLATE NOCASE)"),
-        QStringLiteral("CREATE INDEX IF NOT EXISTS TABLE09_NAME ON TABLE09 (TEXT01 COLLATE NOCASE)"),
-        QStringLiteral("CREATE INDEX IF NOT EXISTS TABLE08_DATE ON TABLE08 (DATE01)"),
+        index("TABLE08_NAME", CallReportColumns::Table, {noCase(CallReportColumns::CompanyName)}),
+        index("TABLE09_NAME", CorrespondenceColumns::Table, {noCase(CorrespondenceColumns::CompanyName)}),
+        index("TABLE08_DATE", CallReportColumns::Table, {CallReportColumns::Date}),
         // The reports read in their own order without sorting: the active
         // projects by company, industry group and name, the summary by name,
         // the steps by date, competitor products by product.
-        QStringLiteral("CREATE INDEX IF NOT EXISTS TABLE06_COMPANY_STATUS_GROUP ON TABLE06 "
-                       "(NUMBER01, TEXT03, TEXT01 COLLATE NOCASE, TEXT02 COLLATE NOCASE)"),
-        QStringLiteral("CREATE INDEX IF NOT EXISTS TABLE06_COMPANY_STATUS_NAME ON TABLE06 (NUMBER01, TEXT03, TEXT02 "
-                       "COLLATE NOCASE)"),
-        QStringLiteral("CREATE INDEX IF NOT EXISTS TABLE07_PROJECT_DATE ON TABLE07 (NUMBER01, DATE01)"),
-        QStringLiteral("CREATE INDEX IF NOT EXISTS TABLE10_PRODUCT ON TABLE10 (TEXT03 COLLATE NOCASE)"),
+        index("TABLE06_COMPANY_STATUS_GROUP", P::Table,
+              {P::CompanyKey, P::Status, noCase(P::IndustryGroup), noCase(P::Name)}),
+        index("TABLE06_COMPANY_STATUS_NAME", P::Table, {P::CompanyKey, P::Status, noCase(P::Name)}),
+        index("TABLE07_PROJECT_DATE", S::Table, {S::ProjectKey, S::Date}),
+        index("TABLE10_PRODUCT", CompetitorActivityColumns::Table, {noCase(CompetitorActivityColumns::Product)}),
         // The competitor activity screen's product pick list completes typed
         // text over the products' display texts.
-        QStringLiteral("CREATE INDEX IF NOT EXISTS TABLE11_DISPLAY ON TABLE11 (TEXT04 COLLATE NOCASE)"),
+        index("TABLE11_DISPLAY", CompetitorProductColumns::Table, {noCase(CompetitorProductColumns::DisplayText)}),
     };
-    for (const char* table : {"TABLE03", "TABLE05", "TABLE06", "TABLE08", "TABLE09", "TABLE10"})
-        sql << QStringLiteral("CREATE INDEX IF NOT EXISTS %1_COMPANY ON %1 (NUMBER01)").arg(QLatin1String(table));
+    // Every list of one company's rows selects on its company key.
+    const QLatin1StringView companyKeys[][2] = {
+        {ContactColumns::Table, ContactColumns::CompanyKey},
+        {AttachmentColumns::Table, AttachmentColumns::CompanyKey},
+        {P::Table, P::CompanyKey},
+        {CallReportColumns::Table, CallReportColumns::CompanyKey},
+        {CorrespondenceColumns::Table, CorrespondenceColumns::CompanyKey},
+        {CompetitorActivityColumns::Table, CompetitorActivityColumns::CompanyKey},
+    };
+    for (const auto& [childTable, key] : companyKeys)
+        sql << QStringLiteral("CREATE INDEX IF NOT EXISTS %1_COMPANY ON %1 (%2)").arg(childTable, key);
     return sql;
 }
 

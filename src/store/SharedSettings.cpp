@@ -1,12 +1,14 @@
 #include "store/SharedSettings.h"
 
+#include "store/TableColumns.h"
+
 #include "store/RecordSet.h"
 
 namespace tavrel {
 
 SharedSettings::SharedSettings(Database* shared) : m_row(std::make_unique<RecordSet>(shared))
 {
-    m_row->setRecordSource(QStringLiteral("TABLE02"));
+    m_row->setRecordSource(PasswordColumns::Table);
 }
 
 SharedSettings::~SharedSettings() = default;
@@ -28,7 +30,7 @@ bool SharedSettings::passwordHash(QString* hash)
 {
     if (!read())
         return false;
-    *hash = m_row->value(QStringLiteral("TEXT02")).toString();
+    *hash = m_row->value(PasswordColumns::Password).toString();
     // Nothing stays open on the shared file between questions.
     if (!m_row->close()) {
         m_lastError = m_row->lastError();
@@ -41,7 +43,7 @@ bool SharedSettings::setPasswordHash(const QString& hash)
 {
     if (!read())
         return false;
-    if (!m_row->setValue(QStringLiteral("TEXT02"), hash) || !m_row->close()) {
+    if (!m_row->setValue(PasswordColumns::Password, hash) || !m_row->close()) {
         m_lastError = m_row->lastError();
         return false;
     }

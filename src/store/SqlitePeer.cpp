@@ -3,6 +3,7 @@
 #include "store/Database.h"
 #include "store/ReplicationSchema.h"
 #include "store/SyncCrashPoint.h"
+#include "store/TableColumns.h"
 
 #include <QCryptographicHash>
 #include <QSet>
@@ -420,10 +421,10 @@ bool SqlitePeer::insertRow(const RowChange& change, const QString& peer, qint64 
     const QStringList& known = columns(change.table);
     if (known.isEmpty())
         return fail(QStringLiteral("The table %1 is missing.").arg(change.table));
-    if (ReplicationSchema::hasCounter(change.table) && change.columns.contains(QStringLiteral("AUTONUMBER"))) {
-        const QVariant key = change.columns.value(QStringLiteral("AUTONUMBER")).value;
-        SqliteStatement& taken =
-            statement(QStringLiteral("SELECT count(*) FROM %1 WHERE AUTONUMBER = ?").arg(quoteName(change.table)));
+    if (ReplicationSchema::hasCounter(change.table) && change.columns.contains(CounterColumn)) {
+        const QVariant key = change.columns.value(CounterColumn).value;
+        SqliteStatement& taken = statement(
+            QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?").arg(quoteName(change.table), CounterColumn));
         if (!taken.bindAll({key}))
             return failStatement(taken);
         const bool collision = taken.next() && taken.int64(0) > 0;

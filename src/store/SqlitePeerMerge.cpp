@@ -1,6 +1,7 @@
 #include "store/Database.h"
 #include "store/ReplicationSchema.h"
 #include "store/SqlitePeer.h"
+#include "store/TableColumns.h"
 
 #include <sqlite3.h>
 
@@ -125,7 +126,8 @@ bool SqlitePeer::mergeStaged(const QString& peer, qint64 seq)
     QList<QPair<QString, QString>> written;
     {
         SqliteStatement pairs(m_db.handle(), QStringLiteral("SELECT DISTINCT tbl, col FROM temp._sync_won "
-                                                            "ORDER BY tbl, col = 'AUTONUMBER', col"));
+                                                            "ORDER BY tbl, col = '%1', col")
+                                                 .arg(CounterColumn));
         while (pairs.next())
             written.append({pairs.value(0).toString(), pairs.value(1).toString()});
         if (!pairs.error().isEmpty())
@@ -138,10 +140,10 @@ bool SqlitePeer::mergeStaged(const QString& peer, qint64 seq)
                            .arg(t, quoteName(column)),
                        {table, column}))
             return fail(m_db.lastError());
-        if (column == QLatin1String("AUTONUMBER") && ReplicationSchema::hasCounter(table) &&
+        if (column == CounterColumn && ReplicationSchema::hasCounter(table) &&
             !m_db.exec(QStringLiteral("UPDATE _sync_rows SET rid = w.value FROM temp._sync_won w "
-                                      "WHERE w.tbl = ? AND w.col = 'AUTONUMBER' AND _sync_rows.uuid = w.uuid"),
-                       {table}))
+                                      "WHERE w.tbl = ? AND w.col = ? AND _sync_rows.uuid = w.uuid"),
+                       {table, QString(CounterColumn)}))
             return fail(m_db.lastError());
     }
     if (!m_db.exec(QStringLiteral("DELETE FROM temp._sync_in")) ||

@@ -2,6 +2,7 @@
 
 #include "store/Database.h"
 #include "store/RecordSet.h"
+#include "store/TableColumns.h"
 
 #include <QSqlQuery>
 
@@ -10,8 +11,8 @@ namespace tavrel {
 UserSettings::UserSettings(Database* user)
     : m_display(std::make_unique<RecordSet>(user)), m_personal(std::make_unique<RecordSet>(user)), m_user(user)
 {
-    m_display->setRecordSource(QStringLiteral("TABLE01"));
-    m_personal->setRecordSource(QStringLiteral("TABLE02"));
+    m_display->setRecordSource(UserDisplayColumns::Table);
+    m_personal->setRecordSource(UserPersonalColumns::Table);
 }
 
 UserSettings::~UserSettings() = default;
@@ -53,17 +54,22 @@ bool UserSettings::write(RecordSet* row, const QString& column, const QString& v
 
 QString UserSettings::whoseCompanies() const
 {
-    return text(m_personal.get(), QStringLiteral("TEXT03"));
+    return text(m_personal.get(), UserPersonalColumns::WhoseCompanies);
 }
 
 bool UserSettings::setWhoseCompanies(const QString& whose)
 {
-    return write(m_personal.get(), QStringLiteral("TEXT03"), whose);
+    return write(m_personal.get(), UserPersonalColumns::WhoseCompanies, whose);
 }
 
-static QString displayColumn(int field)
+// The display settings in the order of their field numbers.
+static QLatin1StringView displayColumn(int field)
 {
-    return QStringLiteral("TEXT%1").arg(field, 2, 10, QLatin1Char('0'));
+    namespace D = UserDisplayColumns;
+    static constexpr QLatin1StringView columns[UserSettings::optionalFields] = {
+        D::ShowVisitFrequency, D::ShowCategory, D::ShowAccountNumber, D::ShowBranch,
+        D::ShowDivision,       D::ShowRegion,   D::ShowSalesManager};
+    return columns[field - 1];
 }
 
 QString UserSettings::fieldShown(int field) const
@@ -84,38 +90,44 @@ bool UserSettings::setFieldShown(int field, bool shown)
 
 bool UserSettings::isSettled() const
 {
-    return text(m_personal.get(), QStringLiteral("TEXT04")) == QLatin1String("1");
+    return text(m_personal.get(), UserPersonalColumns::LocationSettled) == QLatin1String("1");
 }
 
 bool UserSettings::setSettled()
 {
-    return write(m_personal.get(), QStringLiteral("TEXT04"), QStringLiteral("1"));
+    return write(m_personal.get(), UserPersonalColumns::LocationSettled, QStringLiteral("1"));
 }
 
 QString UserSettings::masterPath() const
 {
-    return text(m_personal.get(), QStringLiteral("TEXT05"));
+    return text(m_personal.get(), UserPersonalColumns::MasterPath);
 }
 
 bool UserSettings::setMasterPath(const QString& path)
 {
-    return write(m_personal.get(), QStringLiteral("TEXT05"), path);
+    return write(m_personal.get(), UserPersonalColumns::MasterPath, path);
 }
 
 QString UserSettings::signature() const
 {
-    return text(m_personal.get(), QStringLiteral("TEXT06"));
+    return text(m_personal.get(), UserPersonalColumns::Signature);
 }
 
 bool UserSettings::setSignature(const QString& signature)
 {
-    return write(m_personal.get(), QStringLiteral("TEXT06"), signature);
+    return write(m_personal.get(), UserPersonalColumns::Signature, signature);
+}
+
+// A statement on the spelling table: %1 the table, %2 the row's kind, %3 its value.
+static QString spellingSql(const char* sql)
+{
+    return QString::fromLatin1(sql).arg(SpellingColumns::Table, SpellingColumns::Kind, SpellingColumns::Value);
 }
 
 bool UserSettings::ensureSpellingTable()
 {
-    // TEXT01 says what a row is ("LANGUAGE" or "WORD"), TEXT02 holds it.
-    if (m_user->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS SPELLING (TEXT01 VARCHAR(255), TEXT02 VARCHAR(255))")))
+    // The kind says what a row is ("LANGUAGE" or "WORD"), the value holds it.
+    if (m_user->exec(spellingSql("CREATE TABLE IF NOT EXISTS %1 (%2 VARCHAR(255), %3 VARCHAR(255))")))
         return true;
     m_lastError = m_user->lastError();
     return false;
@@ -125,15 +137,16 @@ QString UserSettings::spellingLanguage()
 {
     if (!ensureSpellingTable())
         return {};
-    return m_user->scalar(QStringLiteral("SELECT TEXT02 FROM SPELLING WHERE TEXT01 = 'LANGUAGE'")).toString();
+    return m_user->scalar(spellingSql("SELECT %3 FROM %1 WHERE %2 = 'LANGUAGE'")).toString();
 }
 
 bool UserSettings::setSpellingLanguage(const QString& language)
 {
     if (!ensureSpellingTable())
         return false;
-    if (m_user->exec(QStringLiteral("DELETE FROM SPELLING WHERE TEXT01 = 'LANGUAGE'")) &&
-        m_user->exec(QStringLiteral("INSERT INTO SPELLING (TEXT01, TEXT02) VALUES ('LANGUAGE', ?)"), {language}))
+    if (m_user->exec(QStringLiteral("DELETE FROM %1 WHERE %2 = 'LANGUAGE'")
+                         .arg(SpellingColumns::Table, SpellingColumns::Kind)) &&
+        m_user->exec(spellingSql("INSERT INTO %1 (%2, %3) VALUES ('LANGUAGE', ?)"), {language}))
         return true;
     m_lastError = m_user->lastError();
     return false;
@@ -144,8 +157,7 @@ QStringList UserSettings::addedWords()
     QStringList words;
     QSqlQuery query(m_user->connection());
     if (!ensureSpellingTable() ||
-        !m_user->prepare(query, QStringLiteral("SELECT TEXT02 FROM SPELLING WHERE TEXT01 = 'WORD' ORDER BY TEXT02")) ||
-        !query.exec()) {
+        !m_user->prepare(query, spellingSql("SELECT %3 FROM %1 WHERE %2 = 'WORD' ORDER BY %3")) || !query.exec()) {
         m_lastError = m_user->lastError();
         return words;
     }
@@ -158,8 +170,8 @@ bool UserSettings::addWord(const QString& word)
 {
     if (!ensureSpellingTable())
         return false;
-    if (m_user->exec(QStringLiteral("INSERT INTO SPELLING (TEXT01, TEXT02) SELECT 'WORD', ? WHERE NOT EXISTS "
-                                    "(SELECT 1 FROM SPELLING WHERE TEXT01 = 'WORD' AND TEXT02 = ?)"),
+    if (m_user->exec(spellingSql("INSERT INTO %1 (%2, %3) SELECT 'WORD', ? WHERE NOT EXISTS "
+                                 "(SELECT 1 FROM %1 WHERE %2 = 'WORD' AND %3 = ?)"),
                      {word, word}))
         return true;
     m_lastError = m_user->lastError();
@@ -168,58 +180,64 @@ bool UserSettings::addWord(const QString& word)
 
 QString UserSettings::salesWorkbook() const
 {
-    return text(m_personal.get(), QStringLiteral("TEXT07"));
+    return text(m_personal.get(), UserPersonalColumns::SalesWorkbook);
 }
 
 bool UserSettings::setSalesWorkbook(const QString& path)
 {
-    return write(m_personal.get(), QStringLiteral("TEXT07"), path);
+    return write(m_personal.get(), UserPersonalColumns::SalesWorkbook, path);
 }
 
 QString UserSettings::salesDateColumn() const
 {
-    return text(m_personal.get(), QStringLiteral("TEXT08"));
+    return text(m_personal.get(), UserPersonalColumns::SalesDateColumn);
 }
 
 bool UserSettings::setSalesDateColumn(const QString& column)
 {
-    return write(m_personal.get(), QStringLiteral("TEXT08"), column);
+    return write(m_personal.get(), UserPersonalColumns::SalesDateColumn, column);
 }
 
 QString UserSettings::salesAccountColumn() const
 {
-    return text(m_personal.get(), QStringLiteral("TEXT09"));
+    return text(m_personal.get(), UserPersonalColumns::SalesAccountColumn);
 }
 
 bool UserSettings::setSalesAccountColumn(const QString& column)
 {
-    return write(m_personal.get(), QStringLiteral("TEXT09"), column);
+    return write(m_personal.get(), UserPersonalColumns::SalesAccountColumn, column);
 }
 
 QString UserSettings::salesSheet() const
 {
-    return text(m_personal.get(), QStringLiteral("TEXT10"));
+    return text(m_personal.get(), UserPersonalColumns::SalesSheet);
 }
 
 bool UserSettings::setSalesSheet(const QString& sheet)
 {
-    return write(m_personal.get(), QStringLiteral("TEXT10"), sheet);
+    return write(m_personal.get(), UserPersonalColumns::SalesSheet, sheet);
+}
+
+// A statement on the sales chart's table: %1 the table, %2 the charted column.
+static QString chartSql(const char* sql)
+{
+    return QString::fromLatin1(sql).arg(SalesChartColumns::Table, SalesChartColumns::ChartedColumn);
 }
 
 QString UserSettings::salesChartColumn()
 {
     Database* db = m_personal->database();
-    if (!db || !db->tableExists(QStringLiteral("SALESCHART")))
+    if (!db || !db->tableExists(SalesChartColumns::Table))
         return {};
-    return db->scalar(QStringLiteral("SELECT TEXT01 FROM SALESCHART LIMIT 1")).toString();
+    return db->scalar(chartSql("SELECT %2 FROM %1 LIMIT 1")).toString();
 }
 
 bool UserSettings::setSalesChartColumn(const QString& column)
 {
     Database* db = m_personal->database();
-    if (!db || !db->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS SALESCHART (TEXT01 TEXT)")) ||
-        !db->exec(QStringLiteral("DELETE FROM SALESCHART")) ||
-        !db->exec(QStringLiteral("INSERT INTO SALESCHART (TEXT01) VALUES (?)"), {column})) {
+    if (!db || !db->exec(chartSql("CREATE TABLE IF NOT EXISTS %1 (%2 TEXT)")) ||
+        !db->exec(QStringLiteral("DELETE FROM %1").arg(SalesChartColumns::Table)) ||
+        !db->exec(chartSql("INSERT INTO %1 (%2) VALUES (?)"), {column})) {
         m_lastError = db ? db->lastError() : QStringLiteral("User.db is not open.");
         return false;
     }

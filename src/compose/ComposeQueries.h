@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QLatin1StringView>
+#include <QString>
+
+// The statements the composers run: the contacts the call report wizard
+// offers, the company row a meeting updates, and the empty record source a
+// filed item is added through.
+namespace tavrel::ComposeSql {
+
+// One company's contacts (its key is bound) by first name, each with a label
+// of first name, last name and occupation under ContactLabel.
+QString contactsOfCompany();
+inline constexpr QLatin1StringView ContactLabel{"FullName"};
+
+// One company by its key (bound).
+QString company();
+
+// No row of a table: the new row is the only one such a record set holds.
+QString noRows(QLatin1StringView table);
+
+} // namespace tavrel::ComposeSql
