@@ -32,7 +32,9 @@ bool copyDatabase(sqlite3* source, const QString& target, QString* error)
         *error = QStringLiteral("The database could not be copied to %1: %2")
                      .arg(target, QString::fromUtf8(sqlite3_errmsg(out)));
         sqlite3_close(out);
-        QFile::remove(target);
+        // A copy cut short by a full disk leaves its rollback journal behind.
+        for (const QString& path : {target, target + QStringLiteral("-journal")})
+            QFile::remove(path);
         return false;
     }
     sqlite3_close(out);
@@ -57,6 +59,7 @@ void removeStaleReplacements(const QString& target)
     const QFileInfo info(target);
     for (const QFileInfo& stale :
          info.absoluteDir().entryInfoList({QLatin1Char('.') + info.fileName() + QStringLiteral(".*.part"),
+                                           QLatin1Char('.') + info.fileName() + QStringLiteral(".*.part-journal"),
                                            info.fileName() + QStringLiteral(".sync-*")},
                                           QDir::Files | QDir::Hidden))
         QFile::remove(stale.absoluteFilePath());

@@ -684,7 +684,8 @@ private slots:
         QCOMPARE(dump(m_master), expected);
         QCOMPARE(dump(r1), expected);
         // Nothing of the killed exchange is left lying about.
-        const QStringList leftovers = QDir(m_home->path()).entryList({"*sync*", "*.part"}, QDir::Files | QDir::Hidden);
+        const QStringList leftovers =
+            QDir(m_home->path()).entryList({"*sync*", "*.part", "*.part-journal"}, QDir::Files | QDir::Hidden);
         QVERIFY2(leftovers.isEmpty(), qPrintable(leftovers.join(", ")));
     }
 
