@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QPdfDocument>
 #include <QPdfPageNavigator>
+#include <QPdfView>
 #include <QScreen>
 
 namespace tavrel {
@@ -49,6 +50,11 @@ FormHelp::FormHelp(QWidget* parent)
     : QWidget(parent), m_ui(std::make_unique<Ui::FormHelp>()), m_document(new QPdfDocument(this))
 {
     m_ui->setupUi(this);
+    // Set here rather than in the form: Designer knows the view only as a
+    // plain widget and would drop its own settings on the next save.
+    m_ui->WebBrowser1->setPageMode(QPdfView::PageMode::MultiPage);
+    m_ui->WebBrowser1->setZoomMode(QPdfView::ZoomMode::Custom);
+    m_ui->WebBrowser1->setZoomFactor(0.75);
 
     const int page = pageForVisibleScreens();
     const QString manual = HomeFolder::filePath(QStringLiteral("Help.pdf"));
