@@ -181,8 +181,11 @@ void FormSalesFigures::drawChart()
     }
     QChart* chart = m_chartView->chart();
     chart->removeAllSeries();
-    for (QAbstractAxis* axis : chart->axes())
+    // A removed axis is handed back to its caller, not deleted with the chart.
+    for (QAbstractAxis* axis : chart->axes()) {
         chart->removeAxis(axis);
+        delete axis;
+    }
     chart->setTitle(m_months.isEmpty() ? QStringLiteral("No sales to chart")
                                        : QStringLiteral("%1 by month").arg(column));
     if (m_months.isEmpty())
