@@ -19,6 +19,8 @@
 #include <QSqlRecord>
 #include <QtTest>
 
+#include <sqlite3.h>
+
 using namespace tavrel;
 using namespace tavrel::test;
 
@@ -412,12 +414,16 @@ private slots:
     {
         Database db;
         QVERIFY(db.open(m_master));
+        sqlite3* kept = db.handle();
         {
             SqliteStatement held(db.handle(), "SELECT count(*) FROM TABLE01");
             QVERIFY(held.isValid());
             QVERIFY(!db.close());
             QVERIFY2(db.lastError().contains("could not be closed"), qPrintable(db.lastError()));
         }
+        // The engine kept the connection Qt let go; with the statement gone it
+        // closes.
+        QCOMPARE(sqlite3_close(kept), SQLITE_OK);
         Database again;
         QVERIFY(again.open(m_master));
         QVERIFY(again.close());
