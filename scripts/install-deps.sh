@@ -18,6 +18,7 @@ packages=(
     python3-openpyxl python3-xlwt
     fonts-dejavu-core fontconfig
     clang-format
+    clang libclang-rt-14-dev
 )
 
 missing=()
