@@ -56,7 +56,10 @@ public:
     [[nodiscard]] bool finish(QString* error);
 
     bool isSequential() const override { return true; }
-    bool atEnd() const override { return m_ended && QIODevice::bytesAvailable() == 0; }
+    // A part that failed has ended too: nothing more will come of it, and a
+    // reader waiting for more (QXmlStreamReader on a premature end) would
+    // wait forever.
+    bool atEnd() const override { return (m_ended || !m_failure.isEmpty()) && QIODevice::bytesAvailable() == 0; }
     void close() override;
 
 protected:
