@@ -60,7 +60,7 @@ bool inflateCurrent(unzFile zip, const QString& path, QByteArray* data, QString*
         done += n;
     char extra = 0;
     const bool atEnd = unzReadCurrentFile(zip, &extra, 1) == 0;
-    if (unzCloseCurrentFile(zip) == UNZ_OK && done == data->size() && atEnd)
+    if (ZipArchive::closePart(zip) && done == data->size() && atEnd)
         return true;
     *why = ZipArchive::damaged(path);
     return false;

@@ -221,6 +221,10 @@ bool WorkbookReader::Private::openXls(QString* error)
 {
     const QByteArray name = QFile::encodeName(path);
     if (freexl_open(name.constData(), &freexl) != FREEXL_OK) {
+        // FreeXL may hand out a handle even when the open fails, and wants
+        // it closed all the same.
+        if (freexl)
+            freexl_close(freexl);
         freexl = nullptr;
         *error = QStringLiteral("%1 is not an Excel workbook (.xlsx or .xls).").arg(shownName(path));
         return false;

@@ -23,6 +23,16 @@ QString damagedPart(const QString& path, const QString& part)
 
 } // namespace
 
+bool ZipArchive::closePart(void* zip)
+{
+    const int closed = unzCloseCurrentFile(zip);
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+    return closed == UNZ_OK || closed == UNZ_CRCERROR;
+#else
+    return closed == UNZ_OK;
+#endif
+}
+
 QString ZipArchive::damaged(const QString& path)
 {
     return QStringLiteral("The file %1 is damaged or not an Office document.").arg(QDir::toNativeSeparators(path));
@@ -72,8 +82,7 @@ bool readCurrent(unzFile zip, const QString& path, QByteArray* data, QString* er
         data->append(chunk, n);
     }
     // The data must end where the directory says, and its checksum must match.
-    const bool ok =
-        unzCloseCurrentFile(zip) == UNZ_OK && n == 0 && static_cast<uLong>(data->size()) == info.uncompressed_size;
+    const bool ok = ZipArchive::closePart(zip) && n == 0 && static_cast<uLong>(data->size()) == info.uncompressed_size;
     if (!ok) {
         data->clear();
         *error = ZipArchive::damaged(path);
@@ -239,7 +248,7 @@ bool ZipEntryDevice::finish(QString* error)
     char rest[4096];
     while (m_failure.isEmpty() && !m_ended)
         readData(rest, sizeof rest);
-    if (m_failure.isEmpty() && (unzCloseCurrentFile(m_zip) != UNZ_OK || m_read != m_claimed))
+    if (m_failure.isEmpty() && (!ZipArchive::closePart(m_zip) || m_read != m_claimed))
         m_failure = damagedPart(m_path, m_part);
     unzClose(m_zip);
     m_zip = nullptr;

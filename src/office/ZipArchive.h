@@ -24,6 +24,13 @@ public:
     // comes first (most often a file made to exhaust memory).
     static QString tooLarge(const QString& path, const QString& part);
 
+    // Closes the part a minizip reader (unzFile) has open; whether it ended
+    // well, its checksum matching. A fuzzing build lets a wrong checksum
+    // pass, or nearly every change a fuzzer makes to a part would be refused
+    // before its reader saw it; a crafted file can carry the right checksum,
+    // so what the fuzzer reaches that way any file can reach.
+    [[nodiscard]] static bool closePart(void* zip);
+
     // Every entry of the package in its stored order; false with a reason
     // when the file is missing or not a zip package.
     [[nodiscard]] static bool read(const QString& path, QList<Entry>* entries, QString* error);
@@ -56,7 +63,10 @@ public:
     [[nodiscard]] bool finish(QString* error);
 
     bool isSequential() const override { return true; }
-    bool atEnd() const override { return m_ended && QIODevice::bytesAvailable() == 0; }
+    // A part that failed has ended too: nothing more will come of it, and a
+    // reader waiting for more (QXmlStreamReader on a premature end) would
+    // wait forever.
+    bool atEnd() const override { return (m_ended || !m_failure.isEmpty()) && QIODevice::bytesAvailable() == 0; }
     void close() override;
 
 protected:

@@ -456,6 +456,42 @@ private slots:
         QVERIFY2(error.contains(message) && error.contains("damaged.xlsx"), qPrintable(error));
     }
 
+    // Files a fuzzer made: each is refused with its reason, and reading it
+    // ends (a sheet whose deflate data breaks off once left the XML reader
+    // waiting for more of it forever).
+    void fuzzedFilesAreRefused_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("sheet that stops inflating") << "fuzz_sheet_inflate_error.xlsx"
+                                                    << "xl/worksheets/sheet1.xml"
+                                                    << "The part xl/worksheets/sheet1.xml of the file";
+    }
+
+    void fuzzedFilesAreRefused()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, part);
+        QFETCH(QString, message);
+        const QString workbook = TestHome::dataFile(file);
+        QString error;
+        ZipEntryDevice device;
+        QVERIFY2(device.openEntry(workbook, part, &error), qPrintable(error));
+        device.readAll();
+        QVERIFY(!device.failure().isEmpty());
+        QVERIFY(device.atEnd());
+        device.close();
+
+        WorkbookReader reader;
+        QVERIFY2(reader.open(workbook, &error), qPrintable(error));
+        QVERIFY(!reader.sheetNames().isEmpty());
+        QList<QVariantList> rows;
+        QList<int> numbers;
+        QVERIFY(!reader.readRows(reader.sheetNames().constFirst(), &rows, &numbers, &error));
+        QVERIFY2(error.contains(message) && error.contains(file), qPrintable(error));
+    }
+
     // The sizes in a zip's directory are claims: a part that claims more than
     // the limit is refused without reading, and one whose data ends short of
     // its claim is damaged.
