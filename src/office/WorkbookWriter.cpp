@@ -98,10 +98,9 @@ struct ColumnPlan
 class SheetStream
 {
 public:
-    SheetStream(lxw_worksheet* sheet, const SheetLayout& layout, const QList<ColumnPlan>& columns, lxw_format* bold,
-                int groupColumn)
-        : m_sheet(sheet), m_layout(layout), m_columns(columns), m_bold(bold), m_group(groupColumn),
-          m_sums(columns.size(), 0.0), m_grand(columns.size(), 0.0)
+    SheetStream(lxw_worksheet* sheet, const QList<ColumnPlan>& columns, lxw_format* bold, int groupColumn)
+        : m_sheet(sheet), m_columns(columns), m_bold(bold), m_group(groupColumn), m_sums(columns.size(), 0.0),
+          m_grand(columns.size(), 0.0)
     {
     }
 
@@ -197,7 +196,6 @@ private:
     }
 
     lxw_worksheet* m_sheet;
-    const SheetLayout& m_layout;
     const QList<ColumnPlan>& m_columns;
     lxw_format* m_bold;
     int m_group;
@@ -412,7 +410,7 @@ bool WorkbookWriter::writeTable(const QString& path, const QString& clipboardTex
         columns << plan;
     }
 
-    SheetStream stream(sheet, layout, columns, bold, groupColumn);
+    SheetStream stream(sheet, columns, bold, groupColumn);
     lxw_row_t row = 0;
     for (const QString& t : layout.titleRows)
         worksheet_write_string(sheet, row++, 0, utf8(t).constData(), bold);
