@@ -15,6 +15,10 @@ namespace {
 
 quint32 u32(const QByteArray& b, qsizetype at)
 {
+    // Past the end (a file that did not load) reads as zero; the test's own
+    // checks then fail instead of reading beyond the bytes.
+    if (at < 0 || at + 4 > b.size())
+        return 0;
     return qFromLittleEndian<quint32>(b.constData() + at);
 }
 void put32(QByteArray* b, qsizetype at, quint32 v)
@@ -60,7 +64,7 @@ qsizetype firstRecord(const QByteArray& file, quint16 id)
 {
     const qsizetype start = streamStart(file);
     const qsizetype end = start + u32(file, workbookEntry(file) + 0x78);
-    for (qsizetype at = start; at + 4 <= end;) {
+    for (qsizetype at = start; at >= 0 && at + 4 <= end && at + 4 <= file.size();) {
         if (qFromLittleEndian<quint16>(file.constData() + at) == id)
             return at;
         at += 4 + qFromLittleEndian<quint16>(file.constData() + at + 2);
