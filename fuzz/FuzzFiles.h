@@ -56,16 +56,12 @@ inline QString inputFile(const QString& name, const uint8_t* data, size_t size)
 }
 
 // Whether WorkbookReader would hand the input to FreeXL: the signature of a
-// compound file (.xls). The targets read such inputs only with Tavrel's own
-// .xls code (CompoundFile, XlsFormulaValues), never with FreeXL. FreeXL 1.0.6
-// (Debian's libfreexl1) is not built with the sanitizers and does not
-// survive damaged files: within a minute of fuzzing, freexl_open() alone,
-// with nothing of Tavrel's around it, writes past a buffer on its own stack
-// in its iconv conversion (how far depends on what its stack held before,
-// so a file may pass once and crash the next time), frees a pointer it
-// never allocated, and loses blocks although freexl_close() is called. None
-// of that is Tavrel's to fix, and in the process it would end every run
-// before Tavrel's code were fuzzed.
+// compound file (.xls). FreeXL 1.0.6 (Debian's libfreexl1) does not survive
+// damaged files (within a minute of fuzzing it writes below a buffer on its
+// stack, frees what it never allocated, and jumps to nowhere), so it runs
+// in a process of its own, tavrel-xls-cells. Only fuzz_xls_workbook takes
+// that route, at the cost of two processes per input; the other targets
+// that read workbooks leave such inputs to it and stay fast.
 inline bool goesToFreexl(const uint8_t* data, size_t size)
 {
     return size >= 4 && std::memcmp(data, "\xD0\xCF\x11\xE0", 4) == 0;

@@ -1,7 +1,7 @@
 // An .xls (97-2003) workbook from outside, as far as Tavrel's own code reads
 // it: the compound file and its Workbook stream, then the cells FreeXL does
 // not give (stored values of formulas, TRUE, FALSE, errors) of the first
-// sheets. FreeXL itself is left out (see goesToFreexl()).
+// sheets. FreeXL, in its own process, is fuzz_xls_workbook's.
 
 #include "FuzzFiles.h"
 

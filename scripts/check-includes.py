@@ -19,7 +19,8 @@ import sys
 # including it.
 ALLOWED = {
     "tavrel_store": set(),
-    "tavrel_office": {"tavrel_store"},
+    "tavrel_xlscells_format": set(),
+    "tavrel_office": {"tavrel_store", "tavrel_xlscells_format"},
     "tavrel_reports": {"tavrel_store", "tavrel_office"},
     "tavrel_shell": {"tavrel_store", "tavrel_office", "tavrel_reports"},
     "tavrel_companies": {"tavrel_shell", "tavrel_store", "tavrel_office"},
@@ -43,6 +44,7 @@ ALLOWED["tavrel"] = {"tavrel_subsystems", "tavrel_shell", "tavrel_store"}
 ALLOWED["tavrel-admin"] = {"tavrel_store"}
 ALLOWED["tavrel-datafiles"] = {"tavrel_office", "tavrel_store"}
 ALLOWED["tavrel-manual"] = set()
+ALLOWED["tavrel-xls-cells"] = {"tavrel_xlscells_format"}
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)

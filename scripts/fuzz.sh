@@ -17,7 +17,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-all_targets=(fuzz_xlsx_reader fuzz_xls_reader fuzz_sheet_import fuzz_row_insert fuzz_report_text fuzz_letterhead)
+all_targets=(fuzz_xlsx_reader fuzz_xls_reader fuzz_xls_workbook fuzz_xls_cell_stream fuzz_sheet_import fuzz_row_insert fuzz_report_text fuzz_letterhead)
 
 seconds=${1:-60}
 if ! [[ "$seconds" =~ ^[1-9][0-9]*$ ]]; then

@@ -6,6 +6,7 @@
 import datetime
 import os
 import shutil
+import subprocess
 import zipfile
 
 import openpyxl
@@ -80,9 +81,28 @@ comp.write(1, 2, "Hand Soap")
 xls.save(out("fuzz_xls_reader", "kinds.xls"))
 for name in ("competition.xls", "formulas.xls", "formulas_uncached.xls", "times.xls"):
     copy(name, "fuzz_xls_reader")
+# The same workbooks the whole way through FreeXL's process.
+for name in sorted(os.listdir(os.path.join(HERE, "fuzz_xls_reader"))):
+    shutil.copy(out("fuzz_xls_reader", name), out("fuzz_xls_workbook", name))
 
-# The imports: their own sheets (an .xls goes to FreeXL, which the targets
-# leave out).
+# What that process writes for each of them: the first byte says which
+# block is read (1 the sheet names, 0 the cells of the first sheet, which
+# follow the names). Needs a built reader.
+READER = os.path.join(HERE, "..", "..", "build", "libexec", "tavrel-xls-cells")
+if os.access(READER, os.X_OK):
+    for name in sorted(os.listdir(os.path.join(HERE, "fuzz_xls_reader"))):
+        written = subprocess.run([READER, out("fuzz_xls_reader", name)], input=b"0\n", check=True,
+                                 capture_output=True).stdout
+        cells = written.index(b"TXC1", 4)
+        stem = os.path.splitext(name)[0]
+        for suffix, block in (("-sheets", b"\x01" + written[:cells]), ("-cells", b"\x00" + written[cells:])):
+            with open(out("fuzz_xls_cell_stream", stem + suffix), "wb") as f:
+                f.write(block)
+else:
+    print("no " + READER + ": the seeds of fuzz_xls_cell_stream are left as they are")
+
+# The imports: their own sheets (an .xls goes to FreeXL's process, which
+# fuzz_xls_workbook covers).
 shutil.copy(out("fuzz_xlsx_reader", "kinds-stored.xlsx"), out("fuzz_sheet_import", "kinds-stored.xlsx"))
 for name in ("competition_error.xlsx", "sales_figures.xlsx", "sales_odd.xlsx"):
     copy(name, "fuzz_sheet_import")

@@ -1,6 +1,7 @@
 #include "office/WorkbookReader.h"
 
 #include "office/SheetCells.h"
+#include "office/XlsCellProcess.h"
 #include "office/XlsFormulaValues.h"
 #include "office/ZipArchive.h"
 
@@ -9,9 +10,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QVarLengthArray>
 #include <QXmlStreamReader>
-
-#include <freexl.h>
 
 namespace tavrel {
 
@@ -68,18 +68,12 @@ struct WorkbookReader::Private
 {
     QString path;
     bool xls = false;
-    const void* freexl = nullptr;
+    std::unique_ptr<XlsCellProcess> freexl; // .xls
     // .xlsx
     QStringList names;
     QHash<QString, QString> sheetParts; // sheet name -> part in the package
     QStringList sharedStrings;
     QHash<int, Shown> timeStyles; // cell style indexes that show dates or times
-
-    ~Private()
-    {
-        if (freexl)
-            freexl_close(freexl);
-    }
 
     bool openXlsx(QString* error);
     bool openXls(QString* error);
@@ -219,24 +213,10 @@ bool WorkbookReader::Private::readSharedStrings(QString* error)
 
 bool WorkbookReader::Private::openXls(QString* error)
 {
-    const QByteArray name = QFile::encodeName(path);
-    if (freexl_open(name.constData(), &freexl) != FREEXL_OK) {
-        // FreeXL may hand out a handle even when the open fails, and wants
-        // it closed all the same.
-        if (freexl)
-            freexl_close(freexl);
-        freexl = nullptr;
-        *error = QStringLiteral("%1 is not an Excel workbook (.xlsx or .xls).").arg(shownName(path));
+    freexl = std::make_unique<XlsCellProcess>(path);
+    if (!freexl->open(&names, error))
         return false;
-    }
     xls = true;
-    unsigned int count = 0;
-    freexl_get_info(freexl, FREEXL_BIFF_SHEET_COUNT, &count);
-    for (unsigned short i = 0; i < count; ++i) {
-        const char* sheet = nullptr;
-        if (freexl_get_worksheet_name(freexl, i, &sheet) == FREEXL_OK && sheet)
-            names << QString::fromUtf8(sheet);
-    }
     return true;
 }
 
@@ -409,23 +389,50 @@ bool WorkbookReader::Private::forEachXlsxRow(const QString& part, const RowFunct
 
 bool WorkbookReader::Private::forEachXlsRow(int index, const RowFunction& handOver, QString* error)
 {
-    unsigned int rows = 0;
-    unsigned short columns = 0;
-    if (freexl_select_active_worksheet(freexl, static_cast<unsigned short>(index)) != FREEXL_OK ||
-        freexl_worksheet_dimensions(freexl, &rows, &columns) != FREEXL_OK) {
-        *error = QStringLiteral("The workbook %1 is damaged.").arg(shownName(path));
+    int sheetRows = 0;
+    int columns = 0;
+    if (!freexl->startSheet(index, &sheetRows, &columns, error))
         return false;
-    }
     // FreeXL gives formulas as empty cells and TRUE, FALSE and errors as
     // numbers; the workbook's own records say what they hold.
     XlsFormulaValues own;
     if (!own.read(path, index, error))
         return false;
-    const int sheetRows = static_cast<int>(qMin<unsigned int>(rows, kLastRow));
     const int lastRow = qMax(sheetRows, own.rowCount());
-    const int lastColumn = qMax(static_cast<int>(columns), own.columnCount());
+    const int lastColumn = qMax(columns, own.columnCount());
+    XlsCellStream::Cell next;
+    bool haveNext = false;
+    bool ended = false;
+    // Takes the next cell FreeXL read, unless one is waiting or all came.
+    const auto pull = [&] {
+        if (haveNext || ended)
+            return true;
+        switch (freexl->next(&next)) {
+        case XlsCellStream::Next::Cell:
+            haveNext = true;
+            return true;
+        case XlsCellStream::Next::End:
+            ended = true;
+            return true;
+        case XlsCellStream::Next::Broken:
+            break;
+        }
+        *error = freexl->error();
+        return false;
+    };
+    QVarLengthArray<QVariant, 64> read;
     QVariantList row;
     for (int r = 0; r < lastRow; ++r) {
+        read.clear();
+        while (true) {
+            if (!pull())
+                return false;
+            if (!haveNext || next.row != r)
+                break;
+            read.resize(next.column + 1);
+            read[next.column] = std::move(next.value);
+            haveNext = false;
+        }
         row.clear();
         for (int c = 0; c < lastColumn; ++c) {
             QVariant cell;
@@ -443,36 +450,20 @@ bool WorkbookReader::Private::forEachXlsRow(int index, const RowFunction& handOv
             case XlsFormulaValues::Found::None:
                 break;
             }
-            FreeXL_CellValue value;
-            if (r >= sheetRows || c >= columns ||
-                freexl_get_cell_value(freexl, static_cast<unsigned int>(r), static_cast<unsigned short>(c), &value) !=
-                    FREEXL_OK)
-                continue;
-            switch (value.type) {
-            case FREEXL_CELL_INT:
-                cell = static_cast<qint64>(value.value.int_value);
-                break;
-            case FREEXL_CELL_DOUBLE:
-                cell = wholeOrFraction(value.value.double_value);
-                break;
-            case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT:
-                cell = QString::fromUtf8(value.value.text_value);
-                break;
-            case FREEXL_CELL_TIME:
-                cell = QTime::fromString(QString::fromUtf8(value.value.text_value), QStringLiteral("HH:mm:ss"));
-                break;
-            case FREEXL_CELL_DATE:
-            case FREEXL_CELL_DATETIME:
-                cell = fromIsoText(QString::fromUtf8(value.value.text_value));
-                break;
-            default:
-                break;
-            }
-            place(row, c, cell);
+            if (c < read.size())
+                place(row, c, read.at(c));
         }
         if (!row.isEmpty() && !handOver(r + 1, row))
             return true;
+    }
+    // The whole sheet counts only when the reader got to its end.
+    while (!ended) {
+        if (!pull())
+            return false;
+        if (haveNext) {
+            *error = freexl->error();
+            return false;
+        }
     }
     return true;
 }

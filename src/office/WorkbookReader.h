@@ -59,8 +59,10 @@ struct SheetTable
 // heading.
 // forEachRow() hands the rows over one at a time: an .xlsx sheet is parsed
 // as it is inflated, with only the shared strings and the date styles held,
-// so a long sheet costs no more memory than a short one with the same texts. FreeXL holds an
-// .xls workbook itself; its rows are handed over without a second copy.
+// so a long sheet costs no more memory than a short one with the same
+// texts. FreeXL reads an .xls workbook in a process of its own
+// (XlsCellProcess), which hands the cells over as it reads them, so that a
+// damaged workbook that crashes FreeXL is only a damaged workbook here.
 // What FreeXL does not give of an .xls sheet (the stored values of
 // formulas, TRUE, FALSE and errors) comes from XlsFormulaValues; a formula
 // whose value the workbook does not hold refuses the read, naming its cell.

@@ -245,6 +245,12 @@ private slots:
             QVERIFY(!reader.forEachRow(
                 sheet, [](int, const QVariantList&) { return true; }, &error));
             QVERIFY2(error.contains("is damaged"), qPrintable(error));
+        } else {
+            // The same reader reads the whole sheet afterwards.
+            QList<QVariantList> rows;
+            QList<int> rowNumbers;
+            QVERIFY2(reader.readRows(sheet, &rows, &rowNumbers, &error), qPrintable(error));
+            QCOMPARE(rowNumbers, QList<int>({1, 2, 3, 10}));
         }
     }
 
@@ -299,6 +305,41 @@ private slots:
         QFETCH(int, column);
         QFETCH(QString, name);
         QCOMPARE(WorkbookReader::columnName(column), name);
+    }
+
+    // Workbooks a fuzzer made on which FreeXL itself fails: one makes it
+    // jump to nowhere, the other makes it write below a buffer on its stack
+    // (which a build with the sanitizers catches). Each is a workbook that
+    // cannot be read, said by name, and a good workbook reads as before.
+    void xlsFilesThatBreakFreexlAreRefused_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("a crash in the sheet list")
+            << "fuzz_freexl_segfault.xls" << QStringList{"The workbook %1 is damaged."};
+        QTest::newRow("a write below a stack buffer")
+            << "fuzz_freexl_stack_underflow.xls"
+            << QStringList{"The workbook %1 is damaged.", "%1 is not an Excel workbook (.xlsx or .xls)."};
+    }
+
+    void xlsFilesThatBreakFreexlAreRefused()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, messages);
+        const QString workbook = TestHome::dataFile(file);
+        WorkbookReader reader;
+        QString error;
+        QVERIFY(!reader.open(workbook, &error));
+        QVERIFY(reader.sheetNames().isEmpty());
+        bool said = false;
+        for (const QString& message : std::as_const(messages))
+            said = said || error == message.arg(QDir::toNativeSeparators(workbook));
+        QVERIFY2(said, qPrintable(error));
+
+        SheetTable table;
+        QVERIFY2(WorkbookReader::readTable(TestHome::dataFile("times.xls"), "visits", {}, &table, &error),
+                 qPrintable(error));
+        QVERIFY(!table.rows.isEmpty());
     }
 
     void xlsDateTimesAndRowNumbers()
