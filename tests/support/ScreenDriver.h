@@ -43,13 +43,20 @@ inline void clickButton(QAbstractButton* button)
 }
 
 // Keys into a field as the user types them: the field takes the focus and
-// what it holds is selected, so the text typed replaces it.
+// what it holds is selected, so the text typed replaces it. A letter beyond
+// ASCII ("ü") arrives as a keyboard layout sends it: a key event carrying
+// the letter, which QTest::keyClicks cannot make.
 inline void typeText(QWidget* field, const QString& text)
 {
     QVERIFY(field);
     field->setFocus();
     QMetaObject::invokeMethod(field, "selectAll");
-    QTest::keyClicks(field, text);
+    for (const QChar c : text) {
+        if (c.unicode() < 128)
+            QTest::keyClick(field, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
 }
 
 // Makes the window the active one, where a real keyboard sends its keys.
