@@ -6,7 +6,13 @@
 
 namespace tavrel {
 
-ContactListModel::ContactListModel(RecordSet* contacts, QObject* parent) : RecordSetModel(contacts, parent)
+ContactListModel::Columns ContactListModel::contactList()
+{
+    return {ContactColumns::FirstName, ContactColumns::LastName, ContactList::fullName()};
+}
+
+ContactListModel::ContactListModel(RecordSet* contacts, Columns columns, QObject* parent)
+    : RecordSetModel(contacts, parent), m_columns(std::move(columns))
 {
     connect(contacts, &RecordSet::currentChanged, this, &ContactListModel::currentMoved);
 }
@@ -23,8 +29,8 @@ void ContactListModel::currentMoved()
 
 int ContactListModel::columnOfField(const QString& field) const
 {
-    return field.compare(ContactColumns::FirstName, Qt::CaseInsensitive) == 0 ||
-                   field.compare(ContactColumns::LastName, Qt::CaseInsensitive) == 0
+    return field.compare(m_columns.first, Qt::CaseInsensitive) == 0 ||
+                   field.compare(m_columns.last, Qt::CaseInsensitive) == 0
                ? 0
                : -1;
 }
@@ -39,9 +45,9 @@ QVariant ContactListModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || !m_records || (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
     if (index.row() == m_records->position())
-        return ContactTexts::fullName(m_records->value(ContactColumns::FirstName).toString(),
-                                      m_records->value(ContactColumns::LastName).toString());
-    return m_records->valueAt(index.row(), m_records->columnIndex(ContactList::fullName())).toString();
+        return ContactTexts::fullName(m_records->value(m_columns.first).toString(),
+                                      m_records->value(m_columns.last).toString());
+    return m_records->valueAt(index.row(), m_records->columnIndex(m_columns.full)).toString();
 }
 
 } // namespace tavrel

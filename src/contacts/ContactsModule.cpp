@@ -1,8 +1,10 @@
 #include "contacts/ContactsModule.h"
 
 #include "contacts/FormContacts.h"
+#include "contacts/FormContactsAll.h"
 #include "shell/CurrentCompany.h"
 #include "shell/IdleUpkeep.h"
+#include "shell/MessageBox.h"
 #include "shell/ScreenRegistry.h"
 
 #include <QLayout>
@@ -12,7 +14,25 @@ namespace tavrel {
 void registerContactScreens()
 {
     // ShowContacts (F3) shows the screen and runs its Load.
-    ScreenRegistry::instance().registerScreen(QStringLiteral("FormContacts"), [] { return new FormContacts; });
+    ScreenRegistry& screens = ScreenRegistry::instance();
+    screens.registerScreen(QStringLiteral("FormContacts"), [] { return new FormContacts; });
+    screens.registerScreen(QStringLiteral("FormContactsAll"), [] { return new FormContactsAll; });
+    // "9. All Contacts": every contact of every active company, the menu
+    // hidden behind it, the focus in the sales-person choice.
+    screens.registerAction(QStringLiteral("ShowAllContacts"), [] {
+        ScreenRegistry& registry = ScreenRegistry::instance();
+        auto* screen = registry.screenAs<FormContactsAll>(QStringLiteral("FormContactsAll"));
+        if (!screen)
+            return;
+        QString error;
+        if (!screen->Load(&error))
+            MessageBox::critical(screen, error);
+        registry.show(QStringLiteral("FormContactsAll"));
+        screen->raise();
+        screen->activateWindow();
+        if (QWidget* names = screen->findChild<QWidget*>(QStringLiteral("DBComboName")))
+            names->setFocus();
+    });
 }
 
 void registerContactUpkeep()
