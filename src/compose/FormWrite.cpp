@@ -2,6 +2,7 @@
 #include "ui_FormWrite.h"
 
 #include "compose/ComposeFiling.h"
+#include "compose/EditingToolbar.h"
 #include "compose/FormSignature.h"
 #include "compose/FormSpelling.h"
 #include "compose/RichTextEditor.h"
@@ -24,7 +25,6 @@
 #include <QRegularExpression>
 #include <QShortcut>
 #include <QTimer>
-#include <QToolBar>
 
 namespace tavrel {
 
@@ -81,61 +81,18 @@ RichTextEditor* FormWrite::editor() const
 
 QAction* FormWrite::button(const QString& key) const
 {
-    return m_toolbar->findChild<QAction*>(key);
+    return m_toolbar->button(key);
 }
 
 void FormWrite::buildToolbar()
 {
-    m_toolbar = new QToolBar(m_ui->ToolbarPlace);
-    m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
-    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_toolbar = new EditingToolbar(this, m_ui->RichTextBox1,
+                                   {[this] { myFont(); }, [this] { checkSpelling(); }, [this] { openSignature(); }});
     m_ui->layoutToolbar->addWidget(m_toolbar);
-    RichTextEditor* text = m_ui->RichTextBox1;
-    auto add = [this](const QString& key, const QString& caption, const QString& tip, auto slot) {
-        QAction* action = m_toolbar->addAction(caption);
-        action->setObjectName(key);
-        action->setToolTip(tip);
-        connect(action, &QAction::triggered, this, slot);
-        return action;
-    };
-    // The editing keys act on the field that has the focus, as the keys would.
-    auto send = [this](auto textSlot, auto lineSlot) {
-        return [this, textSlot, lineSlot] {
-            QWidget* focus = focusWidget();
-            if (auto* line = qobject_cast<QLineEdit*>(focus))
-                (line->*lineSlot)();
-            else
-                (m_ui->RichTextBox1->*textSlot)();
-        };
-    };
-    add(QStringLiteral("Copy"), tr("Copy"), QStringLiteral("Copy"), send(&QTextEdit::copy, &QLineEdit::copy));
-    add(QStringLiteral("Cut"), tr("Cut"), QStringLiteral("Cut"), send(&QTextEdit::cut, &QLineEdit::cut));
-    add(QStringLiteral("Delete"), tr("Delete"), QStringLiteral("Delete"), [this] {
-        if (auto* line = qobject_cast<QLineEdit*>(focusWidget()))
-            line->del();
-        else
-            m_ui->RichTextBox1->textCursor().deleteChar();
-    });
-    add(QStringLiteral("Undo"), tr("Undo"), QStringLiteral("Undo"), send(&QTextEdit::undo, &QLineEdit::undo));
-    add(QStringLiteral("Paste"), tr("Paste"), QStringLiteral("Paste"), send(&QTextEdit::paste, &QLineEdit::paste));
     m_toolbar->addSeparator();
-    add(QStringLiteral("Font"), tr("Font"), QStringLiteral("Font"), &FormWrite::myFont);
-    add(QStringLiteral("Left"), tr("Left"), QStringLiteral("Align Left"), [text] { text->align(Qt::AlignLeft); });
-    add(QStringLiteral("Right"), tr("Right"), QStringLiteral("Align Right"), [text] { text->align(Qt::AlignRight); });
-    add(QStringLiteral("Center"), tr("Center"), QStringLiteral("Align Center"),
-        [text] { text->align(Qt::AlignHCenter); });
-    add(QStringLiteral("Bold"), tr("Bold"), QStringLiteral("Bold"),
-        [text] { text->toggle(RichTextEditor::Attribute::Bold); });
-    add(QStringLiteral("Italic"), tr("Italic"), QStringLiteral("Italic"),
-        [text] { text->toggle(RichTextEditor::Attribute::Italic); });
-    add(QStringLiteral("Underline"), tr("Underline"), QStringLiteral("Underline"),
-        [text] { text->toggle(RichTextEditor::Attribute::Underline); });
-    m_formatSeparator = m_toolbar->addSeparator();
-    add(QStringLiteral("Spelling"), tr("Spelling"), QStringLiteral("Spell Check (F7)"), &FormWrite::checkSpelling);
-    add(QStringLiteral("Signature"), tr("Signature"), QStringLiteral("Signature (F11)"), &FormWrite::openSignature);
-    m_toolbar->addSeparator();
-    add(QStringLiteral("Word"), tr("Word"), QStringLiteral("Send to MS-Word"), [this] { Word(); });
-    add(QStringLiteral("Outlook"), tr("Outlook"), QStringLiteral("Send to MS-Outlook"), [this] { Outlook(); });
+    m_toolbar->addCommand(QStringLiteral("Word"), tr("Word"), QStringLiteral("Send to MS-Word"), [this] { Word(); });
+    m_toolbar->addCommand(QStringLiteral("Outlook"), tr("Outlook"), QStringLiteral("Send to MS-Outlook"),
+                          [this] { Outlook(); });
 }
 
 QString FormWrite::formattingDroppedText()
@@ -185,11 +142,8 @@ void FormWrite::activate()
     const bool eMail = kind == ComposeRequest::Kind::EMail;
     const bool wordKind = kind == ComposeRequest::Kind::Letter || kind == ComposeRequest::Kind::Telefax;
     // The buttons follow the kind written now, also in a composer used again.
-    for (const char* key : {"Font", "Left", "Right", "Center", "Bold", "Italic", "Underline", "Word"})
-        button(QLatin1String(key))->setVisible(!eMail);
-    // Without the formatting group its closing separator would stand beside
-    // the one that opens it.
-    m_formatSeparator->setVisible(!eMail);
+    m_toolbar->showFormatting(!eMail);
+    button(QStringLiteral("Word"))->setVisible(!eMail);
     button(QStringLiteral("Outlook"))->setVisible(!wordKind);
     const QString person = m_request.firstName + QLatin1Char(' ') + m_request.lastName;
     switch (kind) {

@@ -7,7 +7,6 @@
 #include <memory>
 
 class QAction;
-class QToolBar;
 
 namespace Ui {
 class FormWrite;
@@ -15,6 +14,7 @@ class FormWrite;
 
 namespace tavrel {
 
+class EditingToolbar;
 class RichTextEditor;
 
 // The composer every letter, telefax, e-mail and call report is written in.
@@ -70,8 +70,7 @@ private:
     void showFailure(const QString& error);
 
     std::unique_ptr<Ui::FormWrite> m_ui;
-    QToolBar* m_toolbar = nullptr;
-    QAction* m_formatSeparator = nullptr;
+    EditingToolbar* m_toolbar = nullptr;
     ComposeRequest m_request;
     bool m_filled = false;
     bool m_filed = false;
