@@ -1,6 +1,7 @@
 #include "compose/ComposeModule.h"
 
 #include "compose/FormCreateCallReport.h"
+#include "compose/FormMailMerge.h"
 #include "compose/FormSignature.h"
 #include "compose/FormWrite.h"
 #include "compose/RichTextEditor.h"
@@ -18,6 +19,8 @@ void registerComposeScreens()
     screens.registerScreen(
         QStringLiteral("FormCreateCallReport"), [] { return new FormCreateCallReport; },
         ScreenRegistry::UnloadOrder::Companion);
+    screens.registerScreen(
+        QStringLiteral("FormMailMerge"), [] { return new FormMailMerge; }, ScreenRegistry::UnloadOrder::Companion);
     screens.registerScreen(
         QStringLiteral("FormSignature"), [] { return new FormSignature; }, ScreenRegistry::UnloadOrder::Companion);
     screens.registerAction(QStringLiteral("CreateCallReport"), [] { openCallReportWizard(); });

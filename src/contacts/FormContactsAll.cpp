@@ -1,6 +1,8 @@
 #include "contacts/FormContactsAll.h"
 #include "ui_FormContactsAll.h"
 
+#include "compose/FormMailMerge.h"
+#include "compose/MailMerge.h"
 #include "contacts/AllContactsList.h"
 #include "contacts/ContactListModel.h"
 #include "contacts/ContactTexts.h"
@@ -9,7 +11,6 @@
 #include "shell/HelpKey.h"
 #include "shell/HintFrame.h"
 #include "shell/MessageBox.h"
-#include "shell/ModuleButtons.h"
 #include "shell/Pointer.h"
 #include "shell/ProgramEnd.h"
 #include "shell/ScreenPrinter.h"
@@ -105,8 +106,13 @@ void FormContactsAll::placeControls()
     // The details are shown, not edited, here; read-only rather than
     // disabled, so that their text can still be read and copied.
     m_ui->Frame1->setEnabled(true);
-    for (QLineEdit* edit : m_ui->Frame1->findChildren<QLineEdit*>())
+    for (QLineEdit* edit : m_ui->Frame1->findChildren<QLineEdit*>()) {
         edit->setReadOnly(true);
+        // A long name or address shows from its start.
+        connect(edit, &QLineEdit::textChanged, edit, [edit] { edit->setCursorPosition(0); });
+    }
+    for (QWidget* side : std::initializer_list<QWidget*>{m_ui->FrameAutodial, m_ui->FrameMailMerge})
+        side->setMaximumWidth(240);
     for (QPlainTextEdit* memo : m_ui->Frame1->findChildren<QPlainTextEdit*>())
         memo->setReadOnly(true);
     m_hints = new HintFrame(this);
@@ -150,7 +156,13 @@ void FormContactsAll::connectCommands()
     connect(m_ui->CommandPrint, &QPushButton::clicked, this, [this] { ScreenPrinter::print(this); });
     connect(m_ui->CommandTel, &QPushButton::clicked, this, [this] { logCall(directTelephone()); });
     connect(m_ui->CommandCel, &QPushButton::clicked, this, [this] { logCall(cellphone()); });
-    connect(m_ui->CommandMailMerge, &QPushButton::clicked, this, &FormContactsAll::notAvailableYet);
+    connect(m_ui->CommandMailMerge, &QPushButton::clicked, this, &FormContactsAll::offerMergeKinds);
+    connect(m_ui->CommandCreateLetter, &QPushButton::clicked, this,
+            [this] { startMerge(ComposeRequest::Kind::Letter); });
+    connect(m_ui->CommandCreateFax, &QPushButton::clicked, this, [this] { startMerge(ComposeRequest::Kind::Telefax); });
+    connect(m_ui->CommandCreateEMail, &QPushButton::clicked, this, [this] { startMerge(ComposeRequest::Kind::EMail); });
+    for (QPushButton* merge : {m_ui->CommandLetter, m_ui->CommandFax, m_ui->CommandEMail})
+        connect(merge, &QPushButton::clicked, this, &FormContactsAll::mergeCurrent);
     // Dialling is not part of the program yet.
     for (QWidget* w : std::initializer_list<QWidget*>{m_ui->OptionDial1, m_ui->OptionDial2})
         w->setEnabled(false);
@@ -413,9 +425,76 @@ void FormContactsAll::logCall(const QString& number)
         MessageBox::warning(this, error);
 }
 
-void FormContactsAll::notAvailableYet()
+void FormContactsAll::offerMergeKinds()
 {
-    MessageBox::information(this, ModuleButtons::notAvailable(QStringLiteral("\"Mail Merge\"")));
+    m_ui->CommandMailMerge->hide();
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{m_ui->LabelQuestion, m_ui->CommandCreateLetter, m_ui->CommandCreateFax,
+                                         m_ui->CommandCreateEMail, m_ui->LabelLetter, m_ui->LabelFax, m_ui->LabelEMail})
+        w->show();
+}
+
+void FormContactsAll::startMerge(ComposeRequest::Kind kind)
+{
+    ScreenRegistry& screens = ScreenRegistry::instance();
+    auto* editor = screens.screenAs<FormMailMerge>(QStringLiteral("FormMailMerge"));
+    if (!editor) {
+        MessageBox::information(this, QStringLiteral("The mail merge cannot be started."));
+        return;
+    }
+    // The kind is chosen once for as long as this screen is open.
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{m_ui->LabelQuestion, m_ui->CommandCreateLetter, m_ui->CommandCreateFax,
+                                         m_ui->CommandCreateEMail, m_ui->LabelLetter, m_ui->LabelFax, m_ui->LabelEMail})
+        w->hide();
+    QPushButton* press = kind == ComposeRequest::Kind::EMail     ? m_ui->CommandEMail
+                         : kind == ComposeRequest::Kind::Telefax ? m_ui->CommandFax
+                                                                 : m_ui->CommandLetter;
+    press->show();
+    press->setFocus();
+    editor->setKind(kind);
+    editor->resize(size());
+    screens.show(QStringLiteral("FormMailMerge"));
+    editor->raise();
+    editor->activateWindow();
+    if (QWidget* subject = editor->findChild<QWidget*>(QStringLiteral("TextSubject")))
+        subject->setFocus();
+}
+
+void FormContactsAll::mergeCurrent()
+{
+    auto* editor = qobject_cast<FormMailMerge*>(ScreenRegistry::instance().loaded(QStringLiteral("FormMailMerge")));
+    if (!editor)
+        return;
+    if (!m_contacts || !m_contacts->hasCurrent()) {
+        MessageBox::information(this, QStringLiteral("There is no contact to write to."));
+        return;
+    }
+    const auto contact = [this](QLatin1StringView column) { return text(AllContactsList::contactColumn(column)); };
+    const auto company = [this](QLatin1StringView column) { return text(AllContactsList::companyColumn(column)); };
+    MergeRecipient to;
+    to.title = contact(ContactColumns::Title);
+    to.firstName = firstName();
+    to.lastName = lastName();
+    to.eMail = contact(ContactColumns::Email);
+    to.fax = contact(ContactColumns::DirectTelefax);
+    to.companyKey = m_contacts->value(CompanyColumns::Key).toLongLong();
+    to.company = companyName();
+    to.postalAddress = company(CompanyColumns::PostalAddress);
+    to.postalCity = company(CompanyColumns::PostalCity);
+    to.postalCode = company(CompanyColumns::PostalCode);
+    if (editor->kind() == ComposeRequest::Kind::EMail && to.eMail.trimmed().isEmpty()) {
+        MessageBox::critical(this, ContactTexts::noEMailAddress(to.firstName, to.lastName));
+        return;
+    }
+    QString error;
+    bool merged = false;
+    {
+        BusyPointer busy;
+        merged = editor->merge(to, &error);
+    }
+    if (!merged)
+        MessageBox::critical(this, error);
 }
 
 // The clock runs only while the screen shows.
@@ -443,6 +522,8 @@ void FormContactsAll::closeEvent(QCloseEvent* event)
         }
     }
     m_timer->stop();
+    // The template lasts as long as this screen.
+    ScreenRegistry::instance().unload(QStringLiteral("FormMailMerge"));
     if (isVisible())
         ScreenRegistry::instance().show(QStringLiteral("FormMenu"));
     QWidget::closeEvent(event);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "compose/ComposeRequest.h"
+
 #include <QWidget>
 
 #include <memory>
@@ -18,8 +20,9 @@ class RecordSet;
 
 // The contacts of every active company at once, opened from the main menu:
 // narrowed to one sales person's companies and to a keyword, walked through
-// one contact at a time, and from the current contact a call logged or the
-// contact deleted. The details are shown, not edited, here.
+// one contact at a time, and from the current contact a call logged, a
+// mail-merge letter, telefax or e-mail written, or the contact deleted. The
+// details are shown, not edited, here.
 class FormContactsAll : public QWidget
 {
     Q_OBJECT
@@ -74,7 +77,10 @@ private:
     void syncFullName();
     void deleteContact();
     void logCall(const QString& number);
-    void notAvailableYet();
+    void offerMergeKinds();
+    void startMerge(ComposeRequest::Kind kind);
+    // One merge press for the current contact.
+    void mergeCurrent();
     QString text(const QString& column) const;
 
     std::unique_ptr<Ui::FormContactsAll> m_ui;

@@ -1,9 +1,16 @@
 // The all-contacts screen as a user drives it from the main menu: the
-// filters, the walk through the contacts, Delete, with the database checked
-// afterwards.
+// filters, the walk through the contacts, Delete and the mail merge, with
+// the database and the documents checked afterwards.
 #include "ScreenDriver.h"
+#include "compose/ComposeModule.h"
+#include "compose/EditingToolbar.h"
+#include "compose/FormMailMerge.h"
+#include "compose/MailMerge.h"
+#include "compose/RichTextEditor.h"
 #include "contacts/ContactsModule.h"
 #include "contacts/FormContactsAll.h"
+#include "office/Desktop.h"
+#include "office/ZipArchive.h"
 #include "shell/MessageBox.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/StartUp.h"
@@ -17,6 +24,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolBar>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 using namespace tavrel;
@@ -27,6 +36,8 @@ class TestFormContactsAll : public QObject, ScreenDriver
     Q_OBJECT
 
     std::optional<ScopedClock> m_clock;
+    RecordingDesktop m_desktop;
+    std::optional<ScopedDesktopHandOff> m_handOff;
 
     FormContactsAll* screen() { return ScreenRegistry::instance().screenAs<FormContactsAll>("FormContactsAll"); }
     QWidget* drivenScreen() override { return screen(); }
@@ -42,13 +53,83 @@ class TestFormContactsAll : public QObject, ScreenDriver
         return shared().scalar("SELECT max(AUTONUMBER) FROM TABLE01").toLongLong();
     }
 
-    void addContact(qint64 company, const QString& first, const QString& last, const QVariant& keywords)
+    void addContact(qint64 company, const QString& first, const QString& last, const QVariant& keywords,
+                    const QVariant& eMail = {}, const QVariant& fax = {})
     {
         const QVariant full = first + ' ' + last;
-        QVERIFY(shared().exec("INSERT INTO TABLE03 (NUMBER01, TEXT02, TEXT03, MEMO02, TEXT11, TEXT04, DATE03) "
-                              "VALUES (?, ?, ?, ?, ?, '07700 900' || ?, '2025-03-04')",
-                              {company, first, last, keywords, full, first.size()}));
+        QVERIFY(shared().exec("INSERT INTO TABLE03 (NUMBER01, TEXT02, TEXT03, MEMO02, TEXT11, TEXT04, TEXT05, TEXT09, "
+                              "TEXT01, DATE03) VALUES (?, ?, ?, ?, ?, '07700 900' || ?, ?, ?, 'Mrs', '2025-03-04')",
+                              {company, first, last, keywords, full, first.size(), eMail, fax}));
     }
+
+    FormMailMerge* editor() { return qobject_cast<FormMailMerge*>(ScreenRegistry::instance().loaded("FormMailMerge")); }
+
+    // The template as a user writes it: the kind chosen on the screen, a
+    // subject, a greeting, and a second paragraph made bold and centred.
+    void writeTemplate(const char* create)
+    {
+        click("CommandMailMerge");
+        QVERIFY(control("LabelQuestion")->isVisible());
+        QVERIFY(!control("CommandMailMerge")->isVisible());
+        click(create);
+        QVERIFY(editor() && editor()->isVisible());
+        QVERIFY(!control(screen(), "LabelQuestion")->isVisible());
+        typeText(control(editor(), "TextSubject"), "Spring offer");
+        RichTextEditor* text = editor()->editor();
+        QVERIFY(!control(editor(), "CommandDone")->isVisible());
+        typeText(text, "Dear customer,");
+        QTest::keyClick(text, Qt::Key_Return);
+        QTest::keyClicks(text, "Our new range.");
+        QTest::keyClick(text, Qt::Key_Home, Qt::ShiftModifier);
+        QToolBar* toolbar = control<QToolBar>(editor(), "Toolbar1");
+        for (const char* key : {"Bold", "Center"}) {
+            QAction* action = toolbar->findChild<QAction*>(key);
+            if (action->isVisible())
+                clickButton(qobject_cast<QAbstractButton*>(toolbar->widgetForAction(action)));
+        }
+        click(editor(), "CommandDone");
+        QVERIFY(!editor()->isVisible());
+    }
+
+    struct Paragraph
+    {
+        QString text;
+        bool bold = false;
+        QString alignment;
+    };
+    // The paragraphs Tavrel wrote into the document (the letterhead's own
+    // carry no spacing of Tavrel's), with their bold and alignment.
+    QList<Paragraph> writtenParagraphs(const QString& path)
+    {
+        QByteArray data;
+        QString error;
+        [&] { QVERIFY2(ZipArchive::readEntry(path, "word/document.xml", &data, &error), qPrintable(error)); }();
+        QXmlStreamReader xml(data);
+        QList<Paragraph> paragraphs;
+        Paragraph current;
+        bool written = false;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            const QStringView name = xml.qualifiedName();
+            if (xml.isStartElement() && name == QLatin1String("w:p")) {
+                current = Paragraph();
+                written = false;
+            } else if (xml.isStartElement() && name == QLatin1String("w:spacing")) {
+                written = true;
+            } else if (xml.isStartElement() && name == QLatin1String("w:jc")) {
+                current.alignment = xml.attributes().value("w:val").toString();
+            } else if (xml.isStartElement() && name == QLatin1String("w:b")) {
+                current.bold = true;
+            } else if (xml.isStartElement() && name == QLatin1String("w:t")) {
+                current.text += xml.readElementText();
+            } else if (xml.isEndElement() && name == QLatin1String("w:p") && written) {
+                paragraphs << current;
+            }
+        }
+        return paragraphs;
+    }
+
+    int filed() { return shared().scalar("SELECT count(*) FROM TABLE09").toInt(); }
 
     // The usual people: two sales persons' active companies, and an
     // archived one whose contact never shows.
@@ -61,7 +142,7 @@ class TestFormContactsAll : public QObject, ScreenDriver
         addContact(acme, "bob", "Marsh", "minigolf; o'neil fan");
         addContact(acme, "Zoe", "Quinn", QVariant()); // no keywords, and no full name yet:
         QVERIFY(shared().exec("UPDATE TABLE03 SET TEXT11 = NULL WHERE TEXT02 = 'Zoe'"));
-        addContact(birch, "Carla", "Dubois", "Müller-Preis 50% off");
+        addContact(birch, "Carla", "Dubois", "Müller-Preis 50% off", "carla@birch.example", "0113 496 0099");
         addContact(birch, "Eve", "Stone", "500 units, a_b");
         addContact(birch, "Fay", "Lamb", "axb");
         addContact(cobalt, "Dave", "Archer", "golf");
@@ -116,8 +197,13 @@ private slots:
     {
         startSession();
         m_clock.emplace(QDateTime(QDate(2026, 12, 13), QTime(9, 30)));
+        m_desktop.opened.clear();
+        m_desktop.mails.clear();
+        m_desktop.failure.clear();
+        m_handOff.emplace(&m_desktop);
         StartUp::registerShellScreens();
         registerContactScreens();
+        registerComposeScreens();
         for (const char* person : {"Ann Keller", "Bob Marsh"})
             QVERIFY(shared().exec("INSERT INTO MT12 (TEXT01) VALUES (?)", {QString(person)}));
     }
@@ -125,6 +211,7 @@ private slots:
     void cleanup()
     {
         endSession();
+        m_handOff.reset();
         m_clock.reset();
     }
 
@@ -265,6 +352,138 @@ private slots:
         settle();
         QVERIFY(ScreenRegistry::instance().isVisible("FormMenu"));
         QVERIFY(!ScreenRegistry::instance().isLoaded("FormContactsAll"));
+    }
+
+    // Two presses for one contact: two letters on the letterhead, each with
+    // the heading and the template's own formatting, and two copies filed
+    // with that contact's company as plain text.
+    void mergeLettersAreWrittenAndFiledWithTheContactsCompany()
+    {
+        addPeople();
+        openFromTheMenu();
+        writeTemplate("CommandCreateLetter");
+        QCOMPARE(editor()->windowTitle(), QString("Write a Letter"));
+        QVERIFY(control("CommandLetter")->isVisible());
+        QVERIFY(!control("CommandFax")->isVisible());
+        auto* select = control<QComboBox>("DBComboSelect");
+        select->setFocus();
+        QTest::keyClick(select, Qt::Key_Down);
+        QTest::keyClick(select, Qt::Key_Down);
+        QCOMPARE(screen()->firstName(), QString("Carla"));
+        click("CommandLetter");
+        click("CommandLetter");
+        QVERIFY2(MessageBox::shownTexts().isEmpty(), qPrintable(MessageBox::shownTexts().join('\n')));
+
+        QCOMPARE(m_desktop.opened.size(), 2);
+        QVERIFY(m_desktop.opened.at(0) != m_desktop.opened.at(1));
+        for (const QUrl& document : std::as_const(m_desktop.opened)) {
+            const QList<Paragraph> paragraphs = writtenParagraphs(document.toLocalFile());
+            QStringList texts;
+            for (const Paragraph& p : paragraphs)
+                texts << p.text;
+            QCOMPARE(texts, QStringList({"13 Dec 2026", "", "Mrs Carla Dubois", "Birch Foods", "PO Box 7", "", "", "",
+                                         "Subject: Spring offer", "", "Dear customer,", "Our new range."}));
+            QVERIFY(!paragraphs.at(10).bold);
+            QVERIFY(paragraphs.at(11).bold);
+            QCOMPARE(paragraphs.at(11).alignment, QString("center"));
+            QVERIFY(!paragraphs.at(2).bold);
+        }
+        const qint64 birch =
+            shared().scalar("SELECT AUTONUMBER FROM TABLE01 WHERE TEXT01 = 'Birch Foods'").toLongLong();
+        QCOMPARE(shared()
+                     .scalar("SELECT count(*) FROM TABLE09 WHERE NUMBER01 = ? AND TEXT07 = 'LETTER' AND "
+                             "DATE01 = '2026-12-13'",
+                             {birch})
+                     .toInt(),
+                 2);
+        const QString memo = shared().scalar("SELECT MEMO01 FROM TABLE09 LIMIT 1").toString();
+        QVERIFY2(memo.contains("Subject: Spring offer") && memo.contains("Our new range.") && !memo.contains("<b>"),
+                 qPrintable(memo));
+    }
+
+    void theFaxHeadingHasTheFaxNumberOrAnEmptyLine_data()
+    {
+        QTest::addColumn<QString>("fax");
+        QTest::addColumn<QString>("numberLine");
+        QTest::newRow("a number") << "0113 496 0099"
+                                  << "0113 496 0099";
+        QTest::newRow("none") << ""
+                              << "";
+    }
+
+    void theFaxHeadingHasTheFaxNumberOrAnEmptyLine()
+    {
+        QFETCH(QString, fax);
+        QFETCH(QString, numberLine);
+        MergeRecipient to;
+        to.title = "Mr";
+        to.firstName = "Bo";
+        to.lastName = "Lee";
+        to.company = "Acme Ltd";
+        to.postalAddress = "PO Box 7";
+        to.postalCity = "Leeds";
+        to.postalCode = "LS1";
+        to.fax = fax;
+        QCOMPARE(MailMerge::heading(ComposeRequest::Kind::Telefax, to, "", QDate(2026, 12, 13)),
+                 "13 Dec 2026\n\nMr Bo Lee\nAcme Ltd\nPO Box 7\nLeeds\nLS1\n\n" + numberLine + "\n\nSubject: \n\n");
+        QCOMPARE(MailMerge::heading(ComposeRequest::Kind::Letter, to, "", QDate(2026, 12, 13)),
+                 QString("13 Dec 2026\n\nMr Bo Lee\nAcme Ltd\nPO Box 7\nLeeds\nLS1\n\nSubject: \n\n"));
+    }
+
+    // An e-mail goes to the mail client as plain text and is filed with its
+    // address heading; a contact without an address gets nothing, and
+    // nothing is filed.
+    void mergeEMails()
+    {
+        addPeople();
+        openFromTheMenu();
+        writeTemplate("CommandCreateEMail");
+        QCOMPARE(editor()->windowTitle(), QString("Write an E-Mail"));
+        QVERIFY(!editor()->toolbar()->button("Bold")->isVisible());
+
+        click("CommandEMail"); // Anna has no address
+        QCOMPARE(MessageBox::lastText(), QString("Anna Smith does not have an e-mail address."));
+        QCOMPARE(filed(), 0);
+        QVERIFY(m_desktop.mails.isEmpty());
+
+        search("müller");
+        QCOMPARE(screen()->firstName(), QString("Carla"));
+        click("CommandEMail");
+        QCOMPARE(m_desktop.mails.size(), 1);
+        QCOMPARE(m_desktop.mails.first().to, QStringList({"carla@birch.example"}));
+        QCOMPARE(m_desktop.mails.first().subject, QString("Spring offer"));
+        QCOMPARE(m_desktop.mails.first().body, QString("Dear customer,\nOur new range."));
+        QCOMPARE(shared().scalar("SELECT MEMO01 FROM TABLE09 WHERE TEXT07 = 'EMAIL'").toString(),
+                 QString("TO: carla@birch.example\nSUBJECT: Spring offer\nDATE: 13 Dec 2026\n\n"
+                         "Dear customer,\nOur new range."));
+    }
+
+    void aPressWithNoContactMakesNothing()
+    {
+        addPeople();
+        openFromTheMenu();
+        writeTemplate("CommandCreateFax");
+        search("sailing");
+        click("CommandFax");
+        QCOMPARE(MessageBox::lastText(), QString("There is no contact to write to."));
+        QVERIFY2(m_desktop.opened.isEmpty(), qPrintable(m_desktop.opened.value(0).toString()));
+        QCOMPARE(filed(), 0);
+        // The template lasts as long as the screen.
+        screen()->close();
+        settle();
+        QVERIFY(!ScreenRegistry::instance().isLoaded("FormMailMerge"));
+    }
+
+    // A document that cannot be handed to the desktop is not filed.
+    void aFailedHandOffFilesNothing()
+    {
+        addPeople();
+        openFromTheMenu();
+        writeTemplate("CommandCreateLetter");
+        m_desktop.failure = "No application can open this.";
+        click("CommandLetter");
+        QVERIFY2(MessageBox::lastText().contains("No application can open this."), qPrintable(MessageBox::lastText()));
+        QCOMPARE(filed(), 0);
     }
 };
 
