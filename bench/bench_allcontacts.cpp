@@ -1,0 +1,145 @@
+// The all-contacts screen at 100,000 companies and 1,000,000 contacts: the
+// list read again (what opening it from the main menu does), and a keystroke
+// in its contact selector. The floor does the same work by the shortest
+// route in the same run: the bare keyset query of the same contacts in the
+// same order through the SQLite C API, and the first contact's row.
+#include "DataGenerator.h"
+#include "contacts/AllContactsList.h"
+#include "contacts/ContactsModule.h"
+#include "contacts/FormContactsAll.h"
+#include "shell/MessageBox.h"
+#include "shell/ScreenRegistry.h"
+#include "shell/StartUp.h"
+#include "store/Database.h"
+#include "store/Databases.h"
+#include "store/HomeFolder.h"
+#include "store/RecordSet.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <vector>
+
+using namespace tavrel;
+
+namespace {
+
+constexpr int kCompanies = 100000;
+constexpr qint64 kContacts = 1000000;
+
+FormContactsAll* screen()
+{
+    static bool made = false;
+    if (!made) {
+        const QString home = DataGenerator::temporaryHome(kCompanies, 11, kContacts);
+        ScreenRegistry::instance().reset();
+        Databases::closeAll();
+        HomeFolder::setCurrent(home);
+        StartUp::registerShellScreens();
+        registerContactScreens();
+        made = true;
+    }
+    return ScreenRegistry::instance().screenAs<FormContactsAll>(QStringLiteral("FormContactsAll"));
+}
+
+void settle(benchmark::State& state)
+{
+    state.PauseTiming();
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+}
+
+// Every contact of every active company, by first name, up to the first
+// contact shown.
+void BM_AllContactsOpen(benchmark::State& state)
+{
+    FormContactsAll* contacts = screen();
+    for (auto _ : state) {
+        settle(state);
+        QString error;
+        if (!contacts->Load(&error))
+            qFatal("%s", qPrintable(error));
+        benchmark::DoNotOptimize(contacts->firstName());
+    }
+    state.counters["contacts_listed"] = contacts->contacts()->recordCount();
+}
+
+void BM_AllContactsFloor(benchmark::State& state)
+{
+    screen();
+    sqlite3* db = Databases::shared()->handle();
+    const AllContactsList::Query all = AllContactsList::query(QString(), false, QString());
+    const QByteArray keysSql = QByteArrayLiteral("SELECT TABLE03.rowid FROM TABLE01 INNER JOIN TABLE03 ON "
+                                                 "TABLE01.AUTONUMBER = TABLE03.NUMBER01 WHERE TABLE01.TEXT20 = "
+                                                 "'Company' ORDER BY TABLE03.TEXT02 COLLATE NOCASE, TABLE03.rowid");
+    const QByteArray firstSql = all.sql.section(QStringLiteral(" WHERE "), 0, 0).toUtf8() + " WHERE TABLE03.rowid = ?";
+    sqlite3_stmt* keys = nullptr;
+    sqlite3_stmt* first = nullptr;
+    if (sqlite3_prepare_v2(db, keysSql.constData(), -1, &keys, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(db, firstSql.constData(), -1, &first, nullptr) != SQLITE_OK)
+        qFatal("%s", sqlite3_errmsg(db));
+    std::vector<qint64> ids;
+    for (auto _ : state) {
+        settle(state);
+        ids.clear();
+        while (sqlite3_step(keys) == SQLITE_ROW)
+            ids.push_back(sqlite3_column_int64(keys, 0));
+        sqlite3_reset(keys);
+        if (ids.empty())
+            qFatal("no contact listed");
+        sqlite3_bind_int64(first, 1, ids.front());
+        if (sqlite3_step(first) == SQLITE_ROW)
+            benchmark::DoNotOptimize(sqlite3_column_text(first, 11));
+        sqlite3_reset(first);
+    }
+    sqlite3_finalize(keys);
+    sqlite3_finalize(first);
+    state.counters["contacts_listed"] = static_cast<double>(ids.size());
+}
+
+// One letter typed into the contact selector, as the user starts a name.
+void BM_AllContactsTypeAhead(benchmark::State& state)
+{
+    FormContactsAll* contacts = screen();
+    QString error;
+    if (!contacts->Load(&error))
+        qFatal("%s", qPrintable(error));
+    auto* select = contacts->findChild<QComboBox*>(QStringLiteral("DBComboSelect"));
+    QLineEdit* typed = select->lineEdit();
+    const QString letters = QStringLiteral("mar");
+    int next = 0;
+    for (auto _ : state) {
+        if (next == 0) {
+            state.PauseTiming();
+            typed->clear();
+            state.ResumeTiming();
+        }
+        QTest::keyClick(typed, letters.at(next).toLatin1());
+        next = (next + 1) % letters.size();
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_AllContactsFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllContactsOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllContactsTypeAhead)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    MessageBox::setScripted(true);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    ScreenRegistry::instance().reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Databases::closeAll();
+    return 0;
+}
