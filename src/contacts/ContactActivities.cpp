@@ -6,6 +6,7 @@
 
 #include "compose/ComposeModule.h"
 #include "contacts/ContactTexts.h"
+#include "contacts/DialOptions.h"
 #include "reports/TelephoneLog.h"
 #include "shell/CurrentCompany.h"
 #include "shell/MessageBox.h"
@@ -19,14 +20,7 @@ namespace tavrel {
 
 void FormContacts::Autodial()
 {
-    const QString cell = cellphone();
-    const QString direct = directTelephone();
-    m_ui->OptionDial1->setVisible(!cell.isEmpty());
-    if (!cell.isEmpty())
-        m_ui->OptionDial1->setText(cell);
-    m_ui->OptionDial2->setVisible(!direct.isEmpty());
-    if (!direct.isEmpty())
-        m_ui->OptionDial2->setText(direct);
+    m_dialOptions->show(cellphone(), directTelephone());
 }
 
 ContactParty FormContacts::party() const

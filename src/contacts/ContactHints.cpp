@@ -37,19 +37,13 @@ void installContactHints(QWidget* screen, HintFrame* hints, std::function<Contac
     });
     hint("CommandFax", person("Write a fax to ", "."));
     hint("CommandLetter", person("Write a letter to ", "."));
-    // A dial option that cannot dial (no dialling in this version, or no
-    // modem) says so instead of offering to dial.
-    auto dial = [screen](const char* option, QString ContactHintNames::*number) {
-        auto* w = screen->findChild<QWidget*>(QString::fromLatin1(option));
-        return [w, number](const ContactHintNames& n) {
-            if (w && !w->isEnabled())
-                return QStringLiteral("Dialling %1 with a modem is not available in this version of Tavrel.")
-                    .arg(n.*number);
+    auto dial = [](QString ContactHintNames::*number) {
+        return [number](const ContactHintNames& n) {
             return QStringLiteral("Dial ") + n.*number + QStringLiteral(", using your modem.");
         };
     };
-    hint("OptionDial1", dial("OptionDial1", &ContactHintNames::cellphone));
-    hint("OptionDial2", dial("OptionDial2", &ContactHintNames::directTelephone));
+    hint("OptionDial1", dial(&ContactHintNames::cellphone));
+    hint("OptionDial2", dial(&ContactHintNames::directTelephone));
     hint("CommandCel", [](const ContactHintNames& n) {
         return QStringLiteral("Log a call to %1 %2's cellphone (%3) in the telephone log.")
             .arg(n.first, n.last, n.cellphone);

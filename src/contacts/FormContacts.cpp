@@ -6,6 +6,8 @@
 #include "contacts/ContactList.h"
 #include "contacts/ContactListModel.h"
 #include "contacts/ContactTexts.h"
+#include "contacts/DialOptions.h"
+#include "contacts/Dialler.h"
 #include "shell/HintFrame.h"
 #include "shell/MessageBox.h"
 #include "shell/ScreenPrinter.h"
@@ -54,6 +56,7 @@ FormContacts::FormContacts(QWidget* parent)
     setWindowTitle(ContactTexts::caption(QString()));
     setBackground(this, Qt::white);
     placeSharedControls();
+    m_dialOptions = new DialOptions(m_ui->OptionDial1, m_ui->OptionDial2, m_ui->DBComboSelect, this);
     openRecordSets();
     bindFields();
     connectCommands();
@@ -63,9 +66,6 @@ FormContacts::FormContacts(QWidget* parent)
             return ContactHintNames{firstName(), lastName(), companyName(), cellphone(), directTelephone()};
         },
         [this] { return m_editing; });
-    // Dialling is not part of the program yet.
-    for (QWidget* w : std::initializer_list<QWidget*>{m_ui->OptionDial1, m_ui->OptionDial2})
-        w->setEnabled(false);
     connect(m_ui->CommandTel, &QPushButton::clicked, this, [this] { logCall(directTelephone()); });
     connect(m_ui->CommandCel, &QPushButton::clicked, this, [this] { logCall(cellphone()); });
     m_ui->CommandTel->show();
@@ -454,6 +454,8 @@ void FormContacts::closeEvent(QCloseEvent* event)
         }
     }
     m_timer->stop();
+    // A call still being dialled is not left to a screen the user has left.
+    m_dialOptions->dialler()->hangUp();
     CompanyScreen::closeEvent(event);
 }
 

@@ -12,6 +12,7 @@ class FormContacts;
 
 namespace tavrel {
 
+class DialOptions;
 class FieldBinder;
 class RecordSet;
 struct ContactParty;
@@ -35,6 +36,7 @@ public:
     // Shows each dial option with its number, or hides it when the current
     // contact has none.
     void Autodial();
+    DialOptions* dialOptions() const { return m_dialOptions; }
 
     // The current contact; empty texts when there is none.
     QString title() const;
@@ -87,6 +89,7 @@ private:
     std::unique_ptr<Ui::FormContacts> m_ui;
     RecordSet* m_contacts = nullptr;
     FieldBinder* m_binder = nullptr;
+    DialOptions* m_dialOptions = nullptr;
     QTimer* m_timer = nullptr;
     QString m_openError;
     bool m_editing = false;

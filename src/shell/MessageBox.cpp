@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QTimer>
 
 #include <deque>
 
@@ -26,25 +27,30 @@ Script& script()
     return s;
 }
 
+// A scripted box: recorded, and answered from the script.
+MessageBox::Answer scriptedAnswer(const QString& text, bool askYesNo)
+{
+    Script& s = script();
+    s.shown << text;
+    s.lastAskedYesNo = askYesNo;
+    if (!askYesNo)
+        return MessageBox::Ok;
+    if (s.answers.empty()) {
+        // No is the answer that changes nothing; the test hears of it.
+        qWarning("unanswered question: %s", qPrintable(text));
+        s.unanswered << text;
+        return MessageBox::No;
+    }
+    const MessageBox::Answer a = s.answers.front();
+    s.answers.pop_front();
+    return a;
+}
+
 MessageBox::Answer show(QWidget* parent, QMessageBox::Icon icon, const QString& text, const QString& title,
                         bool askYesNo)
 {
-    Script& s = script();
-    if (s.scripted) {
-        s.shown << text;
-        s.lastAskedYesNo = askYesNo;
-        if (!askYesNo)
-            return MessageBox::Ok;
-        if (s.answers.empty()) {
-            // No is the answer that changes nothing; the test hears of it.
-            qWarning("unanswered question: %s", qPrintable(text));
-            s.unanswered << text;
-            return MessageBox::No;
-        }
-        const MessageBox::Answer a = s.answers.front();
-        s.answers.pop_front();
-        return a;
-    }
+    if (script().scripted)
+        return scriptedAnswer(text, askYesNo);
     const ModalScope modal;
     QMessageBox box(icon, title, text, askYesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
     // A busy pointer must not stay over a question waiting for the user.
@@ -91,6 +97,28 @@ MessageBox::Answer MessageBox::question(QWidget* parent, const QString& text, co
 MessageBox::Answer MessageBox::warningQuestion(QWidget* parent, const QString& text, const QString& title)
 {
     return show(parent, QMessageBox::Warning, text, title, true);
+}
+
+QWidget* MessageBox::open(QWidget* parent, Icon icon, const QString& text, QObject* context,
+                          std::function<void()> closed, const QString& title)
+{
+    if (script().scripted) {
+        scriptedAnswer(text, false);
+        // Answered as a user answers: later, from the event loop, never from
+        // inside the call that opened the box.
+        if (closed && context)
+            QTimer::singleShot(0, context, std::move(closed));
+        return nullptr;
+    }
+    static const QMessageBox::Icon icons[] = {QMessageBox::NoIcon, QMessageBox::Information, QMessageBox::Warning,
+                                              QMessageBox::Critical};
+    auto* box = new QMessageBox(icons[static_cast<int>(icon)], title, text, QMessageBox::Ok, parent);
+    QObject::connect(box, &QDialog::finished, box, &QObject::deleteLater);
+    if (closed && context)
+        QObject::connect(box, &QDialog::finished, context, [closed = std::move(closed)] { closed(); });
+    // No event loop of its own: modal to its window only while it shows.
+    box->open();
+    return box;
 }
 
 bool MessageBox::lastAskedYesNo()

@@ -3,6 +3,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class QObject;
 class QWidget;
 
 namespace tavrel {
@@ -12,6 +15,10 @@ namespace tavrel {
 // OK alone answers OK; a Yes/No question takes the next answer set, and one
 // asked with no answer set is answered No and remembered, so that a test can
 // fail on a question it did not expect.
+//
+// A box that waits runs an event loop of its own until the user answers. Work
+// that must go on meanwhile (a dial on the modem, with its timers and its
+// port) opens its box instead: see open().
 class MessageBox
 {
 public:
@@ -32,6 +39,23 @@ public:
     static Answer warningQuestion(QWidget* parent, const QString& text, const QString& title = defaultTitle());
 
     static QString defaultTitle() { return QStringLiteral("Tavrel"); }
+
+    enum class Icon
+    {
+        None,
+        Information,
+        Warning,
+        Critical
+    };
+    // An OK box that does not wait: it opens, modal to its window, and the call
+    // returns at once. closed runs once the user has closed it, as long as
+    // context lives. The box belongs to parent and goes with it. Returns the
+    // box, so that work that ends before the user has read it can take it
+    // away (deleting it, which does not run closed). Scripted, nothing is
+    // shown: the text is recorded as for any box, closed runs on the next
+    // turn of the event loop, and the result is nullptr.
+    static QWidget* open(QWidget* parent, Icon icon, const QString& text, QObject* context,
+                         std::function<void()> closed = {}, const QString& title = defaultTitle());
 
     // Test hooks.
     static void setScripted(bool scripted);

@@ -1,9 +1,13 @@
 // What the contact screen starts for its current contact: tasks and
 // appointments handed to the calendar (the files read back), e-mail, the dial
 // options and the hints that name the contact.
+#include "Checked.h"
 #include "ContactScreenFixture.h"
+#include "FakeModem.h"
 #include "compose/FormWrite.h"
 #include "compose/RichTextEditor.h"
+#include "contacts/Dialler.h"
+#include "contacts/SerialPorts.h"
 #include "office/WorkbookReader.h"
 #include "reports/TelephoneLog.h"
 
@@ -11,6 +15,7 @@
 
 using namespace tavrel;
 using namespace tavrel::test;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -55,9 +60,35 @@ class TestContactActivities : public QObject, ContactScreenFixture
 {
     Q_OBJECT
 
+    std::optional<FakeModem> m_modem;
+    std::optional<ScopedSerialPorts> m_ports;
+    std::optional<ScopedDialTiming> m_timing;
+
+    // The screen open on a contact with these numbers, with a modem on the
+    // only serial port that answers the probe, and the dial too when asked.
+    FakeModem& openWithModem(FakeModem::Reply dial, const Dialler::Timing& timing, const QVariant& cellphone,
+                             const QVariant& direct)
+    {
+        m_modem.emplace();
+        checked(m_modem->isValid());
+        m_modem->answer("ATQ0E0", FakeModem::Reply::Ok);
+        m_modem->answer("ATX4", dial);
+        m_ports.emplace(QStringList{m_modem->path()});
+        m_timing.emplace(timing);
+        addContact(addCompany("Acme Ltd"), "Anna", "Smith", {}, cellphone, direct);
+        open();
+        return *m_modem;
+    }
+
 private slots:
     void init() { setUp(); }
-    void cleanup() { tearDown(); }
+    void cleanup()
+    {
+        tearDown();
+        m_timing.reset();
+        m_ports.reset();
+        m_modem.reset();
+    }
 
     void eMailCommandWithoutAnAddress()
     {
@@ -116,22 +147,84 @@ private slots:
         QVERIFY(cell->isVisible());
         QCOMPARE(cell->text(), QString("07700 900123"));
         QVERIFY(!direct->isVisible());
-        // Dialling is not in this version: the option says so instead of offering it.
-        QVERIFY(!cell->isEnabled());
-        QCOMPARE(hint("OptionDial1"),
-                 QString("Dialling 07700 900123 with a modem is not available in this version of Tavrel."));
-        cell->setEnabled(true);
+        QVERIFY(cell->isEnabled());
         QCOMPARE(hint("OptionDial1"), QString("Dial 07700 900123, using your modem."));
-        cell->setEnabled(false);
         clickContact(1);
         QVERIFY(!cell->isVisible());
         QVERIFY(direct->isVisible());
         QCOMPARE(direct->text(), QString("0113 496 0555"));
+        QCOMPARE(hint("OptionDial2"), QString("Dial 0113 496 0555, using your modem."));
         clickContact(2);
         QVERIFY(!cell->isVisible());
         QVERIFY(!direct->isVisible());
         QVERIFY(control("CommandTel")->isVisible());
         QVERIFY(control("CommandCel")->isVisible());
+    }
+
+    // A click on an option dials its number on the modem, and the option can
+    // be clicked again once the dial is over.
+    void clickingAnOptionDialsItsNumber_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QByteArray>("number");
+        QTest::newRow("cellphone") << "OptionDial1" << QByteArray("07700 900123");
+        QTest::newRow("direct line") << "OptionDial2" << QByteArray("0113 496 0555");
+    }
+    void clickingAnOptionDialsItsNumber()
+    {
+        QFETCH(QString, option);
+        QFETCH(QByteArray, number);
+        FakeModem& modem =
+            openWithModem(FakeModem::Reply::Ok, Dialler::Timing{150ms, 300ms, 20ms}, "07700 900123", "0113 496 0555");
+        auto* clicked = control<QRadioButton>(option);
+        const QList<QRadioButton*> options{control<QRadioButton>("OptionDial1"), control<QRadioButton>("OptionDial2")};
+        control("DBListSelect")->setFocus();
+        const QByteArrayList oneDial{"ATQ0E0", "ATX4&D2DT " + number + ";"};
+        for (int dial = 1; dial <= 2; ++dial) {
+            clickButton(clicked);
+            QVERIFY(!clicked->isChecked());
+            QVERIFY(control("DBComboSelect")->hasFocus());
+            // Neither option starts another dial while this one is under way.
+            for (QRadioButton* o : options)
+                QVERIFY(!o->isEnabled());
+            QTRY_VERIFY(options[0]->isEnabled() && options[1]->isEnabled());
+            QTRY_COMPARE(modem.closed(), dial);
+        }
+        QCOMPARE(modem.commands(), oneDial + oneDial);
+        QCOMPARE(MessageBox::shownTexts(),
+                 QStringList({"Please pick up the phone THEN click OK", "Please pick up the phone THEN click OK"}));
+    }
+
+    void aClickWhileDiallingDoesNotDialAgain()
+    {
+        FakeModem& modem =
+            openWithModem(FakeModem::Reply::Silent, Dialler::Timing{150ms, 1s, 20ms}, "07700 900123", "0113 496 0555");
+        click("OptionDial1");
+        QTRY_COMPARE(modem.commands().size(), 2);
+        for (const char* name : {"OptionDial1", "OptionDial2"}) {
+            auto* o = control<QRadioButton>(name);
+            QVERIFY(!o->isEnabled());
+            QTest::mouseClick(o, Qt::LeftButton, {}, QPoint(4, o->height() / 2));
+        }
+        QTRY_VERIFY(control("OptionDial1")->isEnabled());
+        QTRY_COMPARE(modem.closed(), 1);
+        QCOMPARE(modem.commands(), QByteArrayList({"ATQ0E0", "ATX4&D2DT 07700 900123;", "ATH0"}));
+        QCOMPARE(MessageBox::shownTexts(), QStringList({"Failed on port 1"}));
+    }
+
+    void closingTheScreenMidDialHangsUp()
+    {
+        FakeModem& modem =
+            openWithModem(FakeModem::Reply::Silent, Dialler::Timing{150ms, 10s, 1s}, {}, "0113 496 0555");
+        click("OptionDial2");
+        QTRY_COMPARE(modem.commands().size(), 2);
+        QPointer<Dialler> dialler = screen()->findChild<Dialler*>();
+        QVERIFY(dialler && dialler->isBusy());
+        QVERIFY(screen()->close());
+        QTRY_COMPARE(modem.closed(), 1);
+        QCOMPARE(modem.commands(), QByteArrayList({"ATQ0E0", "ATX4&D2DT 0113 496 0555;", "ATH0"}));
+        QVERIFY(!dialler || !dialler->isBusy());
+        QVERIFY(MessageBox::shownTexts().isEmpty());
     }
 
     // Each button logs a call on its own number as the new first row; a log
