@@ -20,6 +20,9 @@ DialOptions::DialOptions(QAbstractButton* cellphone, QAbstractButton* directLine
 
 void DialOptions::wire(QAbstractButton* option, const QString* number)
 {
+    // An option is cleared again after each click, which a button that
+    // keeps one of its group checked would refuse.
+    option->setAutoExclusive(false);
     connect(option, &QAbstractButton::clicked, this, [this, option, number] {
         m_dialler->dial(*number);
         option->setChecked(false);
