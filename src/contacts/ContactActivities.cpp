@@ -5,9 +5,9 @@
 #include "ui_FormContacts.h"
 
 #include "compose/ComposeModule.h"
+#include "contacts/CallLogging.h"
 #include "contacts/ContactTexts.h"
 #include "contacts/DialOptions.h"
-#include "reports/TelephoneLog.h"
 #include "shell/CurrentCompany.h"
 #include "shell/MessageBox.h"
 #include "shell/Pointer.h"
@@ -39,16 +39,7 @@ void FormContacts::logCall(const QString& number)
 {
     if (loadedCompanyKey() == 0)
         return;
-    const TelephoneCall call{Clock::now(), number, firstName() + QLatin1Char(' ') + lastName(),
-                             companyText(CompanyColumns::Name)};
-    QString error;
-    bool logged = false;
-    {
-        BusyPointer busy;
-        logged = TelephoneLog::log(call, &error);
-    }
-    if (!logged)
-        MessageBox::warning(this, error);
+    logTelephoneCall(this, number, firstName() + QLatin1Char(' ') + lastName(), companyText(CompanyColumns::Name));
 }
 
 void FormContacts::showLoading(bool loading)

@@ -4,9 +4,12 @@
 #include "compose/FormMailMerge.h"
 #include "compose/MailMerge.h"
 #include "contacts/AllContactsList.h"
+#include "contacts/CallLogging.h"
 #include "contacts/ContactListModel.h"
+#include "contacts/ContactSelector.h"
 #include "contacts/ContactTexts.h"
-#include "reports/TelephoneLog.h"
+#include "contacts/DialOptions.h"
+#include "contacts/Dialler.h"
 #include "shell/CurrentCompany.h"
 #include "shell/HelpKey.h"
 #include "shell/HintFrame.h"
@@ -62,6 +65,7 @@ FormContactsAll::FormContactsAll(QWidget* parent) : QWidget(parent), m_ui(std::m
     openRecordSets();
     bindFields();
     connectCommands();
+    m_dial = new DialOptions(m_ui->OptionDial1, m_ui->OptionDial2, m_ui->DBComboSelect, this);
     installHints();
     HelpKey::install(this);
     Autodial();
@@ -93,7 +97,6 @@ void FormContactsAll::placeControls()
     }
     m_ui->DBComboName->setMinimumWidth(180);
     m_ui->DBComboSelect->setMinimumWidth(220);
-    m_ui->DBComboSelect->setInsertPolicy(QComboBox::NoInsert);
     m_ui->LabelPosition->setMinimumWidth(180);
     m_ui->LabelPosition->setAlignment(Qt::AlignCenter);
     m_ui->LabelDateandTime->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -143,6 +146,7 @@ void FormContactsAll::bindFields()
     }
     m_ui->DBComboSelect->setModel(
         new ContactListModel(m_contacts, {firstNameColumn(), lastNameColumn(), fullNameColumn()}, m_ui->DBComboSelect));
+    new ContactSelector(m_ui->DBComboSelect, m_contacts, firstNameColumn(), lastNameColumn(), this);
 }
 
 void FormContactsAll::connectCommands()
@@ -163,9 +167,6 @@ void FormContactsAll::connectCommands()
     connect(m_ui->CommandCreateEMail, &QPushButton::clicked, this, [this] { startMerge(ComposeRequest::Kind::EMail); });
     for (QPushButton* merge : {m_ui->CommandLetter, m_ui->CommandFax, m_ui->CommandEMail})
         connect(merge, &QPushButton::clicked, this, &FormContactsAll::mergeCurrent);
-    // Dialling is not part of the program yet.
-    for (QWidget* w : std::initializer_list<QWidget*>{m_ui->OptionDial1, m_ui->OptionDial2})
-        w->setEnabled(false);
     if (!m_contacts)
         return;
     // A move that is refused (the record set says why) leaves the contact.
@@ -181,12 +182,6 @@ void FormContactsAll::connectCommands()
     });
     connect(m_ui->CommandLast, &QPushButton::clicked, m_contacts,
             [this] { static_cast<void>(m_contacts->moveLast()); });
-    // A pick the list cannot follow is ignored: the current contact stays.
-    connect(m_ui->DBComboSelect, &QComboBox::activated, this, [this](int row) {
-        if (row >= 0 && row != m_contacts->position())
-            static_cast<void>(m_contacts->moveTo(row));
-        showPosition();
-    });
     connect(m_contacts, &RecordSet::currentChanged, this, &FormContactsAll::currentMoved);
     connect(m_contacts, &RecordSet::rowsReset, this, &FormContactsAll::showPosition);
     connect(m_contacts, &RecordSet::errorOccurred, this,
@@ -321,22 +316,11 @@ void FormContactsAll::showPosition()
     m_ui->LabelPosition->setText(
         position < 0 ? QString()
                      : QStringLiteral("RECORD %1 OF %2 RECORDS").arg(position + 1).arg(m_contacts->recordCount()));
-    if (m_ui->DBComboSelect->currentIndex() != position) {
-        const QSignalBlocker blocker(m_ui->DBComboSelect);
-        m_ui->DBComboSelect->setCurrentIndex(position);
-    }
 }
 
 void FormContactsAll::Autodial()
 {
-    const QString cell = cellphone();
-    const QString direct = directTelephone();
-    m_ui->OptionDial1->setVisible(!cell.isEmpty());
-    if (!cell.isEmpty())
-        m_ui->OptionDial1->setText(cell);
-    m_ui->OptionDial2->setVisible(!direct.isEmpty());
-    if (!direct.isEmpty())
-        m_ui->OptionDial2->setText(direct);
+    m_dial->show(cellphone(), directTelephone());
 }
 
 QString FormContactsAll::text(const QString& column) const
@@ -414,15 +398,7 @@ void FormContactsAll::logCall(const QString& number)
 {
     if (!m_contacts || !m_contacts->hasCurrent())
         return;
-    const TelephoneCall call{Clock::now(), number, firstName() + QLatin1Char(' ') + lastName(), companyName()};
-    QString error;
-    bool logged = false;
-    {
-        BusyPointer busy;
-        logged = TelephoneLog::log(call, &error);
-    }
-    if (!logged)
-        MessageBox::warning(this, error);
+    logTelephoneCall(this, number, firstName() + QLatin1Char(' ') + lastName(), companyName());
 }
 
 void FormContactsAll::offerMergeKinds()
@@ -522,6 +498,7 @@ void FormContactsAll::closeEvent(QCloseEvent* event)
         }
     }
     m_timer->stop();
+    m_dial->dialler()->hangUp();
     // The template lasts as long as this screen.
     ScreenRegistry::instance().unload(QStringLiteral("FormMailMerge"));
     if (isVisible())

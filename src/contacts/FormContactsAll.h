@@ -14,13 +14,15 @@ class QTimer;
 
 namespace tavrel {
 
+class DialOptions;
 class FieldBinder;
 class HintFrame;
 class RecordSet;
 
 // The contacts of every active company at once, opened from the main menu:
 // narrowed to one sales person's companies and to a keyword, walked through
-// one contact at a time, and from the current contact a call logged, a
+// one contact at a time, and from the current contact a number dialled, a
+// call logged, a
 // mail-merge letter, telefax or e-mail written, or the contact deleted. The
 // details are shown, not edited, here.
 class FormContactsAll : public QWidget
@@ -86,6 +88,7 @@ private:
     std::unique_ptr<Ui::FormContactsAll> m_ui;
     RecordSet* m_contacts = nullptr;
     FieldBinder* m_binder = nullptr;
+    DialOptions* m_dial = nullptr;
     HintFrame* m_hints = nullptr;
     QTimer* m_timer = nullptr;
     QString m_openError;

@@ -1,6 +1,7 @@
 // The all-contacts screen as a user drives it from the main menu: the
 // filters, the walk through the contacts, Delete and the mail merge, with
 // the database and the documents checked afterwards.
+#include "FakeModem.h"
 #include "ScreenDriver.h"
 #include "compose/ComposeModule.h"
 #include "compose/EditingToolbar.h"
@@ -8,7 +9,9 @@
 #include "compose/MailMerge.h"
 #include "compose/RichTextEditor.h"
 #include "contacts/ContactsModule.h"
+#include "contacts/Dialler.h"
 #include "contacts/FormContactsAll.h"
+#include "contacts/SerialPorts.h"
 #include "office/Desktop.h"
 #include "office/ZipArchive.h"
 #include "shell/MessageBox.h"
@@ -30,6 +33,7 @@
 
 using namespace tavrel;
 using namespace tavrel::test;
+using namespace std::chrono_literals;
 
 class TestFormContactsAll : public QObject, ScreenDriver
 {
@@ -484,6 +488,70 @@ private slots:
         click("CommandLetter");
         QVERIFY2(MessageBox::lastText().contains("No application can open this."), qPrintable(MessageBox::lastText()));
         QCOMPARE(filed(), 0);
+    }
+
+    // Typing in the selector completes the first name that starts with the
+    // text; Enter makes that contact current, and text no name starts with
+    // leaves the current one.
+    void theSelectorCompletesWhatIsTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("current");
+        QTest::newRow("a first name, any case") << "CAR"
+                                                << "Carla Dubois"
+                                                << "Carla";
+        QTest::newRow("first and last name") << "bob m"
+                                             << "bob Marsh"
+                                             << "bob";
+        QTest::newRow("no such name") << "xavier"
+                                      << "Anna Smith"
+                                      << "Anna";
+    }
+
+    void theSelectorCompletesWhatIsTyped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, current);
+        addPeople();
+        openFromTheMenu();
+        auto* select = control<QComboBox>("DBComboSelect");
+        typeText(select->lineEdit(), typed);
+        if (typed != "xavier") {
+            QCOMPARE(select->currentText(), shown);
+            QCOMPARE(select->lineEdit()->selectedText(), shown.mid(typed.size()));
+            // Only completed so far: the contact shown is still the first.
+            QCOMPARE(screen()->firstName(), QString("Anna"));
+        }
+        QTest::keyClick(select, Qt::Key_Return);
+        QCOMPARE(screen()->firstName(), current);
+        QCOMPARE(select->currentText(), shown);
+    }
+
+    // The dial options dial the current contact's number through the modem,
+    // as on the contact screen; closing the screen hangs a dial up.
+    void theOptionsDialTheCurrentContact()
+    {
+        FakeModem modem;
+        QVERIFY(modem.isValid());
+        modem.answer("ATQ0E0", FakeModem::Reply::Ok);
+        modem.answer("ATX4", FakeModem::Reply::Silent);
+        ScopedSerialPorts ports(QStringList{modem.path()});
+        ScopedDialTiming timing(Dialler::Timing{150ms, 10s, 20ms});
+        addPeople();
+        openFromTheMenu();
+        auto* cellphone = control<QRadioButton>("OptionDial1");
+        QVERIFY(cellphone->isVisible());
+        clickButton(cellphone);
+        QVERIFY(!cellphone->isChecked());
+        QVERIFY(control("DBComboSelect")->hasFocus());
+        QTRY_COMPARE(modem.commands().size(), 2);
+        QCOMPARE(modem.commands().last(), QByteArray("ATX4&D2DT 07700 9004;"));
+        screen()->close();
+        QTRY_COMPARE(modem.commands().size(), 3);
+        QCOMPARE(modem.commands().last(), QByteArray("ATH0"));
+        QTRY_VERIFY(!modem.isOpen());
     }
 };
 
