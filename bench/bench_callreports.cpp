@@ -12,7 +12,7 @@
 #include "store/Database.h"
 #include "store/DateText.h"
 #include "store/RecordSet.h"
-#include "store/ReportSearchIndex.h"
+#include "store/TextSearchIndex.h"
 
 #include <QDate>
 #include <QElapsedTimer>
@@ -69,7 +69,7 @@ Database& database()
         for (const char* sql : {"CREATE INDEX IF NOT EXISTS TABLE08_NAME ON TABLE08 (TEXT01 COLLATE NOCASE)",
                                 "CREATE INDEX IF NOT EXISTS TABLE08_DATE ON TABLE08 (DATE01)", "ANALYZE"})
             must(opened->exec(QString::fromLatin1(sql)));
-        ReportSearchIndex index(*opened);
+        TextSearchIndex index(*opened);
         QString error;
         if (!index.bringUpToDate(&error))
             qFatal("%s", qPrintable(error));
@@ -124,8 +124,8 @@ void openList(RecordSet& rs, const QString& sql, const QVariantList& params)
 void checkSame(const QString& phrase)
 {
     std::vector<qint64> indexed =
-        ids(QStringLiteral("SELECT rowid FROM TABLE08 WHERE %1").arg(ReportSearchIndex::condition()),
-            ReportSearchIndex::parameters(phrase));
+        ids(QStringLiteral("SELECT rowid FROM TABLE08 WHERE %1").arg(TextSearchIndex::condition()),
+            TextSearchIndex::parameters(phrase));
     std::vector<qint64> scanned =
         ids(QStringLiteral("SELECT rowid FROM TABLE08 WHERE plaintext(MEMO01) LIKE ? ESCAPE '\\'"), {likeOf(phrase)});
     std::sort(indexed.begin(), indexed.end());
@@ -142,9 +142,9 @@ void BM_SearchIndexed(benchmark::State& state)
     for (auto _ : state) {
         RecordSet rs(&database());
         // What a search does first: any reports changed meanwhile are indexed.
-        ReportSearchIndex index(database());
+        TextSearchIndex index(database());
         index.catchUp(-1, nullptr);
-        openList(rs, kIndexed.arg(ReportSearchIndex::condition()), ReportSearchIndex::parameters(phrase));
+        openList(rs, kIndexed.arg(TextSearchIndex::condition()), TextSearchIndex::parameters(phrase));
         rows = rs.recordCount();
     }
     state.counters["rows"] = rows;
@@ -210,7 +210,7 @@ void BM_SearchIndexFloor(benchmark::State& state)
 {
     const QString phrase = phraseOf(static_cast<int>(state.range(0)));
     sqlite3* h = database().handle();
-    const QVariantList params = ReportSearchIndex::parameters(phrase);
+    const QVariantList params = TextSearchIndex::parameters(phrase);
     const QByteArray trigrams = params.at(0).toString().toUtf8();
     const QByteArray pattern = params.at(1).toString().toUtf8();
     // The same reports as the search's own query, in the same order of
@@ -220,7 +220,7 @@ void BM_SearchIndexFloor(benchmark::State& state)
         q.setForwardOnly(true);
         if (!database().prepare(q,
                                 QStringLiteral("SELECT rowid, DATE01 FROM TABLE08 WHERE %1 ORDER BY DATE01 DESC")
-                                    .arg(ReportSearchIndex::condition()),
+                                    .arg(TextSearchIndex::condition()),
                                 params) ||
             !q.exec())
             qFatal("%s", qPrintable(database().lastError()));
@@ -349,7 +349,7 @@ void BM_CompanyListFloor(benchmark::State& state)
 void BM_IndexBuild(benchmark::State& state)
 {
     for (auto _ : state) {
-        ReportSearchIndex index(database());
+        TextSearchIndex index(database());
         QString error;
         if (!index.drop(&error) || !index.bringUpToDate(&error))
             qFatal("%s", qPrintable(error));
@@ -381,18 +381,18 @@ struct UpkeepRun
     qint64 longestMicroseconds = 0;
 };
 
-UpkeepRun upkeepUntilDone(ReportSearchIndex& index)
+UpkeepRun upkeepUntilDone(TextSearchIndex& index)
 {
     UpkeepRun run;
     for (;;) {
         QElapsedTimer step;
         step.start();
-        const ReportSearchIndex::Upkeep result = index.upkeepStep(nullptr);
+        const TextSearchIndex::Upkeep result = index.upkeepStep(nullptr);
         run.longestMicroseconds = qMax(run.longestMicroseconds, step.nsecsElapsed() / 1000);
         ++run.steps;
-        if (result == ReportSearchIndex::Upkeep::Failed)
+        if (result == TextSearchIndex::Upkeep::Failed)
             qFatal("the index upkeep failed");
-        if (result == ReportSearchIndex::Upkeep::Done)
+        if (result == TextSearchIndex::Upkeep::Done)
             return run;
     }
 }
@@ -408,7 +408,7 @@ void editReports(Database& db, int round)
 void BM_IndexCatchUp(benchmark::State& state)
 {
     Database& db = database();
-    ReportSearchIndex index(db);
+    TextSearchIndex index(db);
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -426,7 +426,7 @@ void BM_IndexCatchUp(benchmark::State& state)
 void BM_IndexIdleUpkeep(benchmark::State& state)
 {
     Database& db = database();
-    ReportSearchIndex index(db);
+    TextSearchIndex index(db);
     int round = 25;
     UpkeepRun run;
     for (auto _ : state) {

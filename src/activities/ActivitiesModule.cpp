@@ -7,7 +7,7 @@
 #include "shell/IdleUpkeep.h"
 #include "shell/ScreenRegistry.h"
 #include "store/Databases.h"
-#include "store/ReportSearchIndex.h"
+#include "store/TextSearchIndex.h"
 
 namespace tavrel {
 
@@ -46,8 +46,8 @@ void registerActivityUpkeep()
         if (!db)
             return false;
         // A failed step (another program writing) is tried again later.
-        ReportSearchIndex index(*db);
-        return index.upkeepStep(nullptr) == ReportSearchIndex::Upkeep::MoreLeft;
+        TextSearchIndex index(*db);
+        return index.upkeepStep(nullptr) == TextSearchIndex::Upkeep::MoreLeft;
     });
 }
 

@@ -12,8 +12,8 @@
 #include "store/Databases.h"
 #include "store/FieldBinder.h"
 #include "store/RecordSet.h"
-#include "store/ReportSearchIndex.h"
 #include "store/TableColumns.h"
+#include "store/TextSearchIndex.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -96,7 +96,7 @@ ReportQuery FormAllCallReports::searchQuery(const QString& phrase)
 
 ReportQuery FormAllCallReports::indexedQuery(const QString& phrase)
 {
-    return {ReportListSql::callReportsWhere(ReportSearchIndex::condition()), ReportSearchIndex::parameters(phrase)};
+    return {ReportListSql::callReportsWhere(TextSearchIndex::condition()), TextSearchIndex::parameters(phrase)};
 }
 
 bool FormAllCallReports::prepareIndex()
@@ -104,13 +104,13 @@ bool FormAllCallReports::prepareIndex()
     Database* db = m_records->database();
     if (!db)
         return false;
-    ReportSearchIndex index(*db);
+    TextSearchIndex index(*db);
     QString error;
     if (!index.install(&error))
         return false;
     // The first build takes a while on a large database: it shows progress.
     std::unique_ptr<QProgressDialog> progress;
-    if (index.pendingCount() > ReportSearchIndex::kBatch) {
+    if (index.pendingCount() > TextSearchIndex::kBatch) {
         progress = std::make_unique<QProgressDialog>(QStringLiteral("Preparing the search of all call reports..."),
                                                      QString(), 0, 100, this);
         progress->setWindowModality(Qt::WindowModal);
@@ -135,7 +135,7 @@ bool FormAllCallReports::find()
     const QString phrase = m_ui->TextFind->text();
     // The index narrows the candidates; without it every report is read,
     // with the same result.
-    const bool indexed = ReportSearchIndex::canUse(phrase) && prepareIndex();
+    const bool indexed = TextSearchIndex::canUse(phrase) && prepareIndex();
     const bool ok = m_viewer->search(indexed ? indexedQuery(phrase) : searchQuery(phrase), &error);
     if (!ok)
         MessageBox::critical(this, error);

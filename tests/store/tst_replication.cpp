@@ -8,9 +8,9 @@
 #include "store/HomeLock.h"
 #include "store/RecordSet.h"
 #include "store/Replication.h"
-#include "store/ReportSearchIndex.h"
 #include "store/SchemaDefinition.h"
 #include "store/SqliteStatement.h"
+#include "store/TextSearchIndex.h"
 
 #include <QLockFile>
 #include <QProcess>
@@ -750,7 +750,7 @@ private slots:
         QString error;
         auto installIndex = [&](const QString& path) {
             Database db;
-            ReportSearchIndex index(db);
+            TextSearchIndex index(db);
             return db.open(path) && index.install(&error) && index.catchUp(-1, &error) == 0;
         };
         auto pending = [](const QString& path) {

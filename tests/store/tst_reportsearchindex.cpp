@@ -4,7 +4,7 @@
 #include "TestHome.h"
 #include "store/Database.h"
 #include "store/Databases.h"
-#include "store/ReportSearchIndex.h"
+#include "store/TextSearchIndex.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -13,7 +13,7 @@
 using namespace tavrel;
 using namespace tavrel::test;
 
-class TestReportSearchIndex : public QObject
+class TestTextSearchIndex : public QObject
 {
     Q_OBJECT
 
@@ -42,7 +42,7 @@ class TestReportSearchIndex : public QObject
     }
     QList<qint64> indexed(const QString& phrase)
     {
-        return rows(ReportSearchIndex::condition(), ReportSearchIndex::parameters(phrase));
+        return rows(TextSearchIndex::condition(), TextSearchIndex::parameters(phrase));
     }
 
 private slots:
@@ -80,7 +80,7 @@ private slots:
     {
         QFETCH(QString, phrase);
         QFETCH(int, count);
-        ReportSearchIndex index(db());
+        TextSearchIndex index(db());
         QString error;
         QVERIFY2(index.bringUpToDate(&error), qPrintable(error));
         QCOMPARE(index.pendingCount(), 0);
@@ -91,7 +91,7 @@ private slots:
     // Changes made by any program (plain SQL here) are noted and indexed.
     void triggersNoteChanges()
     {
-        ReportSearchIndex index(db());
+        TextSearchIndex index(db());
         QString error;
         QVERIFY(index.bringUpToDate(&error));
         QVERIFY(db().exec("UPDATE TABLE08 SET MEMO01 = '<p>zebra crossing</p>' WHERE rowid = 1"));
@@ -110,7 +110,7 @@ private slots:
     // reports, is rebuilt.
     void staleIndexIsRebuilt()
     {
-        ReportSearchIndex index(db());
+        TextSearchIndex index(db());
         QString error;
         QVERIFY(index.bringUpToDate(&error));
         QVERIFY(db().exec("DROP TRIGGER TABLE08_SEARCH_INSERT"));
@@ -132,7 +132,7 @@ private slots:
     // step, and the search gives the same rows throughout.
     void upkeepCatchesUpThenMerges()
     {
-        ReportSearchIndex index(db());
+        TextSearchIndex index(db());
         QString error;
         QVERIFY(index.bringUpToDate(&error));
         // Merging is left to the upkeep, not done while a search waits.
@@ -145,10 +145,10 @@ private slots:
         addReport("<p>a zebra noted, not yet indexed</p>");
         QCOMPARE(index.pendingCount(), 1);
 
-        QList<ReportSearchIndex::Upkeep> steps;
-        for (int i = 0; i < 100 && (steps.isEmpty() || steps.last() == ReportSearchIndex::Upkeep::MoreLeft); ++i)
+        QList<TextSearchIndex::Upkeep> steps;
+        for (int i = 0; i < 100 && (steps.isEmpty() || steps.last() == TextSearchIndex::Upkeep::MoreLeft); ++i)
             steps << index.upkeepStep(&error);
-        QCOMPARE(steps.last(), ReportSearchIndex::Upkeep::Done);
+        QCOMPARE(steps.last(), TextSearchIndex::Upkeep::Done);
         // At least one merge and the noted report.
         QVERIFY2(steps.size() >= 3, qPrintable(QString::number(steps.size())));
         QCOMPARE(index.pendingCount(), 0);
@@ -161,13 +161,13 @@ private slots:
     // inside a screen's transaction.
     void upkeepGivesWayToOthers()
     {
-        ReportSearchIndex index(db());
+        TextSearchIndex index(db());
         QString error;
         QVERIFY(index.bringUpToDate(&error));
         addReport("<p>zebra</p>");
 
         QVERIFY(db().exec("BEGIN"));
-        QCOMPARE(index.upkeepStep(&error), ReportSearchIndex::Upkeep::Done);
+        QCOMPARE(index.upkeepStep(&error), TextSearchIndex::Upkeep::Done);
         QCOMPARE(index.pendingCount(), 1);
         QVERIFY(db().exec("COMMIT"));
 
@@ -177,10 +177,10 @@ private slots:
         QVERIFY(other.exec("BEGIN IMMEDIATE"));
         QElapsedTimer waited;
         waited.start();
-        QCOMPARE(index.upkeepStep(&error), ReportSearchIndex::Upkeep::Failed);
+        QCOMPARE(index.upkeepStep(&error), TextSearchIndex::Upkeep::Failed);
         QVERIFY2(waited.elapsed() < 10000, "the upkeep waited for the other program's lock");
         QVERIFY(other.exec("ROLLBACK"));
-        QCOMPARE(index.upkeepStep(&error), ReportSearchIndex::Upkeep::MoreLeft);
+        QCOMPARE(index.upkeepStep(&error), TextSearchIndex::Upkeep::MoreLeft);
         QCOMPARE(index.pendingCount(), 0);
     }
 
@@ -188,7 +188,7 @@ private slots:
     // merges no more while catching up.
     void earlierIndexIsKept()
     {
-        ReportSearchIndex index(db());
+        TextSearchIndex index(db());
         QString error;
         QVERIFY(index.bringUpToDate(&error));
         QVERIFY(db().exec("INSERT INTO TABLE08_SEARCH (TABLE08_SEARCH, rank) VALUES ('automerge', 4)"));
@@ -200,5 +200,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestReportSearchIndex)
+QTEST_MAIN(TestTextSearchIndex)
 #include "tst_reportsearchindex.moc"

@@ -9,18 +9,36 @@ namespace tavrel {
 
 class Database;
 
-// A trigram index over the plain text of every call report, so a phrase
-// found in few reports is found without reading them all. It is derived data
-// kept beside the reports and never synchronised: the database's own
-// triggers (plain SQL, so synchronisation, tavrel-admin and the sqlite3 shell
-// keep working) only note which reports changed, and the program brings the
-// index up to date before a search and in idle batches. A missing or stale
-// index is rebuilt. Results are always exactly those of reading every
-// report's plain text: the index only narrows the candidates.
-class ReportSearchIndex
+// A trigram index over one text column of a table (the plain text of every
+// call report, the keywords of every contact), so a phrase found in few rows
+// is found without reading them all. It is derived data kept beside the
+// table and never synchronised: the database's own triggers (plain SQL, so
+// synchronisation, tavrel-admin and the sqlite3 shell keep working) only
+// note which rows changed, and the program brings the index up to date
+// before a search and in idle batches. A missing or stale index is rebuilt.
+// Results are always exactly those of reading every row's text: the index
+// only narrows the candidates.
+class TextSearchIndex
 {
 public:
-    explicit ReportSearchIndex(Database& db) : m_db(db) {}
+    // What is indexed: the index's own name (its tables and triggers are
+    // named after it), the table and column, and the text searched, with %1
+    // for the column ("plaintext(%1)" for formatted text).
+    struct Target
+    {
+        QString name;
+        QString table;
+        QString column;
+        QString text;
+
+        static Target callReports();
+        static Target contactKeywords();
+    };
+
+    explicit TextSearchIndex(Database& db, Target target = Target::callReports())
+        : m_db(db), m_target(std::move(target))
+    {
+    }
 
     // Phrases shorter than a trigram cannot use the index.
     static bool canUse(const QString& phrase) { return phrase.toUcs4().size() >= 3; }
@@ -51,9 +69,10 @@ public:
     // lock (that fails the step) and never starts inside a transaction.
     Upkeep upkeepStep(QString* error);
 
-    // The WHERE condition (with its values) for reports containing the
-    // phrase: candidates from the index, confirmed on the plain text.
-    static QString condition();
+    // The WHERE condition (with its values) for rows containing the phrase:
+    // candidates from the index, confirmed on the text. Columns are named
+    // with their table, so that it serves in a join too.
+    static QString condition(const Target& target = Target::callReports());
     static QVariantList parameters(const QString& phrase);
 
     static constexpr int kVersion = 1;
@@ -66,8 +85,12 @@ private:
     int storedVersion();
     bool hasAllParts();
     [[nodiscard]] bool mergeLeftToUpkeep(QString* error);
+    QString batchIds() const;
+    QString noMergeWhileWriting() const;
+    QString indexedText(const QString& column) const;
 
     Database& m_db;
+    Target m_target;
 };
 
 } // namespace tavrel
