@@ -1,6 +1,7 @@
 #include "contacts/AllContactsList.h"
 
 #include "store/TableColumns.h"
+#include "store/TextSearchIndex.h"
 #include "store/UnicodeLike.h"
 
 #include <QStringList>
@@ -59,7 +60,8 @@ QString AllContactsList::contactColumn(QLatin1StringView column)
     return exposed(C::Table, column);
 }
 
-AllContactsList::Query AllContactsList::query(const QString& salesPerson, bool byKeyword, const QString& keyword)
+AllContactsList::Query AllContactsList::query(const QString& salesPerson, bool byKeyword, const QString& keyword,
+                                              bool indexed)
 {
     Query q;
     QStringList conditions{QStringLiteral("%1.%2 = 'Company'").arg(A::Table, A::State)};
@@ -67,7 +69,10 @@ AllContactsList::Query AllContactsList::query(const QString& salesPerson, bool b
         conditions << QStringLiteral("%1.%2 = ?").arg(A::Table, A::SalesPerson);
         q.parameters << salesPerson;
     }
-    if (byKeyword) {
+    if (byKeyword && indexed) {
+        conditions << TextSearchIndex::condition(TextSearchIndex::Target::contactKeywords());
+        q.parameters << TextSearchIndex::parameters(keyword);
+    } else if (byKeyword) {
         conditions << QStringLiteral("%1.%2 LIKE ? ESCAPE '\\'").arg(C::Table, C::Keywords);
         q.parameters << containsPattern(keyword);
     }

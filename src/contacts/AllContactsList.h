@@ -19,13 +19,14 @@ struct AllContactsList
     // hold the word: taken literally ("50%" finds only "50%"), in any case
     // for all of Unicode. An empty word finds every contact that has
     // keywords at all, even empty ones, and none whose keywords were never
-    // set. Both are bound values.
+    // set. Both are bound values. indexed: the keyword index (up to date)
+    // narrows the contacts first, with the same result.
     struct Query
     {
         QString sql;
         QVariantList parameters;
     };
-    static Query query(const QString& salesPerson, bool byKeyword, const QString& keyword);
+    static Query query(const QString& salesPerson, bool byKeyword, const QString& keyword, bool indexed = false);
 
     // The exposed name of a column of either table.
     static QString companyColumn(QLatin1StringView column);

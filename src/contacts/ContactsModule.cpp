@@ -6,6 +6,8 @@
 #include "shell/IdleUpkeep.h"
 #include "shell/MessageBox.h"
 #include "shell/ScreenRegistry.h"
+#include "store/Databases.h"
+#include "store/TextSearchIndex.h"
 
 #include <QLayout>
 
@@ -51,6 +53,14 @@ void registerContactUpkeep()
             }
         }
         return false;
+    });
+    IdleUpkeep::instance().addStep(QStringLiteral("contact keyword index"), [] {
+        Database* db = Databases::sharedIfOpen();
+        if (!db)
+            return false;
+        // A failed step (another program writing) is tried again later.
+        TextSearchIndex index(*db, TextSearchIndex::Target::contactKeywords());
+        return index.upkeepStep(nullptr) == TextSearchIndex::Upkeep::MoreLeft;
     });
 }
 

@@ -26,8 +26,10 @@
 #include "store/PickListModel.h"
 #include "store/RecordSet.h"
 #include "store/TableColumns.h"
+#include "store/TextSearchIndex.h"
 
 #include <QCloseEvent>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
 
@@ -259,7 +261,11 @@ bool FormContactsAll::list(bool byKeyword, QString* error)
             *error = m_openError;
         return false;
     }
-    const AllContactsList::Query query = AllContactsList::query(m_salesPerson, byKeyword, m_ui->TextFilter->text());
+    const QString keyword = m_ui->TextFilter->text();
+    // The index narrows the contacts when the word is long enough for it;
+    // without it every contact's keywords are read, with the same result.
+    const bool indexed = byKeyword && TextSearchIndex::canUse(keyword) && prepareKeywordIndex();
+    const AllContactsList::Query query = AllContactsList::query(m_salesPerson, byKeyword, keyword, indexed);
     BusyPointer busy;
     m_contacts->setRecordSource(query.sql, query.parameters);
     if (!m_contacts->refresh()) {
@@ -269,6 +275,27 @@ bool FormContactsAll::list(bool byKeyword, QString* error)
     }
     showPosition();
     return true;
+}
+
+bool FormContactsAll::prepareKeywordIndex()
+{
+    TextSearchIndex index(*m_contacts->database(), TextSearchIndex::Target::contactKeywords());
+    QString error;
+    if (!index.install(&error))
+        return false;
+    // The first build takes a while on a large database: it shows progress.
+    std::unique_ptr<QProgressDialog> progress;
+    if (index.pendingCount() > TextSearchIndex::kBatch) {
+        progress = std::make_unique<QProgressDialog>(QStringLiteral("Preparing the search of all keywords..."),
+                                                     QString(), 0, 100, this);
+        progress->setWindowModality(Qt::WindowModal);
+        progress->setMinimumDuration(0);
+    }
+    BusyPointer busy;
+    return index.bringUpToDate(&error, [&progress](int percent) {
+        if (progress)
+            progress->setValue(percent);
+    });
 }
 
 void FormContactsAll::listOrSay(bool byKeyword)

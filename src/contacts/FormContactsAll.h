@@ -74,6 +74,9 @@ private:
     void search();
     void reset();
     void listOrSay(bool byKeyword);
+    // The keyword index installed and up to date; false leaves the search
+    // to read every contact's keywords.
+    bool prepareKeywordIndex();
     void currentMoved();
     void showPosition();
     void syncFullName();

@@ -281,6 +281,8 @@ private slots:
         openFromTheMenu();
         search(keyword);
         QCOMPARE(listed(), found);
+        // Words of three letters or more are looked up in the keyword index.
+        QCOMPARE(shared().tableExists("TABLE03_KEYWORDS"), keyword.size() >= 3);
         QVERIFY(control("CommandReset")->isVisible());
         QCOMPARE(control<QLabel>("LabelPosition")->text(),
                  found.isEmpty() ? QString() : QString("RECORD 1 OF %1 RECORDS").arg(found.size()));
@@ -552,6 +554,25 @@ private slots:
         QTRY_COMPARE(modem.commands().size(), 3);
         QCOMPARE(modem.commands().last(), QByteArray("ATH0"));
         QTRY_VERIFY(!modem.isOpen());
+    }
+
+    // Keywords changed after the index was made, by this program or behind
+    // its back, are found as they are now.
+    void theKeywordIndexFollowsChanges()
+    {
+        addPeople();
+        openFromTheMenu();
+        search("golf");
+        QCOMPARE(listed(), QStringList({"Anna Smith", "bob Marsh"}));
+        QVERIFY(shared().exec("UPDATE TABLE03 SET MEMO02 = 'Golf club' WHERE TEXT02 = 'Fay'"));
+        QVERIFY(shared().exec("UPDATE TABLE03 SET MEMO02 = 'tennis' WHERE TEXT02 = 'Anna'"));
+        search("golf");
+        QCOMPARE(listed(), QStringList({"bob Marsh", "Fay Lamb"}));
+        // An index that lost its notes is made again.
+        QVERIFY(shared().exec("DROP TRIGGER TABLE03_KEYWORDS_UPDATE"));
+        QVERIFY(shared().exec("UPDATE TABLE03 SET MEMO02 = 'minigolf' WHERE TEXT02 = 'Eve'"));
+        search("golf");
+        QCOMPARE(listed(), QStringList({"bob Marsh", "Eve Stone", "Fay Lamb"}));
     }
 };
 
