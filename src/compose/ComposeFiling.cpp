@@ -1,29 +1,34 @@
 #include "compose/ComposeFiling.h"
 
-#include "compose/ComposeQueries.h"
+#include "store/Database.h"
 #include "store/DateText.h"
-#include "store/RecordSet.h"
 #include "store/TableColumns.h"
 
 namespace tavrel {
 
 bool ComposeFiling::file(Database* shared, const Item& item, QString* error)
 {
+    // One row, one statement: the synchronisation's triggers see it as they
+    // see a row a screen adds.
     const bool report = item.kind == ComposeRequest::Kind::Report;
     const QLatin1StringView table = report ? CallReportColumns::Table : CorrespondenceColumns::Table;
-    RecordSet row(shared);
-    row.setRecordSource(ComposeSql::noRows(table));
-    row.setUpdatableTable(table);
-    bool ok = row.refresh() && row.addNew() && row.setValue(FiledColumns::CompanyKey, item.companyKey) &&
-              row.setValue(FiledColumns::Date, item.date) && row.setValue(FiledColumns::Body, item.memo);
-    if (ok && report)
-        ok = row.setValue(CallReportColumns::CompanyName, item.companyName) &&
-             row.setValue(CallReportColumns::SalesPerson, item.salesPerson);
-    if (ok && !report)
-        ok = row.setValue(CorrespondenceColumns::Kind, ComposeRequest::method(item.kind));
-    ok = ok && row.close();
+    QStringList columns{FiledColumns::CompanyKey, FiledColumns::Date, FiledColumns::Body};
+    QVariantList values{item.companyKey, item.date.toString(Qt::ISODate), item.memo};
+    if (report) {
+        columns << CallReportColumns::CompanyName << CallReportColumns::SalesPerson;
+        values << item.companyName << item.salesPerson;
+    } else {
+        columns << CorrespondenceColumns::Kind;
+        values << ComposeRequest::method(item.kind);
+    }
+    const QString marks = QStringLiteral("?, ").repeated(columns.size() - 1) + QLatin1Char('?');
+    const bool ok =
+        shared &&
+        shared->exec(
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(QStringLiteral(", ")), marks),
+            values);
     if (!ok && error)
-        *error = row.lastError();
+        *error = shared ? shared->lastError() : QStringLiteral("The database is not open.");
     return ok;
 }
 

@@ -17,9 +17,4 @@ QString company()
     return QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(CompanyColumns::Table, CompanyColumns::Key);
 }
 
-QString noRows(QLatin1StringView table)
-{
-    return QStringLiteral("SELECT * FROM %1 WHERE 0").arg(table);
-}
-
 } // namespace tavrel::ComposeSql

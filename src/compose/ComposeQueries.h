@@ -4,8 +4,7 @@
 #include <QString>
 
 // The statements the composers run: the contacts the call report wizard
-// offers, the company row a meeting updates, and the empty record source a
-// filed item is added through.
+// offers and the company row a meeting updates.
 namespace tavrel::ComposeSql {
 
 // One company's contacts (its key is bound) by first name, each with a label
@@ -15,8 +14,5 @@ inline constexpr QLatin1StringView ContactLabel{"FullName"};
 
 // One company by its key (bound).
 QString company();
-
-// No row of a table: the new row is the only one such a record set holds.
-QString noRows(QLatin1StringView table);
 
 } // namespace tavrel::ComposeSql
