@@ -2,7 +2,8 @@
 // list read again (what opening it from the main menu does), and a keystroke
 // in its contact selector. The floor does the same work by the shortest
 // route in the same run: the bare keyset query of the same contacts in the
-// same order through the SQLite C API, and the first contact's row.
+// same order through the SQLite C API, and the first contact's row. The
+// keyword search with its index against reading every contact's keywords.
 #include "DataGenerator.h"
 #include "contacts/AllContactsList.h"
 #include "contacts/ContactsModule.h"
@@ -14,6 +15,8 @@
 #include "store/Databases.h"
 #include "store/HomeFolder.h"
 #include "store/RecordSet.h"
+#include "store/SqliteStatement.h"
+#include "store/TextSearchIndex.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -124,8 +127,61 @@ void BM_AllContactsTypeAhead(benchmark::State& state)
     }
 }
 
+// The keyword search: every contact's keywords read (the scan), against the
+// keyword index narrowing them first. Both give exactly the same contacts.
+const char* const kWords[] = {"qzxv", "zeppelin", "newsletter"}; // absent, in 20 contacts, in a fifth
+
+std::vector<qint64> keywordSearch(const QString& word, bool indexed)
+{
+    static bool prepared = false;
+    screen();
+    Database& db = *Databases::shared();
+    if (!prepared) {
+        // The rare word, in twenty contacts.
+        if (!db.exec(QStringLiteral("UPDATE TABLE03 SET MEMO02 = MEMO02 || ', zeppelin club' WHERE rowid % 50000 = 7")))
+            qFatal("%s", qPrintable(db.lastError()));
+        TextSearchIndex index(db, TextSearchIndex::Target::contactKeywords());
+        QString error;
+        if (!index.bringUpToDate(&error))
+            qFatal("%s", qPrintable(error));
+        prepared = true;
+    }
+    const AllContactsList::Query query = AllContactsList::query(QString(), true, word, indexed);
+    const QString keys = QStringLiteral("SELECT TABLE03.rowid FROM ") + query.sql.section(QStringLiteral(" FROM "), 1);
+    SqliteStatement statement(db.handle(), keys);
+    if (!statement.isValid() || !statement.bindAll(query.parameters))
+        qFatal("%s", qPrintable(db.describe(statement.error())));
+    std::vector<qint64> ids;
+    while (statement.next())
+        ids.push_back(statement.int64(0));
+    return ids;
+}
+
+void BM_KeywordScan(benchmark::State& state)
+{
+    const QString word = QString::fromLatin1(kWords[state.range(0)]);
+    // The rare word and the index are made before the timing.
+    std::vector<qint64> found = keywordSearch(word, false);
+    for (auto _ : state)
+        found = keywordSearch(word, false);
+    state.counters["found"] = static_cast<double>(found.size());
+}
+
+void BM_KeywordIndexed(benchmark::State& state)
+{
+    const QString word = QString::fromLatin1(kWords[state.range(0)]);
+    std::vector<qint64> found = keywordSearch(word, true);
+    for (auto _ : state)
+        found = keywordSearch(word, true);
+    if (found != keywordSearch(word, false))
+        state.SkipWithError("the index found other contacts than the scan");
+    state.counters["found"] = static_cast<double>(found.size());
+}
+
 } // namespace
 
+BENCHMARK(BM_KeywordScan)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeywordIndexed)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AllContactsFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AllContactsOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AllContactsTypeAhead)->Unit(benchmark::kMicrosecond);

@@ -76,11 +76,15 @@ AllContactsList::Query AllContactsList::query(const QString& salesPerson, bool b
         conditions << QStringLiteral("%1.%2 LIKE ? ESCAPE '\\'").arg(C::Table, C::Keywords);
         q.parameters << containsPattern(keyword);
     }
+    // With the index, the contacts it finds lead and their companies are
+    // looked up (CROSS JOIN keeps that order, whatever the engine guesses
+    // of the tables' sizes); otherwise the active companies lead.
+    const QString join = byKeyword && indexed ? QStringLiteral("%2 CROSS JOIN %1").arg(A::Table, C::Table)
+                                              : QStringLiteral("%1 INNER JOIN %2").arg(A::Table, C::Table);
     // The contact's row id last: contacts of one first name keep one order.
-    q.sql = QStringLiteral("SELECT %1 FROM %2 INNER JOIN %3 ON %2.%4 = %3.%5 WHERE %6 ORDER BY %3.%7 COLLATE NOCASE, "
-                           "%3.rowid")
-                .arg(selectList(), A::Table, C::Table, A::Key, C::CompanyKey, conditions.join(QStringLiteral(" AND ")),
-                     C::FirstName);
+    q.sql = QStringLiteral("SELECT %1 FROM %2 ON %3.%4 = %5.%6 WHERE %7 ORDER BY %5.%8 COLLATE NOCASE, %5.rowid")
+                .arg(selectList(), join, A::Table, A::Key, C::Table, C::CompanyKey,
+                     conditions.join(QStringLiteral(" AND ")), C::FirstName);
     return q;
 }
 
