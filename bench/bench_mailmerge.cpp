@@ -129,8 +129,8 @@ void BM_FilingAlone(benchmark::State& state)
             item.companyKey = r.companyKey;
             item.companyName = r.company;
             item.date = Clock::today();
-            item.memo = MailMerge::filedLetter(item.kind, r, QStringLiteral("Spring offer"), QStringLiteral("Text"),
-                                               item.date);
+            item.memo =
+                MailMerge::filedLetter(item.kind, r, QStringLiteral("Spring offer"), QStringLiteral("Text"), item.date);
             QString error;
             if (!ComposeFiling::file(Databases::shared(), item, &error))
                 qFatal("%s", qPrintable(error));
