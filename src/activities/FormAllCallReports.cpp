@@ -6,8 +6,8 @@
 #include "shell/CurrentCompany.h"
 #include "shell/HintFrame.h"
 #include "shell/MessageBox.h"
-#include "shell/Pointer.h"
 #include "shell/ScreenRegistry.h"
+#include "shell/SearchIndexPreparation.h"
 #include "store/Database.h"
 #include "store/Databases.h"
 #include "store/FieldBinder.h"
@@ -17,7 +17,6 @@
 
 #include <QCloseEvent>
 #include <QGroupBox>
-#include <QProgressDialog>
 
 namespace tavrel {
 
@@ -102,25 +101,8 @@ ReportQuery FormAllCallReports::indexedQuery(const QString& phrase)
 bool FormAllCallReports::prepareIndex()
 {
     Database* db = m_records->database();
-    if (!db)
-        return false;
-    TextSearchIndex index(*db);
-    QString error;
-    if (!index.install(&error))
-        return false;
-    // The first build takes a while on a large database: it shows progress.
-    std::unique_ptr<QProgressDialog> progress;
-    if (index.pendingCount() > TextSearchIndex::kBatch) {
-        progress = std::make_unique<QProgressDialog>(QStringLiteral("Preparing the search of all call reports..."),
-                                                     QString(), 0, 100, this);
-        progress->setWindowModality(Qt::WindowModal);
-        progress->setMinimumDuration(0);
-    }
-    BusyPointer busy;
-    return index.bringUpToDate(&error, [&progress](int percent) {
-        if (progress)
-            progress->setValue(percent);
-    });
+    return db && prepareSearchIndex(this, *db, TextSearchIndex::Target::callReports(),
+                                    QStringLiteral("Preparing the search of all call reports..."));
 }
 
 bool FormAllCallReports::open(const QString& caption, const ReportQuery& query, QString* error)

@@ -18,6 +18,7 @@
 #include "shell/ProgramEnd.h"
 #include "shell/ScreenPrinter.h"
 #include "shell/ScreenRegistry.h"
+#include "shell/SearchIndexPreparation.h"
 #include "store/Clock.h"
 #include "store/Databases.h"
 #include "store/DateText.h"
@@ -29,7 +30,6 @@
 #include "store/TextSearchIndex.h"
 
 #include <QCloseEvent>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
 
@@ -279,23 +279,8 @@ bool FormContactsAll::list(bool byKeyword, QString* error)
 
 bool FormContactsAll::prepareKeywordIndex()
 {
-    TextSearchIndex index(*m_contacts->database(), TextSearchIndex::Target::contactKeywords());
-    QString error;
-    if (!index.install(&error))
-        return false;
-    // The first build takes a while on a large database: it shows progress.
-    std::unique_ptr<QProgressDialog> progress;
-    if (index.pendingCount() > TextSearchIndex::kBatch) {
-        progress = std::make_unique<QProgressDialog>(QStringLiteral("Preparing the search of all keywords..."),
-                                                     QString(), 0, 100, this);
-        progress->setWindowModality(Qt::WindowModal);
-        progress->setMinimumDuration(0);
-    }
-    BusyPointer busy;
-    return index.bringUpToDate(&error, [&progress](int percent) {
-        if (progress)
-            progress->setValue(percent);
-    });
+    return prepareSearchIndex(this, *m_contacts->database(), TextSearchIndex::Target::contactKeywords(),
+                              QStringLiteral("Preparing the search of all keywords..."));
 }
 
 void FormContactsAll::listOrSay(bool byKeyword)
