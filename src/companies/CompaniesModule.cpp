@@ -3,6 +3,7 @@
 #include "companies/FormCompanies.h"
 #include "companies/FormDetails.h"
 #include "companies/FormFields.h"
+#include "companies/FormFindandReplace.h"
 #include "shell/CurrentCompany.h"
 #include "shell/ModuleButtons.h"
 #include "shell/ScreenRegistry.h"
@@ -55,6 +56,9 @@ void registerCompanyScreens()
     });
     screens.registerAction(QStringLiteral("ShowFields"),
                            [] { ScreenRegistry::instance().show(QStringLiteral("FormFields")); });
+    // The replacement of a sales person or manager throughout the companies;
+    // the master tables editor loads it for the name it serves.
+    screens.registerScreen(QStringLiteral("FormFindandReplace"), [] { return new FormFindandReplace; });
 }
 
 } // namespace tavrel
