@@ -18,6 +18,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTableView>
@@ -159,6 +160,32 @@ private slots:
         QCOMPARE(FormMastertables::lists().at(0).hint, QString("Enter regions where companies are located."));
         QVERIFY(!control("CommandReplaceSP")->isVisible());
         QVERIFY(!control("CommandReplaceSM")->isVisible());
+    }
+
+    void hintsAndHelp()
+    {
+        openFromMenu();
+        auto* label = control<QLabel>("LabelHelp");
+        const auto hintOver = [&](QWidget* w, QPoint at) {
+            QMouseEvent move(QEvent::MouseMove, w->mapTo(editor(), at), w->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(editor(), &move);
+            return control("FrameHelp")->isVisible() ? label->text() : QString();
+        };
+        auto* region = control("CommandRegion");
+        QCOMPARE(hintOver(region, region->rect().center()), QString("Enter regions where companies are located."));
+        auto* edit = control("CommandEdit");
+        QCOMPARE(hintOver(edit, edit->rect().center()), QString("Edit your mastertables."));
+        QCOMPARE(hintOver(editor(), QPoint(2, 2)),
+                 QString("For detailed information on setting up your mastertables, press F1."));
+
+        int helpShown = 0;
+        ScreenRegistry::instance().registerAction("ShowHelp", [&helpShown] { ++helpShown; });
+        click("CommandHelp");
+        QCOMPARE(helpShown, 1);
+        click("CommandEdit");
+        QTest::keyClick(grid(), Qt::Key_F1);
+        QCOMPARE(helpShown, 2);
     }
 
     void everyListShowsItsTableWithoutCaseInOrder_data()
