@@ -238,6 +238,8 @@ private slots:
         QVERIFY(shared().exec("DELETE FROM MT08"));
         QVERIFY(shared().exec("DELETE FROM MT01"));
         fill("MT08", {"Pacific"});
+        addCompany("Acme", {});
+        QVERIFY(shared().exec("UPDATE TABLE01 SET TEXT09 = 'Pacific'"));
         openFromMenu();
         chooseList("CommandRegion");
         QVERIFY(!grid()->isEnabled());
@@ -249,6 +251,8 @@ private slots:
         QVERIFY(grid()->isEnabled());
         typeInLine(0, "Atlantic");
         QCOMPARE(stored("MT08"), QStringList({"Atlantic"}));
+        // The companies keep the value they carry; only a replacement changes it.
+        QCOMPARE(companies("TEXT09"), QStringList({"Acme:Pacific"}));
         chooseList("CommandBranch");
         QVERIFY(grid()->isEnabled());
         typeInLine(0, "Head Office");
@@ -275,6 +279,7 @@ private slots:
         click("CommandEdit");
         auto* model = qobject_cast<MasterListModel*>(grid()->model());
         QVERIFY(model);
+        QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(model->newRowLine(), 1);
         typeInLine(1, typed);
         QCOMPARE(stored("MT08"), after);
@@ -308,6 +313,7 @@ private slots:
         QTest::keyClick(grid(), Qt::Key_Delete);
         QCOMPARE(stored("MT08"), QStringList({"Pacific", "Atlantic"}));
         click("CommandEdit");
+        QAbstractItemModelTester tester(grid()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         grid()->setFocus();
         grid()->setCurrentIndex(grid()->model()->index(1, 0)); // "Pacific", after "Atlantic"
         m_boxes->expect(MessageBox::Answer(answer));
