@@ -3,6 +3,8 @@
 #include "companies/FormCompanies.h"
 #include "companies/FormDetails.h"
 #include "companies/FormFields.h"
+#include "companies/FormFindandReplace.h"
+#include "companies/FormMastertables.h"
 #include "shell/CurrentCompany.h"
 #include "shell/ModuleButtons.h"
 #include "shell/ScreenRegistry.h"
@@ -55,6 +57,12 @@ void registerCompanyScreens()
     });
     screens.registerAction(QStringLiteral("ShowFields"),
                            [] { ScreenRegistry::instance().show(QStringLiteral("FormFields")); });
+    // The master tables editor, from the main menu's advanced options, and
+    // the replacement its sales person and manager lists open.
+    screens.registerScreen(QStringLiteral("FormMastertables"), [] { return new FormMastertables; });
+    screens.registerScreen(QStringLiteral("FormFindandReplace"), [] { return new FormFindandReplace; });
+    screens.registerAction(QStringLiteral("ShowMastertables"),
+                           [] { ScreenRegistry::instance().show(QStringLiteral("FormMastertables")); });
 }
 
 } // namespace tavrel
