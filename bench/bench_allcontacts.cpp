@@ -18,8 +18,8 @@
 #include "store/SqliteStatement.h"
 #include "store/TextSearchIndex.h"
 
-#include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QTest>
 
@@ -185,17 +185,3 @@ BENCHMARK(BM_KeywordIndexed)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AllContactsFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AllContactsOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AllContactsTypeAhead)->Unit(benchmark::kMicrosecond);
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    MessageBox::setScripted(true);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    ScreenRegistry::instance().reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    Databases::closeAll();
-    return 0;
-}

@@ -19,8 +19,8 @@
 #include "store/HomeFolder.h"
 #include "store/RecordSet.h"
 
-#include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QListView>
 
 #include <benchmark/benchmark.h>
@@ -196,17 +196,3 @@ BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ContactScreenActivate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ContactScreenFirstOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ContactScreenAfterPause)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    MessageBox::setScripted(true);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    ScreenRegistry::instance().reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    Databases::closeAll();
-    return 0;
-}

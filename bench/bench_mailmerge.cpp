@@ -16,7 +16,6 @@
 #include "store/HomeFiles.h"
 #include "store/HomeFolder.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -143,15 +142,3 @@ void BM_FilingAlone(benchmark::State& state)
 BENCHMARK(BM_FilingAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MergeFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MergePresses)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    MessageBox::setScripted(true);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Databases::closeAll();
-    return 0;
-}

@@ -9,14 +9,11 @@
 #include "projects/FormOverdue.h"
 #include "projects/OverdueVisits.h"
 #include "shell/MessageBox.h"
-#include "shell/ScreenRegistry.h"
 #include "store/Clock.h"
 #include "store/Database.h"
 #include "store/Databases.h"
 #include "store/HomeFolder.h"
 #include "store/RecordSet.h"
-
-#include <QApplication>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -181,15 +178,3 @@ void BM_OverdueFloor(benchmark::State& state)
 
 BENCHMARK(BM_OverdueScreen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OverdueFloor)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    MessageBox::setScripted(true);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    ScreenRegistry::instance().reset();
-    return 0;
-}
