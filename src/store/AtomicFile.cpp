@@ -81,9 +81,14 @@ bool AtomicFile::open(QString* error)
                         errno);
         }
         m_temporary = candidate;
-        // The new content keeps the permissions the user gave the old file.
-        if (replaces)
+        // The new content keeps the permissions and the group of the old file
+        // (a team's master is shared through its group). A group this user
+        // is not in cannot be given; the file then keeps the folder's.
+        if (replaces) {
+            if (::fchown(fd, static_cast<uid_t>(-1), existing.st_gid) != 0)
+                errno = 0;
             ::fchmod(fd, existing.st_mode & 07777);
+        }
         if (!m_file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
             ::close(fd);
             return fail(error, m_file.errorString(), 0);
