@@ -1,10 +1,18 @@
-// tavrel-admin: replica creation, synchronisation and checks for
-// administrators who schedule them.
+// tavrel-admin: replica creation, synchronisation, checks and the upkeep of
+// database files, for administrators who schedule them.
+#include "store/BlankCompanies.h"
+#include "store/Database.h"
+#include "store/DatabaseBackup.h"
+#include "store/DatabaseCompaction.h"
+#include "store/DatabaseRecovery.h"
 #include "store/HomeLock.h"
 #include "store/MasterLock.h"
+#include "store/OldRecordPurge.h"
 #include "store/Replication.h"
 
 #include <QCoreApplication>
+#include <QDate>
+#include <QDir>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -26,7 +34,12 @@ int usage()
                                "  tavrel-admin make-replica --master PATH --replica PATH\n"
                                "  tavrel-admin sync --master PATH --replica PATH\n"
                                "  tavrel-admin check PATH\n"
-                               "  tavrel-admin unlock --master PATH"));
+                               "  tavrel-admin unlock --master PATH\n"
+                               "  tavrel-admin compact PATH\n"
+                               "  tavrel-admin backup PATH TARGET\n"
+                               "  tavrel-admin purge PATH --before YYYY-MM-DD\n"
+                               "  tavrel-admin remove-blanks PATH\n"
+                               "  tavrel-admin recover DAMAGED NEW"));
     return 2;
 }
 
@@ -86,6 +99,87 @@ bool lockHomeFolders(const QStringList& paths, std::list<HomeLock>* locks)
     return true;
 }
 
+int fail(const QString& error)
+{
+    say(stderr, QStringLiteral("tavrel-admin: %1").arg(error));
+    return 1;
+}
+
+// The file's old content is kept in the Temp folder beside it. A master is
+// compacted under its lock file, so no exchange opens it meanwhile.
+int compact(const QString& path)
+{
+    MasterLock lock(path);
+    QString note, error;
+    if (!lock.acquire(0, &note, &error))
+        return fail(error.isEmpty() ? QStringLiteral("%1 is being synchronised; try again later.").arg(path) : error);
+    const QFileInfo info(path);
+    const QString backup = info.absoluteDir().filePath(QStringLiteral("Temp/%1.bak").arg(info.completeBaseName()));
+    DatabaseCompaction::Result result;
+    if (!DatabaseCompaction::compact(path, backup, DatabaseCompaction::Method::Rewrite, &result, &error)) {
+        if (result.damaged)
+            error += QStringLiteral("\nSave what is readable with: tavrel-admin recover %1 NEW").arg(path);
+        return fail(error);
+    }
+    say(stdout, QStringLiteral("Compacted %1 from %2 to %3 bytes; the file as it was is kept as %4.")
+                    .arg(path)
+                    .arg(result.bytesBefore)
+                    .arg(result.bytesAfter)
+                    .arg(backup));
+    return 0;
+}
+
+int backup(const QString& path, const QString& target)
+{
+    QString error;
+    if (!DatabaseBackup::copy(path, target, &error))
+        return fail(error);
+    say(stdout, QStringLiteral("%1 was copied to %2.").arg(path, target));
+    return 0;
+}
+
+int purge(const QString& path, const QString& before)
+{
+    const QDate day = QDate::fromString(before, Qt::ISODate);
+    if (!day.isValid())
+        return fail(QStringLiteral("%1 is not a date of the form YYYY-MM-DD.").arg(before));
+    Database db;
+    if (!db.open(path))
+        return fail(db.lastError());
+    OldRecordPurge::Counts deleted{};
+    QString error;
+    const bool ok = OldRecordPurge::purge(db, day, {}, &deleted, &error);
+    say(ok ? stdout : stderr,
+        QStringLiteral("deleted %1 call reports, %2 letters, faxes and e-mails, %3 projects, %4 action steps")
+            .arg(deleted[OldRecordPurge::CallReports])
+            .arg(deleted[OldRecordPurge::Correspondence])
+            .arg(deleted[OldRecordPurge::Projects])
+            .arg(deleted[OldRecordPurge::ActionSteps]));
+    return ok ? 0 : fail(error);
+}
+
+int removeBlanks(const QString& path)
+{
+    Database db;
+    if (!db.open(path))
+        return fail(db.lastError());
+    qint64 removed = 0;
+    QString error;
+    if (!BlankCompanies::remove(db, &removed, &error))
+        return fail(error);
+    say(stdout, QStringLiteral("removed %1 blank companies").arg(removed));
+    return 0;
+}
+
+int recover(const QString& damaged, const QString& target)
+{
+    QString error;
+    if (!DatabaseRecovery::recover(damaged, target, &error))
+        return fail(error);
+    say(stdout, QStringLiteral("What could be read from %1 is in %2.").arg(damaged, target));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -113,6 +207,28 @@ int main(int argc, char* argv[])
         const bool ok = MasterLock::unlock(master, &message);
         say(ok ? stdout : stderr, ok ? message : QStringLiteral("tavrel-admin: %1").arg(message));
         return ok ? 0 : 1;
+    }
+    // Work on one file, with its home folder locked against a running Tavrel.
+    const QStringList files = command == QLatin1String("purge") ? args.mid(1, 1) : args.mid(1);
+    const bool fileCommand = QStringList{"compact", "backup", "purge", "remove-blanks", "recover"}.contains(command);
+    if (fileCommand) {
+        const int wanted = command == QLatin1String("backup") || command == QLatin1String("recover") ? 3
+                           : command == QLatin1String("purge")                                       ? 4
+                                                                                                     : 2;
+        if (args.size() != wanted || (command == QLatin1String("purge") && args.at(2) != QLatin1String("--before")))
+            return usage();
+        std::list<HomeLock> locks;
+        if (!lockHomeFolders(files, &locks))
+            return 1;
+        if (command == QLatin1String("compact"))
+            return compact(args.at(1));
+        if (command == QLatin1String("backup"))
+            return backup(args.at(1), args.at(2));
+        if (command == QLatin1String("purge"))
+            return purge(args.at(1), args.at(3));
+        if (command == QLatin1String("remove-blanks"))
+            return removeBlanks(args.at(1));
+        return recover(args.at(1), args.at(2));
     }
     if (command == QLatin1String("check") && args.size() == 2) {
         QString report;

@@ -27,8 +27,12 @@ bool buildFile(const QString& path, const std::function<bool(Database&)>& fill, 
     QFile::remove(partial);
     {
         Database db;
-        if (!db.create(partial)) {
+        // Set before the first table, so that a later compaction can give
+        // free pages back in place, with the file whole at every instant.
+        if (!db.create(partial) || !db.exec(QStringLiteral("PRAGMA auto_vacuum = INCREMENTAL"))) {
             *error = db.lastError();
+            db.discard();
+            QFile::remove(partial);
             return false;
         }
         Transaction transaction(db);

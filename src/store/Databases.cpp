@@ -55,8 +55,34 @@ Database* Databases::sharedIfOpen()
     return sharedSlot() && sharedSlot()->isOpen() ? sharedSlot().get() : nullptr;
 }
 
+namespace {
+
+int g_holds = 0;
+
+} // namespace
+
+SharedDatabaseHold::SharedDatabaseHold()
+{
+    ++g_holds;
+}
+
+SharedDatabaseHold::~SharedDatabaseHold()
+{
+    --g_holds;
+}
+
+bool SharedDatabaseHold::isHeld()
+{
+    return g_holds > 0;
+}
+
 Database* Databases::shared(QString* error)
 {
+    if (SharedDatabaseHold::isHeld() && !sharedIfOpen()) {
+        if (error)
+            *error = QStringLiteral("The database is being maintained. Try again when that is done.");
+        return nullptr;
+    }
     const bool wasOpen = sharedSlot() && sharedSlot()->isOpen();
     Database* db = openInto(sharedSlot(), HomeFolder::sharedDatabasePath(), error);
     // An empty file or another program's database is named as such, not

@@ -35,4 +35,17 @@ public:
     static void closeAll();
 };
 
+// While one exists, the shared database is not opened again: a timer or the
+// idle work of a screen must not open the file while it is being compacted
+// or replaced, as its connection would then write to the old file.
+class SharedDatabaseHold
+{
+public:
+    SharedDatabaseHold();
+    ~SharedDatabaseHold();
+    SharedDatabaseHold(const SharedDatabaseHold&) = delete;
+    SharedDatabaseHold& operator=(const SharedDatabaseHold&) = delete;
+    static bool isHeld();
+};
+
 } // namespace tavrel

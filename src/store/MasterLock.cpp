@@ -52,6 +52,22 @@ MasterLock::~MasterLock()
     release();
 }
 
+QString MasterLock::holderText(const QString& lockPath)
+{
+    Holder holder;
+    if (!readHolder(lockPath, &holder))
+        return {};
+    const QString where = holder.host.isEmpty() ? QStringLiteral("an unknown computer") : holder.host;
+    if (!holder.started.isValid())
+        return QStringLiteral(" (process %1 on %2)").arg(holder.pid).arg(where);
+    const qint64 minutes = qMax<qint64>(0, holder.started.secsTo(QDateTime::currentDateTimeUtc()) / 60);
+    return QStringLiteral(" (process %1 on %2, for %3 minute%4)")
+        .arg(holder.pid)
+        .arg(where)
+        .arg(minutes)
+        .arg(minutes == 1 ? QString() : QStringLiteral("s"));
+}
+
 QString MasterLock::lockPathFor(const QString& databasePath)
 {
     return QFileInfo(databasePath).absoluteFilePath() + QStringLiteral(".lock");

@@ -42,6 +42,9 @@ public:
 
     static QString lockPathFor(const QString& databasePath);
     static bool readHolder(const QString& lockPath, Holder* holder);
+    // " (process P on HOST, for N minutes)", or empty when the lock names
+    // nobody readable.
+    static QString holderText(const QString& lockPath);
     static QString localHost();
 
 private:

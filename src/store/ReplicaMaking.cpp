@@ -148,7 +148,7 @@ bool Replication::copyReplica(Database& master, const QString& path, QString* er
         return false;
     }
     // A file already there may hold work never synchronised: a copy of it is
-    // kept in the Temp folder beside it before it is replaced.
+    // kept in the Backups folder beside it before it is replaced.
     if (QFileInfo::exists(target)) {
         const QString backup = QDir(backupFolderBeside(target))
                                    .filePath(QStringLiteral("%1 before replica %2.db")

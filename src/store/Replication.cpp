@@ -100,9 +100,9 @@ bool Replication::synchronise(const QString& replicaPath, const QString& masterP
     MasterLock lock(master);
     if (!lock.acquire(kLockWaitMilliseconds, &report->note, error)) {
         if (error->isEmpty())
-            *error = QStringLiteral("The master database %1 is being synchronised by another user. Try again in a "
+            *error = QStringLiteral("The master database %1 is being synchronised by another user%2. Try again in a "
                                     "few minutes.")
-                         .arg(master);
+                         .arg(master, MasterLock::holderText(MasterLock::lockPathFor(master)));
         return false;
     }
     // Left by the exchanges that worked on a copy of the master.
@@ -171,6 +171,14 @@ bool Replication::synchronise(const QString& replicaPath, const QString& masterP
         return failWith(ownership);
     const qint64 localCounter = local.changeCounter();
     const qint64 remoteCounter = remote.changeCounter();
+    // A replica put back from an old backup counts its changes from where
+    // the backup stood, below what the master already has from it: the
+    // changes it makes now would be taken for ones already sent.
+    if (remote.receivedFrom(localId) > localCounter)
+        return failWith(QStringLiteral("The replica %1 is older than what the master %2 already received from it; "
+                                       "it may have been restored from a backup. Changes made in it now could never "
+                                       "reach the master. Create a new replica.")
+                            .arg(replica, master));
     ChangeSet toMaster, toReplica;
     if (!local.collectChangesFor(remoteId, remote.receivedFrom(localId), &toMaster))
         return failWith(local.error());

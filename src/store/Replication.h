@@ -34,7 +34,7 @@ public:
     // A full replica of the open, replicable database at path, with the
     // description "Replica of " + the master's full path and an identity and
     // key range of its own. A file already at path is first moved to the
-    // Temp folder beside it, so nothing unsynchronised is lost.
+    // Backups folder beside it, so nothing unsynchronised is lost.
     [[nodiscard]] static bool copyReplica(Database& master, const QString& path, QString* error,
                                           QString* backupPath = nullptr);
 

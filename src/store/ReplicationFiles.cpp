@@ -85,9 +85,21 @@ bool isOnLocalDisk(const QString& path)
     }
 }
 
+bool isOnFuseMount(const QString& path)
+{
+    // The file may not exist yet: its folder tells the same.
+    QString probe = path;
+    if (!QFileInfo::exists(probe))
+        probe = QFileInfo(path).absolutePath();
+    struct statfs info;
+    if (::statfs(QFile::encodeName(probe).constData(), &info) != 0)
+        return false;
+    return static_cast<unsigned long>(info.f_type) == FUSE_SUPER_MAGIC;
+}
+
 QString backupFolderBeside(const QString& path)
 {
-    const QString folder = QFileInfo(path).absoluteDir().filePath(QStringLiteral("Temp"));
+    const QString folder = QFileInfo(path).absoluteDir().filePath(QStringLiteral("Backups"));
     QDir().mkpath(folder);
     return folder;
 }

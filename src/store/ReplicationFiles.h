@@ -21,7 +21,12 @@ void removeStaleReplacements(const QString& target);
 // only such a file is read through a memory map, as a failing share would
 // end the program there instead of failing a read.
 bool isOnLocalDisk(const QString& path);
-// The Temp folder beside a file, made when missing.
+// Whether the file lies on a FUSE mount (the desktop's gvfs shares, sshfs,
+// cloud folders), whose locking a shared database cannot rely on.
+bool isOnFuseMount(const QString& path);
+// The Backups folder beside a file, made when missing. Copies of work that
+// may never have been synchronised are kept there, not in Temp/, whose
+// files the maintenance screen deletes.
 QString backupFolderBeside(const QString& path);
 
 } // namespace tavrel::replicationfiles

@@ -1,6 +1,7 @@
 #include "store/UserSettings.h"
 
 #include "store/Database.h"
+#include "store/DateText.h"
 #include "store/RecordSet.h"
 #include "store/TableColumns.h"
 
@@ -106,6 +107,16 @@ QString UserSettings::masterPath() const
 bool UserSettings::setMasterPath(const QString& path)
 {
     return write(m_personal.get(), UserPersonalColumns::MasterPath, path);
+}
+
+QDate UserSettings::lastSynchronised() const
+{
+    return m_display->hasCurrent() ? m_display->value(UserDisplayColumns::LastSynchronised).toDate() : QDate();
+}
+
+bool UserSettings::setLastSynchronised(const QDate& day)
+{
+    return write(m_display.get(), UserDisplayColumns::LastSynchronised, DateText::toStored(day));
 }
 
 QString UserSettings::signature() const

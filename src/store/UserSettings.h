@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -47,6 +48,9 @@ public:
 
     QString masterPath() const;
     [[nodiscard]] bool setMasterPath(const QString& path);
+    // The day of the last successful synchronisation; invalid before the first.
+    QDate lastSynchronised() const;
+    [[nodiscard]] bool setLastSynchronised(const QDate& day);
     QString signature() const;
     [[nodiscard]] bool setSignature(const QString& signature);
 

@@ -247,9 +247,31 @@ private slots:
         QVERIFY(master.open(m_master, Database::OpenMode::Exclusive));
         QString error, backup;
         QVERIFY(Replication::copyReplica(master, target, &error, &backup));
-        QVERIFY(backup.startsWith(m_home->file("Temp/")));
+        QVERIFY(backup.startsWith(m_home->file("Backups/")));
         QCOMPARE(scalar(backup, "SELECT count(*) FROM TABLE01 WHERE TEXT01 = 'Unsynchronised work'").toInt(), 1);
         QCOMPARE(scalar(target, "SELECT count(*) FROM TABLE01 WHERE TEXT01 = 'Unsynchronised work'").toInt(), 0);
+    }
+
+    void replicaRestoredFromAnOldBackupIsRefused()
+    {
+        const QString r1 = makeReplica("r1.db");
+        QVERIFY(exec(r1, "UPDATE TABLE01 SET TEXT08 = 'Before the backup' WHERE TEXT01 = 'Acme'"));
+        QVERIFY(sync(r1));
+        const QString old = m_home->file("r1-old.db");
+        QVERIFY(QFile::copy(r1, old));
+        QVERIFY(exec(r1, "UPDATE TABLE01 SET TEXT08 = 'Sent' WHERE TEXT01 = 'Birch'"));
+        QVERIFY(exec(r1, "UPDATE TABLE01 SET TEXT08 = 'Sent too' WHERE TEXT01 = 'Cobalt'"));
+        QVERIFY(sync(r1));
+        // The laptop's disk is restored from the old backup.
+        QVERIFY(QFile::remove(r1));
+        QVERIFY(QFile::copy(old, r1));
+        QVERIFY(exec(r1, "UPDATE TABLE01 SET TEXT08 = 'Never sent' WHERE TEXT01 = 'Acme'"));
+        const QStringList masterBefore = dump(m_master), replicaBefore = dump(r1);
+        QString error;
+        QVERIFY(!Replication::synchronise(r1, m_master, nullptr, &error));
+        QVERIFY2(error.contains("restored from a backup") && error.contains("Create a new replica"), qPrintable(error));
+        QCOMPARE(dump(m_master), masterBefore);
+        QCOMPARE(dump(r1), replicaBefore);
     }
 
     void sameColumnConvergesWithOneConflict()

@@ -244,9 +244,14 @@ for i in range(int(sys.argv[2])):
             QCOMPARE(scalar(m_master, "SELECT TEXT08 FROM TABLE01 WHERE TEXT01 = 'Acme'").toString(), QString("Paris"));
             QVERIFY(!QFile::exists(MasterLock::lockPathFor(m_master)));
         } else {
-            QCOMPARE(error, QString("The master database %1 is being synchronised by another user. Try again in a "
-                                    "few minutes.")
-                                .arg(m_master));
+            // The holder is named, with how long it has held the master.
+            QCOMPARE(error, QString("The master database %1 is being synchronised by another user (process %2 on %3, "
+                                    "for %4 minute%5). Try again in a few minutes.")
+                                .arg(m_master)
+                                .arg(pid)
+                                .arg(host)
+                                .arg(minutesAgo)
+                                .arg(minutesAgo == 1 ? "" : "s"));
             QCOMPARE(scalar(m_master, "SELECT TEXT08 FROM TABLE01 WHERE TEXT01 = 'Acme'").toString(), QString("Lyon"));
             QVERIFY(QFile::exists(MasterLock::lockPathFor(m_master)));
         }
