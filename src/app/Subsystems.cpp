@@ -5,6 +5,7 @@
 #include "competition/CompetitionModule.h"
 #include "compose/ComposeModule.h"
 #include "contacts/ContactsModule.h"
+#include "maintenance/MaintenanceModule.h"
 #include "prices/PricesModule.h"
 #include "projects/ProjectsModule.h"
 #include "reports/ReportsModule.h"
@@ -23,6 +24,7 @@ void registerSubsystems()
     registerReportScreens();
     registerCompetitionScreens();
     registerPriceScreens();
+    registerMaintenanceScreens();
     registerActivityUpkeep();
     registerContactUpkeep();
 }

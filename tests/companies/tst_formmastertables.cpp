@@ -80,14 +80,7 @@ class TestFormMastertables : public QObject, ScreenDriver
     // "Mastertables" in the advanced options.
     void openFromMenu()
     {
-        QVERIFY(ScreenRegistry::instance().show("FormMenu"));
-        QWidget* menu = ScreenRegistry::instance().loaded("FormMenu");
-        QVERIFY(QTest::qWaitForWindowExposed(menu));
-        click(menu, "CommandSetup");
-        typeText(control(menu, "Text1"), "Lanterns");
-        click(menu, "CommandEnter");
-        QTRY_VERIFY(control<QGroupBox>(menu, "FrameAdvanced2")->isVisible());
-        click(menu, "CommandMastertables");
+        openAdvancedOption("CommandMastertables");
         QVERIFY(editor());
         QVERIFY(QTest::qWaitForWindowExposed(editor()));
         QVERIFY(activate(editor()));

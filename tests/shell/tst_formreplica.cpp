@@ -214,10 +214,10 @@ private slots:
         Database server;
         QVERIFY(server.open(master));
         QCOMPARE(Replication::property(server, "Replicable"), QString("T"));
-        const QStringList backups = QDir(m_home->file("Temp")).entryList({"*.db"});
+        const QStringList backups = QDir(m_home->file("Backups")).entryList({"*.db"});
         QCOMPARE(backups.size(), 1);
         Database backup;
-        QVERIFY(backup.open(m_home->file("Temp/" + backups.first())));
+        QVERIFY(backup.open(m_home->file("Backups/" + backups.first())));
         QCOMPARE(backup.scalar("SELECT TEXT01 FROM TABLE01").toString(), QString("Local only"));
     }
 

@@ -122,6 +122,20 @@ protected:
     void click(const QString& name) { clickButton(control<QAbstractButton>(name)); }
     void click(QWidget* in, const QString& name) { clickButton(control<QAbstractButton>(in, name)); }
     void typeInto(const QString& name, const QString& text) { typeText(control(name), text); }
+
+    // An advanced option of the main menu as the administrator reaches it:
+    // Setup, the password, then the option's command.
+    void openAdvancedOption(const QString& command)
+    {
+        QVERIFY(ScreenRegistry::instance().show("FormMenu"));
+        QWidget* menu = ScreenRegistry::instance().loaded("FormMenu");
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        click(menu, "CommandSetup");
+        typeText(control(menu, "Text1"), "Lanterns");
+        click(menu, "CommandEnter");
+        QTRY_VERIFY(control(menu, command)->isVisible());
+        click(menu, command);
+    }
 };
 
 } // namespace tavrel::test
