@@ -108,9 +108,9 @@ void FormMaintenance::placeControls()
     m_ui->LabelRemove->setBuddy(m_ui->CommandRemove);
     m_ui->LabelSynchronize->setBuddy(m_ui->CommandShowSynchronize);
     m_ui->LabelReplica->setBuddy(m_ui->CommandShowReplica);
-    // "&&" shows one ampersand.
-    m_ui->LabelCompact->setTextFormat(Qt::PlainText);
-    m_ui->LabelCompact->setText(QStringLiteral("Compact & Repair Database"));
+    // Each frame keeps its commands together at the top as the other grows.
+    m_ui->layoutScreen->setAlignment(m_ui->FrameMaintenance, Qt::AlignTop);
+    m_ui->layoutScreen->setAlignment(m_ui->FrameReplication, Qt::AlignTop);
     showPathFields(false);
     m_ui->CommandSynchronize->hide();
     m_ui->CommandReplica->hide();

@@ -99,7 +99,12 @@ public:
             return fail(QStringLiteral("The database %1 failed its check (%2) and was left as it was.")
                             .arg(native(m_path), check));
         }
-        if (!DatabaseBackup::copyOpen(m_db, m_backup, m_error))
+        // Nobody can write the file while this connection holds it, so its
+        // bytes are the database as it stands.
+        if (!QDir().mkpath(QFileInfo(m_backup).absolutePath()))
+            return closeAndFail(
+                QStringLiteral("The folder %1 cannot be made.").arg(native(QFileInfo(m_backup).absolutePath())));
+        if (!AtomicFile::copy(m_path, m_backup, m_error))
             return closeAndFail();
         syncCrashPoint("compact:backup");
         const bool inPlace = method == DatabaseCompaction::Method::Automatic &&
@@ -121,6 +126,12 @@ private:
         return false;
     }
 
+    bool closeAndFail(const QString& text)
+    {
+        *m_error = text;
+        return closeAndFail();
+    }
+
     bool closeAndFail()
     {
         const QString kept = *m_error;
@@ -131,6 +142,9 @@ private:
 
     bool releaseFreePages()
     {
+        // Nothing to give back leaves the file as it is.
+        if (m_db.scalar(QStringLiteral("PRAGMA freelist_count")).toLongLong() == 0)
+            return true;
         {
             Transaction transaction(m_db, Transaction::Mode::Exclusive);
             // The engine frees one page per step.

@@ -38,7 +38,7 @@ public:
     // Called after each batch with the phase, the rows of it deleted so far
     // and the rows it had to delete.
     using Progress = std::function<void(Phase phase, qint64 done, qint64 total)>;
-    static constexpr int kBatchRows = 2000;
+    static constexpr int kBatchRows = 1500;
 
     [[nodiscard]] static bool purge(Database& db, const QDate& before, const Progress& progress, Counts* deleted,
                                     QString* error, int batchRows = kBatchRows);
