@@ -1,4 +1,4 @@
-#include "prices/DocumentViewer.h"
+#include "shell/DocumentViewer.h"
 
 #include "office/Desktop.h"
 
