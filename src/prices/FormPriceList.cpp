@@ -278,7 +278,7 @@ void FormPriceList::viewDocument()
         return;
     }
     QString error;
-    if (!DocumentViewer::show(this, path, &error) && !error.isEmpty())
+    if (!DocumentViewer::show(this, path, product(), &error) && !error.isEmpty())
         MessageBox::critical(this, error);
 }
 
