@@ -8,6 +8,7 @@
 #include "shell/GridFollow.h"
 #include "shell/HintFrame.h"
 #include "shell/MessageBox.h"
+#include "shell/ScreenClock.h"
 #include "shell/ScreenPrinter.h"
 #include "shell/ScreenRegistry.h"
 #include "store/Clock.h"
@@ -41,12 +42,6 @@ const QString kGroup = CompetitorActivity::ProductGroup;
 const QString kProduct = CompetitorActivity::Product;
 const QString kUnits = CompetitorActivity::UnitsPerAnnum;
 const QString kCost = CompetitorActivity::CostPerUnit;
-
-void setTextIfChanged(QLabel* label, const QString& text)
-{
-    if (label->text() != text)
-        label->setText(text);
-}
 
 } // namespace
 
@@ -456,9 +451,7 @@ bool FormCompetitors::refuseUnits()
 
 void FormCompetitors::refreshDerived()
 {
-    const QDateTime now = Clock::now();
-    setTextIfChanged(m_ui->LabelDateandTime, DateText::toDisplay(now.date()) + QLatin1Char(' ') +
-                                                 now.time().toString(QStringLiteral("HH:mm:ss")));
+    ScreenClock::show(m_ui->LabelDateandTime);
     const QString caption = CompetitionTexts::activityCaption(companyName());
     if (windowTitle() != caption)
         setWindowTitle(caption);
