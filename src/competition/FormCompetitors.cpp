@@ -75,13 +75,7 @@ FormCompetitors::~FormCompetitors() = default;
 
 void FormCompetitors::placeSharedControls()
 {
-    m_ui->layoutScreen->insertWidget(0, editToolbar());
-    editToolbar()->show();
-    m_ui->layoutCommands->addWidget(helpButton());
-    m_ui->layoutCommands->addWidget(exitButton());
-    m_ui->layoutScreen->addWidget(navigationBar());
-    hints()->frame()->setMinimumHeight(70);
-    m_ui->layoutScreen->addWidget(hints()->frame());
+    arrangeSharedControls(m_ui->layoutScreen, m_ui->layoutCommands);
     m_ui->NUMBER01->hide();
     m_ui->ComboCurrency->addItems(
         {QStringLiteral("$"), QStringLiteral("€"), QStringLiteral("£"), QStringLiteral("¥"), QStringLiteral("R")});
@@ -236,13 +230,10 @@ bool FormCompetitors::Load(QString* error)
     };
     if (!m_rows)
         return failed(m_openError);
-    followCompanyScreen(m_ui->DBComboSelect);
     qint64 key = 0;
-    QString stored;
-    if (!readCompanyKey(&key, &stored))
-        return failed(stored);
-    setLoadedCompanyKey(key);
     QString why;
+    if (!loadCompany(m_ui->DBComboSelect, &key, &why))
+        return failed(why);
     if (!requery(&why))
         return failed(why);
     // The pick lists offer what the products screen has built since.

@@ -51,13 +51,7 @@ FormSalesFigures::FormSalesFigures(QWidget* parent)
     setPalette(white);
     setAutoFillBackground(true);
 
-    m_ui->layoutScreen->insertWidget(0, editToolbar());
-    editToolbar()->show();
-    m_ui->layoutCommands->addWidget(helpButton());
-    m_ui->layoutCommands->addWidget(exitButton());
-    m_ui->layoutScreen->addWidget(navigationBar());
-    hints()->frame()->setMinimumHeight(70);
-    m_ui->layoutScreen->addWidget(hints()->frame());
+    arrangeSharedControls(m_ui->layoutScreen, m_ui->layoutCommands);
     m_ui->DBGrid1->verticalHeader()->setDefaultSectionSize(22);
     m_ui->ComboChartColumn->setSizeAdjustPolicy(QComboBox::AdjustToContents);
 
