@@ -1,6 +1,7 @@
 #include "app/Subsystems.h"
 
 #include "activities/ActivitiesModule.h"
+#include "attachments/AttachmentsModule.h"
 #include "companies/CompaniesModule.h"
 #include "competition/CompetitionModule.h"
 #include "compose/ComposeModule.h"
@@ -23,6 +24,7 @@ void registerSubsystems()
     registerReportScreens();
     registerCompetitionScreens();
     registerPriceScreens();
+    registerAttachmentScreens();
     registerActivityUpkeep();
     registerContactUpkeep();
 }
