@@ -262,6 +262,30 @@ private slots:
         QVERIFY(QFile::exists(offer));
     }
 
+    // A description being typed goes with its attachment.
+    void deletingWhileDescribingLeavesNothingPending()
+    {
+        const qint64 acme = addCompany("Acme");
+        const QString offer = file("offer.txt"), drawing = file("drawing.txt"), plan = file("plan.txt");
+        attach(acme, offer, "2026-12-01", "Offer");
+        attach(acme, plan, "2026-11-01", "Plan");
+        open();
+        FileDialog::setNextFileName(drawing);
+        click("CommandNew");
+        typeInto("MEMO01", "Pump drawing");
+        click("CommandDelete");
+        QCOMPARE(listed(), QStringList({offer, plan}));
+        QCOMPARE(control<QPlainTextEdit>("MEMO01")->toPlainText(), QString("Offer"));
+        clickRow(1);
+        QCOMPARE(control<QPlainTextEdit>("MEMO01")->toPlainText(), QString("Plan"));
+        screen()->close();
+        settle();
+        QCOMPARE(MessageBox::shownTexts(), QStringList());
+        QCOMPARE(stored(), QStringList({QString("%1|%2|2026-12-01|Offer").arg(acme).arg(offer),
+                                        QString("%1|%2|2026-11-01|Plan").arg(acme).arg(plan)}));
+        QVERIFY(QFile::exists(drawing));
+    }
+
     void aFileNoLongerThereShowsTheWarning()
     {
         const qint64 acme = addCompany("Acme");
