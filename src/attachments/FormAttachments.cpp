@@ -139,6 +139,7 @@ bool FormAttachments::Load(QString* error)
     if (!loadCompany(m_ui->DBComboSelect, &key, error) || !m_rows->requery(listSql(), {key}, error))
         return false;
     updateCommands();
+    showCaption();
     refreshDerived();
     checkCurrentFile();
     return true;
@@ -254,6 +255,11 @@ void FormAttachments::showCheck(quint64 serial, bool exists)
 void FormAttachments::refreshDerived()
 {
     ScreenClock::show(m_ui->LabelDateandTime);
+}
+
+void FormAttachments::showCaption()
+{
+    // The company changes only with a Load.
     const QString name = companyName();
     const QString caption = name.isEmpty() ? QStringLiteral("Attachments") : QStringLiteral("Attachments - ") + name;
     if (windowTitle() != caption)

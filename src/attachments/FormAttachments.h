@@ -38,7 +38,7 @@ public:
     void deleteAttachment();
     void openAttachment();
 
-    // One tick of the clock: clock label and caption.
+    // One tick of the clock.
     void refreshDerived();
 
     // The list of one company, newest first; its one parameter is the key.
@@ -53,6 +53,7 @@ private:
     void placeSharedControls();
     void installHints();
     void updateCommands();
+    void showCaption();
     // Whether the current attachment's file exists, asked off the user
     // interface thread: a network folder that does not answer holds up only
     // the warning, which shows once the answer comes.

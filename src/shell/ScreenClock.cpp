@@ -33,7 +33,17 @@ void ScreenClock::stop()
 
 QString ScreenClock::text(const QDateTime& moment)
 {
-    return DateText::toDisplay(moment.date()) + QLatin1Char(' ') + moment.time().toString(QStringLiteral("HH:mm:ss"));
+    // The date is written in the system's format once a day, not at every
+    // tick: a tick wakes the program from sleep, and should cost next to
+    // nothing.
+    static QDate day;
+    static QString dayText;
+    if (moment.date() != day) {
+        day = moment.date();
+        dayText = DateText::toDisplay(day);
+    }
+    const QTime time = moment.time();
+    return dayText + QString::asprintf(" %02d:%02d:%02d", time.hour(), time.minute(), time.second());
 }
 
 void ScreenClock::show(QLabel* label)
