@@ -301,9 +301,14 @@ private slots:
                  QString("IT APPEARS THAT THE PATH TO YOUR ATTACHMENT DOES NOT EXIST !"));
         clickRow(0);
         QVERIFY(!warningShown());
-        // The row chosen last decides, whatever was asked before it.
-        clickRow(1);
-        clickRow(0);
+        // The row chosen last decides: the answer for a row left before it
+        // came is dropped.
+        auto* list = control<QListView>("DBList1");
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowRect(1).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowRect(0).center());
+        BackgroundTask::waitForAll();
+        QVERIFY(!warningShown());
+        answerFileLooks();
         QVERIFY(!warningShown());
         // Opened on it again, the screen warns at once.
         screen()->close();
