@@ -12,15 +12,16 @@
 // after the second turns, and otherwise sleeps. Before timing, the texts the
 // floor leaves are checked against the texts the screen's own timer shows.
 #include "DataGenerator.h"
+#include "IdleCost.h"
 #include "companies/CompaniesModule.h"
 #include "contacts/ContactsModule.h"
 #include "projects/ProjectsModule.h"
 #include "shell/MessageBox.h"
+#include "shell/ScreenClock.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/StartUp.h"
 #include "store/Clock.h"
 #include "store/Databases.h"
-#include "store/DateText.h"
 #include "store/HomeFolder.h"
 
 #include <QApplication>
@@ -29,8 +30,6 @@
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
-
-#include <ctime>
 
 using namespace tavrel;
 
@@ -51,27 +50,10 @@ void prepare()
     made = true;
 }
 
-double processSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-// Processor seconds spent while the event loop waits the period out.
-double idleCost()
-{
-    QEventLoop loop;
-    QTimer::singleShot(kIdleMilliseconds, &loop, &QEventLoop::quit);
-    const double before = processSeconds();
-    loop.exec();
-    return processSeconds() - before;
-}
-
 void measure(benchmark::State& state)
 {
     for (auto _ : state)
-        state.SetIterationTime(idleCost());
+        state.SetIterationTime(idleCost(kIdleMilliseconds));
 }
 
 void BM_IdleMenu(benchmark::State& state)
@@ -125,8 +107,7 @@ public:
     void tick()
     {
         const QDateTime now = Clock::now();
-        m_label->setText(DateText::toDisplay(now.date()) + QLatin1Char(' ') +
-                         now.time().toString(QStringLiteral("HH:mm:ss")));
+        m_label->setText(ScreenClock::text(now));
         m_timer.start(1000 - now.time().msec() + 1);
     }
     void stop() { m_timer.stop(); }

@@ -36,9 +36,11 @@ ALLOWED = {
     "tavrel_prices": {"tavrel_reports", "tavrel_shell", "tavrel_store",
                       "tavrel_office"},
     "tavrel_maintenance": {"tavrel_shell", "tavrel_store"},
+    "tavrel_attachments": {"tavrel_shell", "tavrel_store"},
     "tavrel_subsystems": {"tavrel_shell", "tavrel_companies", "tavrel_contacts", "tavrel_activities",
                           "tavrel_projects", "tavrel_compose", "tavrel_reportscreens",
-                          "tavrel_competition", "tavrel_prices", "tavrel_maintenance", "tavrel_store",
+                          "tavrel_competition", "tavrel_prices", "tavrel_maintenance", "tavrel_attachments",
+                          "tavrel_store",
                           "tavrel_office"},
 }
 # Programs are checked like libraries.

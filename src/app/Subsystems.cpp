@@ -1,6 +1,7 @@
 #include "app/Subsystems.h"
 
 #include "activities/ActivitiesModule.h"
+#include "attachments/AttachmentsModule.h"
 #include "companies/CompaniesModule.h"
 #include "competition/CompetitionModule.h"
 #include "compose/ComposeModule.h"
@@ -25,6 +26,7 @@ void registerSubsystems()
     registerCompetitionScreens();
     registerPriceScreens();
     registerMaintenanceScreens();
+    registerAttachmentScreens();
     registerActivityUpkeep();
     registerContactUpkeep();
 }

@@ -12,6 +12,7 @@
 #include "shell/HintFrame.h"
 #include "shell/MessageBox.h"
 #include "shell/ProgramInfo.h"
+#include "shell/ScreenClock.h"
 #include "shell/ScreenPrinter.h"
 #include "shell/ScreenRegistry.h"
 #include "store/Clock.h"
@@ -26,7 +27,6 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 
@@ -72,12 +72,8 @@ FormCompanies::FormCompanies(QWidget* parent)
     if (!m_openError.isEmpty())
         MessageBox::critical(this, m_openError);
 
-    m_timer = new QTimer(this);
-    m_timer->setObjectName(QStringLiteral("TimerLoad"));
-    m_timer->setInterval(100);
-    connect(m_timer, &QTimer::timeout, this, &FormCompanies::refreshDerived);
-    // The timer runs while the screen shows: hidden behind the screens of one
-    // company it would only spend the processor on labels nobody sees.
+    // The clock ticks only while the screen shows.
+    m_clock = new ScreenClock(this, 100, [this] { refreshDerived(); });
 }
 
 FormCompanies::~FormCompanies() = default;
@@ -517,9 +513,7 @@ void FormCompanies::refreshDerived()
     if (m_ui->TextAppointment->styleSheet() != style)
         m_ui->TextAppointment->setStyleSheet(style);
     m_ui->LabelOverdue->setText(CompanyTexts::overdue(name));
-    const QDateTime now = Clock::now();
-    m_ui->LabelDateandTime->setText(DateText::toDisplay(now.date()) + QLatin1Char(' ') +
-                                    now.time().toString(QStringLiteral("HH:mm:ss")));
+    ScreenClock::show(m_ui->LabelDateandTime);
 
     if (isVisible()) {
         QWidget* menu = ScreenRegistry::instance().loaded(QStringLiteral("FormMenu"));
@@ -538,19 +532,6 @@ void FormCompanies::changeEvent(QEvent* event)
     RecordScreen::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         applyDisplaySettings();
-}
-
-void FormCompanies::showEvent(QShowEvent* event)
-{
-    RecordScreen::showEvent(event);
-    refreshDerived();
-    m_timer->start();
-}
-
-void FormCompanies::hideEvent(QHideEvent* event)
-{
-    m_timer->stop();
-    RecordScreen::hideEvent(event);
 }
 
 bool FormCompanies::eventFilter(QObject* watched, QEvent* event)
@@ -580,7 +561,7 @@ void FormCompanies::closeEvent(QCloseEvent* event)
             return;
         }
     }
-    m_timer->stop();
+    m_clock->stop();
     RecordScreen::closeEvent(event);
 }
 

@@ -13,6 +13,7 @@ class FormCompanies;
 
 namespace tavrel {
 
+class ScreenClock;
 class CompanyFieldsPanel;
 class CompanyPicker;
 class PickListModel;
@@ -99,8 +100,6 @@ public:
 protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -130,7 +129,7 @@ private:
     PickListModel* m_listModel = nullptr;
     CompanyFieldsPanel* m_fields = nullptr;
     CompanyPicker* m_picker = nullptr;
-    QTimer* m_timer = nullptr;
+    ScreenClock* m_clock = nullptr;
     QString m_openError;
     bool m_archiveList = false;
 };

@@ -8,6 +8,7 @@
 #include "shell/GridFollow.h"
 #include "shell/HintFrame.h"
 #include "shell/MessageBox.h"
+#include "shell/ScreenClock.h"
 #include "shell/ScreenPrinter.h"
 #include "shell/ScreenRegistry.h"
 #include "store/Clock.h"
@@ -42,12 +43,6 @@ const QString kProduct = CompetitorActivity::Product;
 const QString kUnits = CompetitorActivity::UnitsPerAnnum;
 const QString kCost = CompetitorActivity::CostPerUnit;
 
-void setTextIfChanged(QLabel* label, const QString& text)
-{
-    if (label->text() != text)
-        label->setText(text);
-}
-
 } // namespace
 
 FormCompetitors::FormCompetitors(QWidget* parent)
@@ -80,13 +75,7 @@ FormCompetitors::~FormCompetitors() = default;
 
 void FormCompetitors::placeSharedControls()
 {
-    m_ui->layoutScreen->insertWidget(0, editToolbar());
-    editToolbar()->show();
-    m_ui->layoutCommands->addWidget(helpButton());
-    m_ui->layoutCommands->addWidget(exitButton());
-    m_ui->layoutScreen->addWidget(navigationBar());
-    hints()->frame()->setMinimumHeight(70);
-    m_ui->layoutScreen->addWidget(hints()->frame());
+    arrangeSharedControls(m_ui->layoutScreen, m_ui->layoutCommands);
     m_ui->NUMBER01->hide();
     m_ui->ComboCurrency->addItems(
         {QStringLiteral("$"), QStringLiteral("€"), QStringLiteral("£"), QStringLiteral("¥"), QStringLiteral("R")});
@@ -241,13 +230,10 @@ bool FormCompetitors::Load(QString* error)
     };
     if (!m_rows)
         return failed(m_openError);
-    followCompanyScreen(m_ui->DBComboSelect);
     qint64 key = 0;
-    QString stored;
-    if (!readCompanyKey(&key, &stored))
-        return failed(stored);
-    setLoadedCompanyKey(key);
     QString why;
+    if (!loadCompany(m_ui->DBComboSelect, &key, &why))
+        return failed(why);
     if (!requery(&why))
         return failed(why);
     // The pick lists offer what the products screen has built since.
@@ -456,9 +442,7 @@ bool FormCompetitors::refuseUnits()
 
 void FormCompetitors::refreshDerived()
 {
-    const QDateTime now = Clock::now();
-    setTextIfChanged(m_ui->LabelDateandTime, DateText::toDisplay(now.date()) + QLatin1Char(' ') +
-                                                 now.time().toString(QStringLiteral("HH:mm:ss")));
+    ScreenClock::show(m_ui->LabelDateandTime);
     const QString caption = CompetitionTexts::activityCaption(companyName());
     if (windowTitle() != caption)
         setWindowTitle(caption);

@@ -10,6 +10,7 @@
 #include "contacts/Dialler.h"
 #include "shell/HintFrame.h"
 #include "shell/MessageBox.h"
+#include "shell/ScreenClock.h"
 #include "shell/ScreenPrinter.h"
 #include "shell/ScreenRegistry.h"
 #include "store/Clock.h"
@@ -76,10 +77,8 @@ FormContacts::FormContacts(QWidget* parent)
     Autodial();
     finishBuilding();
 
-    m_timer = new QTimer(this);
-    m_timer->setObjectName(QStringLiteral("TimerLoad"));
-    m_timer->setInterval(100);
-    connect(m_timer, &QTimer::timeout, this, &FormContacts::refreshDerived);
+    // The clock ticks only while the screen shows.
+    m_clock = new ScreenClock(this, 100, [this] { refreshDerived(); });
 }
 
 FormContacts::~FormContacts() = default;
@@ -375,9 +374,7 @@ void FormContacts::syncFullName()
 
 void FormContacts::refreshDerived()
 {
-    const QDateTime now = Clock::now();
-    m_ui->LabelDateandTime->setText(DateText::toDisplay(now.date()) + QLatin1Char(' ') +
-                                    now.time().toString(QStringLiteral("HH:mm:ss")));
+    ScreenClock::show(m_ui->LabelDateandTime);
     const bool current = m_contacts && m_contacts->hasCurrent();
     m_ui->LabelEntered->setText(current ? ContactTexts::entered(firstName(), lastName(), text(ContactColumns::Entered))
                                         : QString());
@@ -428,21 +425,6 @@ void FormContacts::deleteContact()
         MessageBox::critical(this, m_contacts->lastError());
 }
 
-// The clock runs only while the screen shows: a screen made ahead of time,
-// or hidden behind another, spends nothing on labels nobody sees.
-void FormContacts::showEvent(QShowEvent* event)
-{
-    CompanyScreen::showEvent(event);
-    refreshDerived();
-    m_timer->start();
-}
-
-void FormContacts::hideEvent(QHideEvent* event)
-{
-    m_timer->stop();
-    CompanyScreen::hideEvent(event);
-}
-
 void FormContacts::closeEvent(QCloseEvent* event)
 {
     if (m_contacts && !m_contacts->close()) {
@@ -453,7 +435,7 @@ void FormContacts::closeEvent(QCloseEvent* event)
             return;
         }
     }
-    m_timer->stop();
+    m_clock->stop();
     // A call still being dialled is not left to a screen the user has left.
     m_dialOptions->dialler()->hangUp();
     CompanyScreen::closeEvent(event);

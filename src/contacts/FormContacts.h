@@ -12,6 +12,7 @@ class FormContacts;
 
 namespace tavrel {
 
+class ScreenClock;
 class DialOptions;
 class FieldBinder;
 class RecordSet;
@@ -58,8 +59,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
     void openRecordSets();
@@ -90,7 +89,7 @@ private:
     RecordSet* m_contacts = nullptr;
     FieldBinder* m_binder = nullptr;
     DialOptions* m_dialOptions = nullptr;
-    QTimer* m_timer = nullptr;
+    ScreenClock* m_clock = nullptr;
     QString m_openError;
     bool m_editing = false;
     bool m_showingRow = false;

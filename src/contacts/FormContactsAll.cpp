@@ -16,6 +16,7 @@
 #include "shell/MessageBox.h"
 #include "shell/Pointer.h"
 #include "shell/ProgramEnd.h"
+#include "shell/ScreenClock.h"
 #include "shell/ScreenPrinter.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/SearchIndexPreparation.h"
@@ -31,7 +32,6 @@
 
 #include <QCloseEvent>
 #include <QPushButton>
-#include <QTimer>
 
 namespace tavrel {
 
@@ -72,10 +72,8 @@ FormContactsAll::FormContactsAll(QWidget* parent) : QWidget(parent), m_ui(std::m
     HelpKey::install(this);
     Autodial();
 
-    m_timer = new QTimer(this);
-    m_timer->setObjectName(QStringLiteral("TimerLoad"));
-    m_timer->setInterval(100);
-    connect(m_timer, &QTimer::timeout, this, &FormContactsAll::refreshDerived);
+    // The clock ticks only while the screen shows.
+    m_clock = new ScreenClock(this, 100, [this] { refreshDerived(); });
 }
 
 FormContactsAll::~FormContactsAll() = default;
@@ -382,9 +380,7 @@ void FormContactsAll::syncFullName()
 
 void FormContactsAll::refreshDerived()
 {
-    const QDateTime now = Clock::now();
-    m_ui->LabelDateandTime->setText(DateText::toDisplay(now.date()) + QLatin1Char(' ') +
-                                    now.time().toString(QStringLiteral("HH:mm:ss")));
+    ScreenClock::show(m_ui->LabelDateandTime);
     const bool current = m_contacts && m_contacts->hasCurrent();
     m_ui->LabelEntered->setText(
         current ? ContactTexts::entered(firstName(), lastName(),
@@ -485,20 +481,6 @@ void FormContactsAll::mergeCurrent()
         MessageBox::critical(this, error);
 }
 
-// The clock runs only while the screen shows.
-void FormContactsAll::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    refreshDerived();
-    m_timer->start();
-}
-
-void FormContactsAll::hideEvent(QHideEvent* event)
-{
-    m_timer->stop();
-    QWidget::hideEvent(event);
-}
-
 void FormContactsAll::closeEvent(QCloseEvent* event)
 {
     // The full name kept on the last contact seen is stored now.
@@ -509,7 +491,7 @@ void FormContactsAll::closeEvent(QCloseEvent* event)
             return;
         }
     }
-    m_timer->stop();
+    m_clock->stop();
     m_dial->dialler()->hangUp();
     // The template lasts as long as this screen.
     ScreenRegistry::instance().unload(QStringLiteral("FormMailMerge"));

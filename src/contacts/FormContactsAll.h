@@ -14,6 +14,7 @@ class QTimer;
 
 namespace tavrel {
 
+class ScreenClock;
 class DialOptions;
 class FieldBinder;
 class HintFrame;
@@ -60,8 +61,6 @@ public:
     void refreshDerived();
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -93,7 +92,7 @@ private:
     FieldBinder* m_binder = nullptr;
     DialOptions* m_dial = nullptr;
     HintFrame* m_hints = nullptr;
-    QTimer* m_timer = nullptr;
+    ScreenClock* m_clock = nullptr;
     QString m_openError;
     QString m_salesPerson;
     bool m_salesPersonsRead = false;

@@ -2,9 +2,9 @@
 #include "ui_FormPriceList.h"
 
 #include "office/SheetImport.h"
-#include "prices/DocumentViewer.h"
 #include "prices/FormPriceListDelete.h"
 #include "prices/PriceList.h"
+#include "shell/DocumentViewer.h"
 #include "shell/EditToolbar.h"
 #include "shell/FileDialog.h"
 #include "shell/GridFollow.h"
@@ -278,7 +278,7 @@ void FormPriceList::viewDocument()
         return;
     }
     QString error;
-    if (!DocumentViewer::show(this, path, &error) && !error.isEmpty())
+    if (!DocumentViewer::show(this, path, product(), &error) && !error.isEmpty())
         MessageBox::critical(this, error);
 }
 

@@ -6,11 +6,10 @@
 #include "shell/MessageBox.h"
 #include "shell/Pointer.h"
 #include "shell/ReportExport.h"
+#include "shell/ScreenClock.h"
 #include "shell/ScreenRegistry.h"
-#include "store/Clock.h"
 #include "store/Database.h"
 #include "store/Databases.h"
-#include "store/DateText.h"
 #include "store/GridModel.h"
 #include "store/RecordSet.h"
 #include "store/TableColumns.h"
@@ -52,13 +51,7 @@ FormSalesFigures::FormSalesFigures(QWidget* parent)
     setPalette(white);
     setAutoFillBackground(true);
 
-    m_ui->layoutScreen->insertWidget(0, editToolbar());
-    editToolbar()->show();
-    m_ui->layoutCommands->addWidget(helpButton());
-    m_ui->layoutCommands->addWidget(exitButton());
-    m_ui->layoutScreen->addWidget(navigationBar());
-    hints()->frame()->setMinimumHeight(70);
-    m_ui->layoutScreen->addWidget(hints()->frame());
+    arrangeSharedControls(m_ui->layoutScreen, m_ui->layoutCommands);
     m_ui->DBGrid1->verticalHeader()->setDefaultSectionSize(22);
     m_ui->ComboChartColumn->setSizeAdjustPolicy(QComboBox::AdjustToContents);
 
@@ -255,11 +248,7 @@ void FormSalesFigures::PrintSales()
 
 void FormSalesFigures::refreshDerived()
 {
-    const QDateTime now = Clock::now();
-    const QString clock =
-        DateText::toDisplay(now.date()) + QLatin1Char(' ') + now.time().toString(QStringLiteral("HH:mm:ss"));
-    if (m_ui->LabelDateandTime->text() != clock)
-        m_ui->LabelDateandTime->setText(clock);
+    ScreenClock::show(m_ui->LabelDateandTime);
     const QString companyName = company() ? company()->name() : QString();
     const QString caption = companyName.isEmpty() ? QStringLiteral("Sales") : QStringLiteral("Sales - ") + companyName;
     if (windowTitle() != caption)

@@ -9,6 +9,7 @@
 #include "shell/DateDelegate.h"
 #include "shell/HintFrame.h"
 #include "shell/MessageBox.h"
+#include "shell/ScreenClock.h"
 #include "shell/ScreenRegistry.h"
 #include "store/Clock.h"
 #include "store/Database.h"
@@ -497,9 +498,7 @@ QString FormProjects::projectText(const QString& column) const
 
 void FormProjects::refreshDerived()
 {
-    const QDateTime now = Clock::now();
-    setTextIfChanged(m_ui->LabelDateandTime, DateText::toDisplay(now.date()) + QLatin1Char(' ') +
-                                                 now.time().toString(QStringLiteral("HH:mm:ss")));
+    ScreenClock::show(m_ui->LabelDateandTime);
     const bool current = m_projects && m_projects->hasCurrent();
     setTextIfChanged(m_ui->LabelEntered,
                      current ? ProjectTexts::entered(projectText(ProjectColumns::Entered)) : QString());

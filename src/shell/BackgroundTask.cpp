@@ -31,11 +31,22 @@ BackgroundTask::BackgroundTask(QObject* owner) : QObject(owner) {}
 
 BackgroundTask* BackgroundTask::start(QObject* owner, Work work)
 {
+    return begin(owner, std::move(work), true);
+}
+
+BackgroundTask* BackgroundTask::startQuietly(QObject* owner, Work work)
+{
+    return begin(owner, std::move(work), false);
+}
+
+BackgroundTask* BackgroundTask::begin(QObject* owner, Work work, bool busy)
+{
     auto* task = new BackgroundTask(owner);
     const QPointer<BackgroundTask> guard(task);
-    PointerBusy();
+    if (busy)
+        PointerBusy();
     ++g_running;
-    workers().start([guard, work = std::move(work)] {
+    workers().start([guard, busy, work = std::move(work)] {
         QObject* app = QCoreApplication::instance();
         const Advance advance = [guard, app] {
             QMetaObject::invokeMethod(
@@ -50,9 +61,10 @@ BackgroundTask* BackgroundTask::start(QObject* owner, Work work)
         const bool ok = work(&error, advance);
         QMetaObject::invokeMethod(
             app,
-            [guard, ok, error] {
+            [guard, busy, ok, error] {
                 --g_running;
-                PointerDefault();
+                if (busy)
+                    PointerDefault();
                 if (!guard)
                     return;
                 emit guard->finished(ok, error);

@@ -25,6 +25,9 @@ public:
     // Starts the work. The task is the owner's child and deletes itself once
     // finished() was emitted; an owner deleted first simply hears nothing.
     static BackgroundTask* start(QObject* owner, Work work);
+    // The same without the busy pointer, for a look the user does not wait
+    // for (whether a file still exists, answered whenever the disk answers).
+    static BackgroundTask* startQuietly(QObject* owner, Work work);
 
     // Tasks still running (for tests and the program's end).
     static int running();
@@ -37,6 +40,7 @@ signals:
 
 private:
     explicit BackgroundTask(QObject* owner);
+    static BackgroundTask* begin(QObject* owner, Work work, bool busy);
 };
 
 } // namespace tavrel

@@ -49,6 +49,19 @@ bool CompanyScreen::readCompanyKey(qint64* key, QString* error)
     return !current || current->storedKey(key, error);
 }
 
+bool CompanyScreen::loadCompany(QComboBox* selector, qint64* key, QString* error)
+{
+    followCompanyScreen(selector);
+    QString why;
+    if (!readCompanyKey(key, &why)) {
+        if (error)
+            *error = why;
+        return false;
+    }
+    setLoadedCompanyKey(*key);
+    return true;
+}
+
 QString CompanyScreen::companyName() const
 {
     CurrentCompany* current = company();

@@ -36,6 +36,10 @@ protected:
     bool readCompanyKey(qint64* key, QString* error);
     // The company whose rows the screen now shows.
     void setLoadedCompanyKey(qint64 key) { m_companyKey = key; }
+    // How a Load starts: joins the company screen on the selector and makes
+    // its current company the loaded one; false with *error when the key
+    // cannot be read.
+    bool loadCompany(QComboBox* selector, qint64* key, QString* error);
     // The loaded company's name for captions and hints: empty without one.
     QString companyName() const;
     // A column of the company screen's current company while it is still the

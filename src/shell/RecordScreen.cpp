@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -135,6 +136,17 @@ bool RecordScreen::commitAllEdits()
             return false;
     }
     return true;
+}
+
+void RecordScreen::arrangeSharedControls(QBoxLayout* screen, QBoxLayout* commands)
+{
+    screen->insertWidget(0, m_toolbar);
+    m_toolbar->show();
+    commands->addWidget(m_help);
+    commands->addWidget(m_exit);
+    screen->addWidget(m_navigation);
+    m_hints->frame()->setMinimumHeight(70);
+    screen->addWidget(m_hints->frame());
 }
 
 void RecordScreen::finishBuilding()

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QBoxLayout;
 class QHBoxLayout;
 class QKeyEvent;
 class QPushButton;
@@ -71,6 +72,10 @@ public:
 protected:
     // Call once the screen's own controls exist: watches them for hints.
     void finishBuilding();
+    // The shared controls where every screen of one company has them: the
+    // editing toolbar on top, Help and Exit at the end of the row of
+    // commands, the navigation buttons and the hint frame at the bottom.
+    void arrangeSharedControls(QBoxLayout* screen, QBoxLayout* commands);
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -118,6 +118,7 @@ bool RecordSet::deleteCurrent()
         return fail(QStringLiteral("There is no current row to delete."));
     const int removed = m_position;
     if (m_isNew) {
+        m_pending.clear();
         emit rowAboutToBeRemoved(removed);
         m_isNew = false;
     } else {
@@ -128,9 +129,13 @@ bool RecordSet::deleteCurrent()
                             QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteIdentifier(m_table)));
         if (!del.isValid() || !del.bindAll({rowId}) || !del.run())
             return fail(m_db->describe(del.error()));
+        // The row's edits go with it. A view told of the removal may move
+        // the set to another row meanwhile: nothing of the deleted row is left
+        // to store then, and the row that leaves the list is still this one.
+        m_pending.clear();
         emit rowAboutToBeRemoved(removed);
         m_cache.remove(rowId);
-        m_rowIds.erase(m_rowIds.begin() + m_position);
+        m_rowIds.erase(m_rowIds.begin() + removed);
     }
     m_pending.clear();
     // The row that followed becomes current before the removal is reported,

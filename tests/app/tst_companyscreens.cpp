@@ -47,7 +47,8 @@ private slots:
     void eachScreenTakesTheCompanyScreensSize_data()
     {
         QTest::addColumn<QString>("procedure");
-        for (const char* p : {"ShowContacts", "ShowActivities", "ShowProjects", "ShowCompetitors", "ShowCallReports"})
+        for (const char* p : {"ShowContacts", "ShowActivities", "ShowProjects", "ShowCompetitors", "ShowAttachments",
+                              "ShowCallReports"})
             QTest::newRow(p) << QString(p);
     }
 

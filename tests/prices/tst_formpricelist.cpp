@@ -249,7 +249,7 @@ private slots:
         click("CommandView");
         QWidget* viewer = screen()->findChild<QWidget*>("FormWeb");
         QVERIFY(viewer && viewer->isVisible());
-        QCOMPARE(viewer->windowTitle(), text);
+        QCOMPARE(viewer->windowTitle(), QString("Widget"));
         QCOMPARE(control<QPlainTextEdit>(viewer, "TextView")->toPlainText(), QString("Widget, 40 mm"));
         viewer->close();
         click("CommandReset");

@@ -157,9 +157,10 @@ private slots:
             {"FormReports", "Reports"},
             {"FormWrite", "Writing letters, faxes and e-mails"},
             {"FormCreateCallReport", "Writing a call report"},
+            {"FormAttachments", "Attachments"},
+            {"FormMastertables", "Master Tables"},
         };
-        const QStringList toCome = {"FormExport", "FormAttachments", "FormMastertables", "FormImport",
-                                    "FormContactsAll"};
+        const QStringList toCome = {"FormExport", "FormImport", "FormContactsAll"};
         for (const auto& [screen, page] : FormHelp::pageTable()) {
             if (toCome.contains(screen))
                 continue;

@@ -256,6 +256,30 @@ private slots:
         QCOMPARE(rs.recordCount(), 2);
     }
 
+    // A list view picks the row after the one being removed while it is told
+    // of the removal, and moves the set there: the edit of the deleted row
+    // goes with it, and the row that leaves the list is the deleted one.
+    void aMoveWhileARowIsRemovedLeavesTheOthers()
+    {
+        addCompanies({"Acme", "Birch", "Cobalt"});
+        RecordSet rs(m_db.get());
+        openActive(rs);
+        QVERIFY(rs.moveTo(1));
+        QVERIFY(rs.setValue("TEXT02", "typed before the delete"));
+        const std::vector<qint64> before = rs.rowIds();
+        QStringList errors;
+        connect(&rs, &RecordSet::rowAboutToBeRemoved, this, [&rs, &errors](int position) {
+            if (!rs.moveTo(position + 1))
+                errors << rs.lastError();
+        });
+        QVERIFY2(rs.deleteCurrent(), qPrintable(rs.lastError()));
+        QCOMPARE(errors, QStringList());
+        QCOMPARE(rs.rowIds(), (std::vector<qint64>{before[0], before[2]}));
+        QCOMPARE(rs.position(), 1);
+        QCOMPARE(rs.value("TEXT01").toString(), QString("Cobalt"));
+        QCOMPARE(m_db->scalar("SELECT count(*) FROM TABLE01 WHERE TEXT02 IS NOT NULL").toInt(), 0);
+    }
+
     void valuesRoundTripAsTyped_data()
     {
         QTest::addColumn<QString>("text");
