@@ -241,6 +241,40 @@ private slots:
         QCOMPARE(control<QLabel>("LabelDate")->text(), DateText::toDisplay(QDate(2026, 12, 14)));
     }
 
+    void replicaCreationReplacesTheDatabaseAndEndsTheProgram()
+    {
+        const QString master = m_home->file("server/TAVREL.db");
+        QVERIFY(QDir().mkpath(m_home->file("server")));
+        QVERIFY(QFile::copy(HomeFolder::sharedDatabasePath(), master));
+        {
+            Database server;
+            QVERIFY(server.open(master));
+            QVERIFY(server.exec("INSERT INTO TABLE01 (TEXT01) VALUES ('Team customer')"));
+        }
+        QVERIFY(Databases::shared()->exec("INSERT INTO TABLE01 (TEXT01) VALUES ('Only on this laptop')"));
+        openFromMenu();
+        click("CommandShowReplica");
+        QCOMPARE(control<QLabel>("Label1")->text(), QString("Database to Replicate"));
+        QCOMPARE(control<QLabel>("Label2")->text(), QString("Name of new Replica"));
+        QVERIFY(!control<QPushButton>("CommandSynchronize")->isVisible());
+        typeInto("TextDBNameFrom", master);
+        QSignalSpy end(&ProgramEnd::instance(), &ProgramEnd::requested);
+        click("CommandReplica");
+        waitForWork();
+        QCOMPARE(MessageBox::lastText(), "A replica has been created at location " +
+                                             native(HomeFolder::sharedDatabasePath()) + ". You must restart Tavrel.");
+        QCOMPARE(end.count(), 1);
+        Database replica;
+        QVERIFY(replica.open(HomeFolder::sharedDatabasePath()));
+        QCOMPARE(replica.scalar("SELECT group_concat(TEXT01) FROM TABLE01").toString(), QString("Team customer"));
+        // The laptop's own work is kept where cleaning the scratch folder never reaches.
+        const QStringList kept = QDir(m_home->file("Backups")).entryList({"*.db"});
+        QCOMPARE(kept.size(), 1);
+        Database backup;
+        QVERIFY(backup.open(m_home->file("Backups/" + kept.first())));
+        QCOMPARE(backup.scalar("SELECT count(*) FROM TABLE01 WHERE TEXT01 = 'Only on this laptop'").toInt(), 1);
+    }
+
     void failedSynchronisationStoresNothingAndGoesOn()
     {
         openFromMenu();

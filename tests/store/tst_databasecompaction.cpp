@@ -291,6 +291,56 @@ private slots:
             QCOMPARE(journal.read(28), QByteArray(qMin<qint64>(28, journal.size()), '\0'));
     }
 
+    void adminCommandsWorkOnTheFile_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("check");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("compact") << QStringList{"compact", "@db"} << 0 << "the file as it was is kept as"
+                                 << "SELECT count(*) FROM TABLE05" << 400;
+        QTest::newRow("purge") << QStringList{"purge", "@db", "--before", "2025-06-01"} << 0
+                               << "deleted 300 call reports"
+                               << "SELECT count(*) FROM TABLE08" << 0;
+        QTest::newRow("purge with a half date")
+            << QStringList{"purge", "@db", "--before", "2025-06"} << 1 << "is not a date"
+            << "SELECT count(*) FROM TABLE08" << 300;
+        QTest::newRow("remove-blanks") << QStringList{"remove-blanks", "@db"} << 0 << "removed 2 blank companies"
+                                       << "SELECT count(*) FROM TABLE01" << 0;
+        QTest::newRow("backup") << QStringList{"backup", "@db", "@home/copy.db"} << 0 << "was copied to"
+                                << "SELECT count(*) FROM TABLE08" << 300;
+        QTest::newRow("recover") << QStringList{"recover", "@db", "@home/saved.db"} << 0 << "What could be read"
+                                 << "SELECT count(*) FROM TABLE08" << 300;
+        QTest::newRow("compact without a file") << QStringList{"compact"} << 2 << "Usage"
+                                                << "SELECT count(*) FROM TABLE08" << 300;
+    }
+
+    void adminCommandsWorkOnTheFile()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, said);
+        QFETCH(QString, check);
+        QFETCH(int, expected);
+        fillAndThin(m_db);
+        checked(exec(m_db, "INSERT INTO TABLE01 (TEXT01) VALUES (NULL), ('')"));
+        for (QString& a : arguments)
+            a.replace("@db", m_db).replace("@home", m_home->path());
+        QProcess admin;
+        admin.start(TAVREL_ADMIN, arguments);
+        QVERIFY(admin.waitForFinished(60000));
+        const QString output = QString::fromLocal8Bit(admin.readAllStandardOutput() + admin.readAllStandardError());
+        QCOMPARE(admin.exitCode(), exitCode);
+        QVERIFY2(output.contains(said), qPrintable(output));
+        QCOMPARE(scalar(m_db, check).toInt(), expected);
+        QCOMPARE(scalar(m_db, "PRAGMA integrity_check").toString(), QString("ok"));
+        // A file made beside the database is a whole database of its own.
+        const QString made = arguments.size() == 3 ? arguments.last() : QString();
+        if (!made.isEmpty())
+            QCOMPARE(scalar(made, "SELECT count(*) FROM TABLE05").toInt(), 400);
+    }
+
     void backupIsAConsistentCopyWhileTheFileIsInUse()
     {
         fillAndThin(m_db);
