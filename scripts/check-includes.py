@@ -37,9 +37,10 @@ ALLOWED = {
                       "tavrel_office"},
     "tavrel_maintenance": {"tavrel_shell", "tavrel_store"},
     "tavrel_attachments": {"tavrel_shell", "tavrel_store"},
+    "tavrel_outlook": {"tavrel_shell", "tavrel_office", "tavrel_store"},
     "tavrel_subsystems": {"tavrel_shell", "tavrel_companies", "tavrel_contacts", "tavrel_activities",
                           "tavrel_projects", "tavrel_compose", "tavrel_reportscreens",
-                          "tavrel_competition", "tavrel_prices", "tavrel_maintenance", "tavrel_attachments",
+                          "tavrel_competition", "tavrel_prices", "tavrel_maintenance", "tavrel_attachments", "tavrel_outlook",
                           "tavrel_store",
                           "tavrel_office"},
 }

@@ -7,6 +7,7 @@
 #include "compose/ComposeModule.h"
 #include "contacts/ContactsModule.h"
 #include "maintenance/MaintenanceModule.h"
+#include "outlook/OutlookModule.h"
 #include "prices/PricesModule.h"
 #include "projects/ProjectsModule.h"
 #include "reports/ReportsModule.h"
@@ -26,6 +27,7 @@ void registerSubsystems()
     registerCompetitionScreens();
     registerPriceScreens();
     registerMaintenanceScreens();
+    registerOutlookScreens();
     registerAttachmentScreens();
     registerActivityUpkeep();
     registerContactUpkeep();
