@@ -19,6 +19,7 @@ packages=(
     fonts-dejavu-core fontconfig
     clang-format
     clang libclang-rt-14-dev
+    dpkg-dev lintian desktop-file-utils
 )
 
 missing=()

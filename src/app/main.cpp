@@ -14,6 +14,7 @@
 #include "store/Version.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 
 #include <cstdio>
@@ -69,12 +70,15 @@ int main(int argc, char* argv[])
     }
 
     const bool withWindow = options.action == CommandLine::Action::Run;
-    std::unique_ptr<QApplication> app;
-    if (withWindow) {
+    // Without a window the program still needs an application object: an
+    // installed program finds its data files from its own location.
+    std::unique_ptr<QCoreApplication> app;
+    if (withWindow)
         app = std::make_unique<QApplication>(argc, argv);
-        QApplication::setApplicationName(QString::fromLatin1(kProgramName));
-        QApplication::setApplicationVersion(QString::fromLatin1(kProgramVersion));
-    }
+    else
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication::setApplicationName(QString::fromLatin1(kProgramName));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(kProgramVersion));
 
     const QString home = options.homeFolder.isEmpty() ? HomeFolder::defaultPath() : options.homeFolder;
     QString error;
@@ -85,10 +89,17 @@ int main(int argc, char* argv[])
         return refuseStart(error, 5, withWindow);
     HomeFolder::setCurrent(home);
     // A missing manual is not fatal: the help screen says so when asked.
-    if (!BlankDatabase::ensureHomeDatabases(&error) || !HomeFiles::deliver(&error))
+    QStringList missing;
+    if (!BlankDatabase::ensureHomeDatabases(&error) || !HomeFiles::deliver(&error, &missing))
         return refuseStart(error, 4, withWindow);
     printLine(stdout, QStringLiteral("Tavrel %1 keeps its files in %2")
                           .arg(QString::fromLatin1(kProgramVersion), QDir::toNativeSeparators(HomeFolder::current())));
+    // Which data folder was used tells a broken installation from a working
+    // one that happens to find a build folder.
+    const QString dataFolder = QDir::toNativeSeparators(HomeFiles::dataFolder());
+    printLine(stdout, QStringLiteral("Files that come with the program are taken from %1").arg(dataFolder));
+    for (const QString& name : std::as_const(missing))
+        printLine(stderr, QStringLiteral("tavrel: %1 is missing from %2").arg(name, dataFolder));
     if (!withWindow)
         return 0;
 

@@ -3,6 +3,7 @@
 #include "store/AtomicFile.h"
 #include "store/HomeFolder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,10 +20,24 @@ bool replacedWhenNewer(const QString& name)
 
 QString HomeFiles::dataFolder()
 {
-    const QString fromEnvironment = qEnvironmentVariable("TAVREL_DATA_DIR");
+    const QString programFolder = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+    return chooseDataFolder(qEnvironmentVariable("TAVREL_DATA_DIR"), programFolder, QStringLiteral(TAVREL_DATA_DIR));
+}
+
+QString HomeFiles::chooseDataFolder(const QString& fromEnvironment, const QString& programFolder,
+                                    const QString& buildFolder)
+{
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
-    return QStringLiteral(TAVREL_DATA_DIR);
+    // An installed program keeps its data in <prefix>/share/tavrel beside
+    // <prefix>/bin; a program run from the build folder has no such folder
+    // and falls through to the one it was built with.
+    if (!programFolder.isEmpty()) {
+        const QString installed = QDir::cleanPath(programFolder + QStringLiteral("/../share/tavrel"));
+        if (QFileInfo(installed).isDir())
+            return installed;
+    }
+    return buildFolder;
 }
 
 QString HomeFiles::deliveredFile(const QString& name)

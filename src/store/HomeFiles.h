@@ -11,8 +11,14 @@ namespace tavrel {
 class HomeFiles
 {
 public:
-    // $TAVREL_DATA_DIR, else the data folder the program was built with.
+    // $TAVREL_DATA_DIR, else ../share/tavrel beside the running program (an
+    // installed program), else the data folder the program was built with.
     static QString dataFolder();
+    // The same choice on given places: the environment's value, the running
+    // program's folder (empty when there is no application object) and the
+    // build's data folder.
+    static QString chooseDataFolder(const QString& fromEnvironment, const QString& programFolder,
+                                    const QString& buildFolder);
     static QString deliveredFile(const QString& name);
 
     // Copies every delivered file that the home folder lacks; the manual is

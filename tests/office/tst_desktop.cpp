@@ -1,6 +1,7 @@
 // The real desktop hand-off through xdg-email and xdg-open, in a sealed
 // desktop: its own XDG folders, whose mimeapps.list sends mailto: and https:
 // links to a small recorder instead of a mail client or browser.
+#include "ScopedEnvironment.h"
 #include "TestHome.h"
 #include "office/Desktop.h"
 #include "office/MailItem.h"
@@ -14,38 +15,6 @@ using namespace tavrel;
 using namespace tavrel::test;
 
 namespace {
-
-// Sets environment variables for one test and puts the old values back.
-class ScopedEnvironment
-{
-public:
-    ~ScopedEnvironment()
-    {
-        for (auto it = m_saved.crbegin(); it != m_saved.crend(); ++it) {
-            if (it->second.has_value())
-                qputenv(it->first.constData(), *it->second);
-            else
-                qunsetenv(it->first.constData());
-        }
-    }
-    void set(const char* name, const QByteArray& value)
-    {
-        save(name);
-        qputenv(name, value);
-    }
-    void unset(const char* name)
-    {
-        save(name);
-        qunsetenv(name);
-    }
-
-private:
-    void save(const char* name)
-    {
-        m_saved.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
-    }
-    std::vector<std::pair<QByteArray, std::optional<QByteArray>>> m_saved;
-};
 
 QMultiMap<QString, QString> mailtoFields(const QString& url)
 {

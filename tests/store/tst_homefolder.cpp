@@ -2,6 +2,7 @@
 #include "store/HomeFolder.h"
 #include "store/HomeLock.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -77,6 +78,30 @@ private slots:
         const QDateTime written = QFileInfo(home + "/User.db").lastModified();
         QCOMPARE(runTavrel({"--prepare", "--home", home}).exitCode, 0);
         QCOMPARE(QFileInfo(home + "/User.db").lastModified(), written);
+    }
+
+    // The program says which data folder it delivered from, and what that
+    // folder lacks, so that an installation can be checked from outside.
+    void prepareNamesItsDataFolder()
+    {
+        QTemporaryDir dir;
+        const QString data = dir.filePath("data");
+        QVERIFY(QDir().mkpath(data));
+        QFile letterhead(data + "/Letterhead.docx");
+        QVERIFY(letterhead.open(QIODevice::WriteOnly));
+        QVERIFY(letterhead.write("letterhead of this test") > 0);
+        letterhead.close();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TAVREL_DATA_DIR", data);
+        const QString home = dir.filePath("Home");
+
+        const Run r = runTavrel({"--prepare", "--home", home}, env);
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.out.contains("Files that come with the program are taken from " + data + "\n"), qPrintable(r.out));
+        QVERIFY2(r.err.contains("Help.pdf is missing from " + data), qPrintable(r.err));
+        QFile delivered(home + "/Letterhead.docx");
+        QVERIFY(delivered.open(QIODevice::ReadOnly));
+        QCOMPARE(delivered.readAll(), QByteArray("letterhead of this test"));
     }
 
     void defaultFolderFollowsXdg()
