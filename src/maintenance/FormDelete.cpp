@@ -107,6 +107,10 @@ void FormDelete::closeEvent(QCloseEvent* event)
         return;
     }
     event->accept();
+    // The backup let the main menu go; leaving without deleting brings it
+    // back rather than ending the program with its last window.
+    if (!m_handedOver)
+        ScreenRegistry::instance().show(QStringLiteral("FormMenu"));
 }
 
 void FormDelete::showSize()
@@ -257,6 +261,7 @@ void FormDelete::deletionEnded(bool ok, const QString& error)
                                       QStringLiteral("Now go to 'Maintenance and Replication' and compact the "
                                                      "database."));
     ScreenRegistry& screens = ScreenRegistry::instance();
+    m_handedOver = true;
     screens.show(QStringLiteral("FormMaintenance"));
     screens.unload(QStringLiteral("FormMenu"));
     close();

@@ -59,6 +59,7 @@ private:
     std::unique_ptr<SharedDatabaseHold> m_hold;
     QString m_dateText;
     bool m_deleting = false;
+    bool m_handedOver = false; // to the maintenance screen, at the end
 };
 
 } // namespace tavrel

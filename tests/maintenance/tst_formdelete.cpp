@@ -157,6 +157,7 @@ private slots:
         QVERIFY(copy.open(backup));
         QCOMPARE(copy.scalar("SELECT count(*) FROM TABLE08").toInt(), 4);
         QTRY_VERIFY(!screen());
+        QVERIFY(!ScreenRegistry::instance().isLoaded("FormMenu"));
     }
 
     void failedBackupDeletesNothing()
@@ -171,6 +172,9 @@ private slots:
                  qPrintable(MessageBox::lastText()));
         QVERIFY(!dateField()->isVisible());
         QCOMPARE(remaining("TABLE08"), QString(",2024-05-31,2024-06-01,2024-06-02"));
+        // Leaving brings the main menu back, which the backup had let go.
+        screen()->close();
+        QTRY_VERIFY(ScreenRegistry::instance().isVisible("FormMenu"));
     }
 };
 
