@@ -252,34 +252,45 @@ void FormMaintenance::endWorking()
     m_ui->LabelStatus->hide();
 }
 
-void FormMaintenance::compact()
+void FormMaintenance::workOnTheFile(const QString& status, const BackgroundTask::Work& work,
+                                    const std::function<void(bool, const QString&)>& done)
 {
     if (!releaseDatabase())
         return;
-    const QString path = HomeFolder::sharedDatabasePath();
-    const QString backup = compactionBackupPath();
-    // No screen may open the file again until it is done.
+    // No screen may open the file again until the work is done.
     auto hold = std::make_shared<SharedDatabaseHold>();
-    auto result = std::make_shared<DatabaseCompaction::Result>();
-    setWorking(QStringLiteral("Compacting %1. Please wait...").arg(native(path)));
-    BackgroundTask* task = BackgroundTask::start(this, [path, backup, result](QString* error, const auto&) {
-        return DatabaseCompaction::compact(path, backup, DatabaseCompaction::Method::Automatic, result.get(), error);
-    });
-    connect(task, &BackgroundTask::finished, this, [this, hold, result, path](bool ok, const QString& error) mutable {
+    setWorking(status);
+    BackgroundTask* task = BackgroundTask::start(this, work);
+    connect(task, &BackgroundTask::finished, this, [this, hold, done](bool ok, const QString& error) mutable {
         hold.reset();
         endWorking();
-        if (!ok) {
-            QString text = errorMessage() + QStringLiteral("\n\n") + error;
-            if (result->damaged)
-                text += QStringLiteral("\n\nAn administrator can save what is still readable with:\ntavrel-admin "
-                                       "recover \"%1\" \"%2\"")
-                            .arg(native(path), native(path + QStringLiteral(".recovered")));
-            MessageBox::critical(this, text);
-            return;
-        }
-        MessageBox::information(this, QStringLiteral("Compacting is complete."));
-        showSize(true);
+        done(ok, error);
     });
+}
+
+void FormMaintenance::compact()
+{
+    const QString path = HomeFolder::sharedDatabasePath();
+    const QString backup = compactionBackupPath();
+    auto result = std::make_shared<DatabaseCompaction::Result>();
+    auto work = [path, backup, result](QString* error, const BackgroundTask::Advance&) {
+        return DatabaseCompaction::compact(path, backup, DatabaseCompaction::Method::Automatic, result.get(), error);
+    };
+    workOnTheFile(QStringLiteral("Compacting %1. Please wait...").arg(native(path)), work,
+                  [this, result, path](bool ok, const QString& error) {
+                      if (!ok) {
+                          QString text = errorMessage() + QStringLiteral("\n\n") + error;
+                          if (result->damaged)
+                              text += QStringLiteral(
+                                          "\n\nAn administrator can save what is still readable with:\ntavrel-admin "
+                                          "recover \"%1\" \"%2\"")
+                                          .arg(native(path), native(path + QStringLiteral(".recovered")));
+                          MessageBox::critical(this, text);
+                          return;
+                      }
+                      MessageBox::information(this, QStringLiteral("Compacting is complete."));
+                      showSize(true);
+                  });
 }
 
 void FormMaintenance::removeBlankEntries()
@@ -361,37 +372,32 @@ void FormMaintenance::synchronise()
                                                  "mounted network share (SMB or NFS) to be safe.")
                                       .arg(native(master)));
     // Pending edits are stored and the screens let go of the replica first.
-    if (!releaseDatabase())
-        return;
-    auto hold = std::make_shared<SharedDatabaseHold>();
-    setWorking(QStringLiteral("Synchronizing %1 with %2. Please wait...").arg(native(replica), native(master)));
-    BackgroundTask* task = BackgroundTask::start(this, [master, replica](QString* error, const auto&) {
+    auto work = [master, replica](QString* error, const BackgroundTask::Advance&) {
         return Replication::synchronise(replica, master, nullptr, error);
-    });
-    connect(task, &BackgroundTask::finished, this,
-            [this, hold, master, replica](bool ok, const QString& error) mutable {
-                hold.reset();
-                endWorking();
-                if (!ok) {
-                    MessageBox::critical(this, error);
-                    return;
-                }
-                // What the user sees next time is stored before anything is said.
-                QString settingsError;
-                if (const auto settings = readSettings(&settingsError)) {
-                    if (!settings->setLastSynchronised(Clock::today()) || !settings->setMasterPath(native(master)))
-                        settingsError = settings->lastError();
-                }
-                showPathFields(false);
-                m_ui->CommandSynchronize->hide();
-                QString text = QStringLiteral("You succesfully synchronized ") + native(replica) +
-                               QStringLiteral(" with ") + QLatin1Char('\n') + native(master) +
-                               QStringLiteral(". You must restart Tavrel.");
-                if (!settingsError.isEmpty())
-                    text += QStringLiteral("\n\nThe date of this synchronization could not be noted: ") + settingsError;
-                MessageBox::information(this, text);
-                ProgramEnd::request();
-            });
+    };
+    workOnTheFile(
+        QStringLiteral("Synchronizing %1 with %2. Please wait...").arg(native(replica), native(master)), work,
+        [this, master, replica](bool ok, const QString& error) {
+            if (!ok) {
+                MessageBox::critical(this, error);
+                return;
+            }
+            // What the user sees next time is stored before anything is said.
+            QString settingsError;
+            if (const auto settings = readSettings(&settingsError)) {
+                if (!settings->setLastSynchronised(Clock::today()) || !settings->setMasterPath(native(master)))
+                    settingsError = settings->lastError();
+            }
+            showPathFields(false);
+            m_ui->CommandSynchronize->hide();
+            QString text = QStringLiteral("You succesfully synchronized ") + native(replica) +
+                           QStringLiteral(" with ") + QLatin1Char('\n') + native(master) +
+                           QStringLiteral(". You must restart Tavrel.");
+            if (!settingsError.isEmpty())
+                text += QStringLiteral("\n\nThe date of this synchronization could not be noted: ") + settingsError;
+            MessageBox::information(this, text);
+            ProgramEnd::request();
+        });
 }
 
 void FormMaintenance::createReplica()
@@ -402,30 +408,24 @@ void FormMaintenance::createReplica()
         MessageBox::critical(this, QStringLiteral("Select the Database to Replicate."));
         return;
     }
-    if (!releaseDatabase())
-        return;
-    auto hold = std::make_shared<SharedDatabaseHold>();
-    setWorking(QStringLiteral("Creating a replica of %1. Please wait...").arg(native(master)));
-    BackgroundTask* task = BackgroundTask::start(this, [master, replica](QString* error, const auto&) {
+    auto work = [master, replica](QString* error, const BackgroundTask::Advance&) {
         return Replication::createReplica(master, replica, error);
-    });
-    connect(task, &BackgroundTask::finished, this,
-            [this, hold, master, replica](bool ok, const QString& error) mutable {
-                hold.reset();
-                endWorking();
-                if (!ok) {
-                    MessageBox::critical(this, error);
-                    return;
-                }
-                if (const auto settings = readSettings()) {
-                    static_cast<void>(settings->setMasterPath(native(master)));
-                }
-                showPathFields(false);
-                m_ui->CommandReplica->hide();
-                MessageBox::information(this, QStringLiteral("A replica has been created at location ") +
-                                                  native(replica) + QStringLiteral(". You must restart Tavrel."));
-                ProgramEnd::request();
-            });
+    };
+    workOnTheFile(QStringLiteral("Creating a replica of %1. Please wait...").arg(native(master)), work,
+                  [this, master, replica](bool ok, const QString& error) {
+                      if (!ok) {
+                          MessageBox::critical(this, error);
+                          return;
+                      }
+                      if (const auto settings = readSettings()) {
+                          static_cast<void>(settings->setMasterPath(native(master)));
+                      }
+                      showPathFields(false);
+                      m_ui->CommandReplica->hide();
+                      MessageBox::information(this, QStringLiteral("A replica has been created at location ") +
+                                                        native(replica) + QStringLiteral(". You must restart Tavrel."));
+                      ProgramEnd::request();
+                  });
 }
 
 } // namespace tavrel

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "shell/BackgroundTask.h"
+
 #include <QWidget>
+
+#include <functional>
 
 #include <memory>
 
@@ -50,6 +54,10 @@ private:
     bool releaseDatabase();
     void setWorking(const QString& status);
     void endWorking();
+    // Work on the shared database file: the screens let it go first, none
+    // opens it again meanwhile, and done hears the outcome on this thread.
+    void workOnTheFile(const QString& status, const BackgroundTask::Work& work,
+                       const std::function<void(bool, const QString&)>& done);
 
     std::unique_ptr<Ui::FormMaintenance> m_ui;
     HintFrame* m_hints = nullptr;
