@@ -4,6 +4,7 @@
 #include "maintenance/DatabaseSize.h"
 #include "shell/BackgroundTask.h"
 #include "shell/HelpKey.h"
+#include "shell/MenuSheet.h"
 #include "shell/MessageBox.h"
 #include "shell/Pointer.h"
 #include "shell/ScreenRegistry.h"
@@ -59,12 +60,7 @@ FormDelete::FormDelete(QWidget* parent) : QWidget(parent), m_ui(std::make_unique
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("FormDelete"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setAutoFillBackground(true);
-    QPalette sheet = palette();
-    sheet.setColor(QPalette::Window, Qt::white);
-    setPalette(sheet);
-    if (QWidget* menu = ScreenRegistry::instance().loaded(QStringLiteral("FormMenu")))
-        resize(menu->size().expandedTo(minimumSizeHint()));
+    dressAsMenuSheet(this);
     m_ui->MaskEdBoxDate->hide();
     m_ui->LabelHint->hide();
     m_ui->CommandDelete->hide();

@@ -6,6 +6,7 @@
 #include "shell/FileDialog.h"
 #include "shell/HelpKey.h"
 #include "shell/HintFrame.h"
+#include "shell/MenuSheet.h"
 #include "shell/MessageBox.h"
 #include "shell/ProgramEnd.h"
 #include "shell/ScreenRegistry.h"
@@ -89,10 +90,7 @@ FormMaintenance::~FormMaintenance() = default;
 
 void FormMaintenance::placeControls()
 {
-    setAutoFillBackground(true);
-    QPalette sheet = palette();
-    sheet.setColor(QPalette::Window, Qt::white);
-    setPalette(sheet);
+    dressAsMenuSheet(this);
     m_hints = new HintFrame(this);
     m_hints->frame()->setMinimumHeight(130);
     m_ui->layoutScreen->addWidget(m_hints->frame(), 4, 0, 1, 2);
@@ -115,8 +113,6 @@ void FormMaintenance::placeControls()
     m_ui->CommandSynchronize->hide();
     m_ui->CommandReplica->hide();
     m_ui->LabelStatus->hide();
-    if (QWidget* menu = ScreenRegistry::instance().loaded(QStringLiteral("FormMenu")))
-        resize(menu->size().expandedTo(minimumSizeHint()));
 }
 
 void FormMaintenance::installHints()

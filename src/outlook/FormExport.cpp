@@ -3,6 +3,7 @@
 
 #include "outlook/ContactExport.h"
 #include "shell/HelpKey.h"
+#include "shell/MenuSheet.h"
 #include "shell/MessageBox.h"
 #include "shell/Pointer.h"
 #include "shell/ScreenRegistry.h"
@@ -23,12 +24,7 @@ FormExport::FormExport(QWidget* parent) : QWidget(parent), m_ui(std::make_unique
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("FormExport"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setAutoFillBackground(true);
-    QPalette sheet = palette();
-    sheet.setColor(QPalette::Window, Qt::white);
-    setPalette(sheet);
-    if (QWidget* menu = ScreenRegistry::instance().loaded(QStringLiteral("FormMenu")))
-        resize(menu->size().expandedTo(minimumSizeHint()));
+    dressAsMenuSheet(this);
     m_ui->CommandExport->setEnabled(false);
     m_ui->LabelDone->hide();
     m_ui->MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
