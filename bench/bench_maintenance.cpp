@@ -7,6 +7,7 @@
 //   deleted, in place and by rewriting, against copying the file;
 // - one synchronisation run from the maintenance screen, against the same
 //   exchange called directly.
+#include "BenchFiles.h"
 #include "DataGenerator.h"
 #include "Must.h"
 #include "maintenance/FormMaintenance.h"
@@ -47,20 +48,6 @@ namespace {
 
 const QDate kPurgeBefore(2020, 1, 1);
 
-void syncToDisk(const QString& path)
-{
-    QFile file(path);
-    if (file.open(QIODevice::ReadWrite))
-        ::fsync(file.handle());
-}
-
-void copyFresh(const QString& from, const QString& to)
-{
-    QFile::remove(to);
-    must(QFile::copy(from, to));
-    syncToDisk(to);
-}
-
 // 250,000 call reports, 200,000 of them dated before the limit, in a file
 // of 1,000 generated companies; and a copy without the triggers.
 struct PurgeFiles
@@ -92,17 +79,7 @@ const PurgeFiles& purgeFiles()
     files.tracked = made;
     files.untracked = dir.filePath(QStringLiteral("untracked.db"));
     copyFresh(made, files.untracked);
-    Database db;
-    must(db.open(files.untracked));
-    QSqlQuery triggers(db.connection());
-    must(db.prepare(triggers, "SELECT name FROM sqlite_master WHERE type = 'trigger' AND tbl_name = 'TABLE08'"));
-    must(triggers.exec());
-    QStringList names;
-    while (triggers.next())
-        names << triggers.value(0).toString();
-    triggers.finish();
-    for (const QString& name : std::as_const(names))
-        must(db.exec(QStringLiteral("DROP TRIGGER \"%1\"").arg(name)));
+    dropTriggersOn(files.untracked, QStringLiteral("TABLE08"));
     return files;
 }
 

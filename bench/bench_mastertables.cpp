@@ -2,6 +2,7 @@
 // the master tables' find & replace, against the floor: the same UPDATE
 // through the engine's own interface on a copy without the synchronisation
 // triggers.
+#include "BenchFiles.h"
 #include "DataGenerator.h"
 #include "Must.h"
 #include "companies/NameReplacement.h"
@@ -20,15 +21,6 @@
 using namespace tavrel;
 
 namespace {
-
-void copyFresh(const QString& from, const QString& to)
-{
-    QFile::remove(to);
-    must(QFile::copy(from, to));
-    QFile file(to);
-    if (file.open(QIODevice::ReadWrite))
-        ::fsync(file.handle());
-}
 
 struct Files
 {
@@ -53,17 +45,7 @@ const Files& files()
                      "Person'"));
     }
     copyFresh(made.tracked, made.untracked);
-    Database db;
-    must(db.open(made.untracked));
-    QSqlQuery triggers(db.connection());
-    must(db.prepare(triggers, "SELECT name FROM sqlite_master WHERE type = 'trigger' AND tbl_name = 'TABLE01'"));
-    must(triggers.exec());
-    QStringList names;
-    while (triggers.next())
-        names << triggers.value(0).toString();
-    triggers.finish();
-    for (const QString& name : std::as_const(names))
-        must(db.exec(QStringLiteral("DROP TRIGGER \"%1\"").arg(name)));
+    dropTriggersOn(made.untracked, QStringLiteral("TABLE01"));
     return made;
 }
 
